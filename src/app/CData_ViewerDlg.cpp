@@ -1,0 +1,5 @@
+#include "app/CData_ViewerDlg.h"
+
+CData_ViewerDlg::CData_ViewerDlg(ui::Host& host, io::Clock& clock) : m_host(host), m_clock(clock) {}
+
+CData_ViewerDlg::~CData_ViewerDlg() = default;

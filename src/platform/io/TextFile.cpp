@@ -1,0 +1,197 @@
+#include "platform/io/TextFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/io/Paths.h"
+
+namespace io {
+
+std::string TextModeDecode(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\x1A') break;
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        text.push_back(c);
+    }
+    return text;
+}
+
+std::string TextModeEncode(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') bytes.push_back('\r');
+        bytes.push_back(c);
+    }
+    return bytes;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<TextReader> TextReader::Open(const std::string& path) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return TextReader(TextModeDecode(*bytes));
+}
+
+TextReader TextReader::FromBytes(std::string_view bytes) { return TextReader(TextModeDecode(bytes)); }
+
+bool TextReader::Fgets(std::string& out, int bufferSize) {
+    out.clear();
+    if (bufferSize <= 1 || pos_ >= text_.size()) return false;
+    const std::size_t most = static_cast<std::size_t>(bufferSize - 1);
+    while (out.size() < most && pos_ < text_.size()) {
+        const char c = text_[pos_++];
+        out.push_back(c);
+        if (c == '\n') break;
+    }
+    return true;
+}
+
+bool TextReader::ReadLine(std::string& line, std::size_t maxChars, Overflow overflow) {
+    line.clear();
+    if (pos_ >= text_.size()) return false;
+    const std::size_t end = text_.find('\n', pos_);
+    const std::size_t lineEnd = end == std::string::npos ? text_.size() : end;
+    const std::size_t length = lineEnd - pos_;
+    if (length <= maxChars) {
+        line.assign(text_, pos_, length);
+        pos_ = end == std::string::npos ? text_.size() : end + 1;
+        return true;
+    }
+    line.assign(text_, pos_, maxChars);
+    if (overflow == Overflow::Split) {
+        pos_ += maxChars;
+    } else {
+        pos_ = end == std::string::npos ? text_.size() : end + 1;
+    }
+    return true;
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    if (path.empty()) return false;
+    struct stat target {};
+    const bool exists = ::stat(path.c_str(), &target) == 0;
+    // Only regular files are replaced: a device or folder at the path is never renamed over.
+    if (exists && !S_ISREG(target.st_mode)) return false;
+
+    const auto parts = SplitPath(path);
+    std::string tmpl = (parts.dir.empty() ? std::string() : parts.dir) + "." + parts.name + ".XXXXXX";
+    std::string tmp = tmpl;
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes);
+    ok = ok && ::fchmod(fd, exists ? (target.st_mode & 07777) : NewFileMode()) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+void TextWriter::Write(std::string_view text) { bytes_ += TextModeEncode(text); }
+
+void TextWriter::Line(std::string_view text) {
+    Write(text);
+    bytes_ += "\r\n";
+}
+
+bool ReplaceLines(const std::string& path, std::size_t first, std::size_t count,
+                  const std::vector<std::string>& newLines) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return false;
+    const std::string& b = *bytes;
+    // Offsets of the start of each line, in the raw bytes.
+    std::size_t start = 0;
+    std::size_t line = 0;
+    std::size_t rangeBegin = std::string::npos;
+    std::size_t rangeEnd = std::string::npos;
+    std::string eol = "\r\n";
+    bool eolSeen = false;
+    while (start < b.size() || line == first + count) {
+        if (line == first) rangeBegin = start;
+        if (line == first + count) {
+            rangeEnd = start;
+            break;
+        }
+        if (start >= b.size()) break;
+        const std::size_t nl = b.find('\n', start);
+        if (!eolSeen && nl != std::string::npos) {
+            eol = (nl > 0 && b[nl - 1] == '\r') ? "\r\n" : "\n";
+            eolSeen = true;
+        }
+        if (nl == std::string::npos) {
+            start = b.size();
+            ++line;
+            // A last line without an end still counts, but only when the range ends exactly there.
+            if (line == first + count) rangeEnd = b.size();
+            break;
+        }
+        start = nl + 1;
+        ++line;
+    }
+    if (rangeBegin == std::string::npos || rangeEnd == std::string::npos) return false;
+    std::string replacement;
+    for (const auto& l : newLines) replacement += l + eol;
+    // A last line that had no end keeps having none.
+    if (rangeEnd == b.size() && rangeEnd > rangeBegin && b.back() != '\n' && !replacement.empty())
+        replacement.resize(replacement.size() - eol.size());
+    std::string out = b.substr(0, rangeBegin) + replacement + b.substr(rangeEnd);
+    return WriteFileAtomic(path, out);
+}
+
+}  // namespace io

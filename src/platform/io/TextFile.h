@@ -1,0 +1,71 @@
+#pragma once
+// Text files as the unit tables and projects are kept on the desktop systems they come from:
+// CR LF line ends, a 0x1A byte ending the file, bytes in the file's own code page (never re-encoded).
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace io {
+
+// Reads a file as a text-mode stream: the CR of each CR LF is dropped (before any line limit counts),
+// a bare LF ends a line as well, and a 0x1A byte ends the file.
+class TextReader {
+public:
+    static std::optional<TextReader> Open(const std::string& path);
+    static TextReader FromBytes(std::string_view bytes);
+
+    // fgets on the text-mode stream: at most bufferSize - 1 characters, stopping after '\n' (kept).
+    // False at the end of the file when nothing was read.
+    bool Fgets(std::string& out, int bufferSize);
+
+    // What to do with a line longer than the limit.
+    enum class Overflow {
+        Split,    // the rest comes back as the next line (what fgets with a fixed buffer gives)
+        Discard,  // the rest of the line is skipped
+    };
+    // One line without its '\n', at most maxChars characters. False at the end of the file.
+    bool ReadLine(std::string& line, std::size_t maxChars, Overflow overflow = Overflow::Split);
+
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    // The whole text after the text-mode translation.
+    const std::string& Text() const { return text_; }
+
+private:
+    explicit TextReader(std::string text) : text_(std::move(text)) {}
+    std::string text_;
+    std::size_t pos_ = 0;
+};
+
+// Translates raw file bytes as a text-mode read does (CR LF -> LF, 0x1A ends).
+std::string TextModeDecode(std::string_view bytes);
+// Translates text as a text-mode write does ('\n' -> CR LF).
+std::string TextModeEncode(std::string_view text);
+
+// Reads a whole file's bytes as they are. Empty optional when it cannot be opened.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// Writes bytes to path through a temporary file in the same folder and a rename, after checking every
+// write and the close. On failure the old file is left whole and false is returned.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Collects the text of a file written in text mode ('\n' written as CR LF) and commits it atomically.
+class TextWriter {
+public:
+    void Write(std::string_view text);
+    void Line(std::string_view text);  // text + '\n'
+    const std::string& Bytes() const { return bytes_; }
+    bool Commit(const std::string& path) const { return WriteFileAtomic(path, bytes_); }
+
+private:
+    std::string bytes_;
+};
+
+// Replaces lines [first, first + count) of an existing file with newLines (given without line ends),
+// keeping every other byte and writing the new lines with the file's own line end (CR LF or LF).
+// Fails, changing nothing, when the file cannot be read or holds fewer than first + count lines.
+bool ReplaceLines(const std::string& path, std::size_t first, std::size_t count,
+                  const std::vector<std::string>& newLines);
+
+}  // namespace io

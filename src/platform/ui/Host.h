@@ -1,0 +1,60 @@
+#pragma once
+// What the system asks of the desktop: message boxes, beeps, file dialogs and running work on the
+// user-interface thread. The Qt view provides it for people; the headless host provides it for tests.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+// Message box buttons and icons (the values the dialogs of the unit maker's programs use).
+enum : unsigned {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+};
+// Message box answers.
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// File dialog flags.
+enum : unsigned {
+    OFN_OVERWRITEPROMPT = 0x2,
+    OFN_HIDEREADONLY = 0x4,
+    OFN_PATHMUSTEXIST = 0x800,
+    OFN_FILEMUSTEXIST = 0x1000,
+};
+
+struct FileDialogRequest {
+    bool open = true;         // Open (true) or Save As (false)
+    std::string defaultExt;   // without the dot
+    std::string fileName;     // initial file name
+    unsigned flags = 0;
+    std::string filter;       // "ZRP Files (*.zrp)|*.zrp|TXT Files (*.txt)|*.txt||"
+    std::string initialDir;   // empty: the current directory
+    std::string title;        // empty: the platform's own
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Shows a modal box; returns IDOK, IDCANCEL, IDYES or IDNO.
+    virtual int MessageBox(const std::string& text, const std::string& caption, unsigned type = MB_OK) = 0;
+    virtual void Beep(unsigned type) = 0;
+    // Runs task on the user-interface thread later; never waits for it.
+    virtual void Post(std::function<void()> task) = 0;
+    // The chosen full path, or none when cancelled. The current directory is not changed.
+    virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
+};
+
+// Shorthands for the boxes the system shows everywhere.
+inline int ErrorBox(Host& host, const std::string& text) { return host.MessageBox(text, "Error", MB_OK); }
+inline int StatusBox(Host& host, const std::string& text, unsigned type = MB_OK) {
+    return host.MessageBox(text, "Status", type);
+}
+
+}  // namespace ui
