@@ -34,6 +34,61 @@ public:
     std::string m_strStatus2 = "disconnected";
     std::string WindowTitle() const { return m_strStatus + m_strStatus2; }
 
+    // ---------------------------------------------------------------- shared by every subsystem
+    // Table images, as the unit holds them (loaded by app/, read everywhere).
+    struct PageImage {
+        std::uint8_t kind[16][16];  // low nibble: the gauge kind of slot s on page p
+        std::uint8_t cell[16][16];  // layout cell of slot s on page p
+        std::uint8_t nmea[16];      // NMEA 0183 output block
+        std::uint8_t demo[1088];    // demo data passed to the unit
+        std::uint8_t spare[16];
+    };
+    static_assert(sizeof(PageImage) == 1632);
+    std::array<std::array<std::uint8_t, 2048>, 12> m_tblCal{};  // 256 records of 8 characters each
+    std::array<std::uint8_t, 740> m_tblDisplayLabels{};          // 8-byte label records
+    PageImage m_tblPages{};
+    std::uint8_t (&m_abPageKind)[16][16] = m_tblPages.kind;
+    std::uint8_t (&m_abPageCell)[16][16] = m_tblPages.cell;
+    std::array<std::uint8_t, 1536> m_tblOptions{};
+    std::array<std::uint8_t, 32> m_abChannelCfg{};   // working copy of options bytes 32..63
+    std::array<std::uint8_t, 128> m_abAlarmCfg{};    // working copy of options bytes 64..191
+
+    // Labels and slots.
+    std::array<std::string, 88> m_astrLabel;        // display labels; 0..15 are the channel labels
+    std::array<std::string, 16> m_astrSlotName;     // the label drawn with each slot
+    std::array<std::string, 12> m_astrSwitchName;
+
+    // Draw list of the current page and the slot texts (written by the decoders, read by the painter).
+    std::array<int, 16> m_anDrawKind{};
+    std::array<int, 16> m_anDrawLevel{};
+    std::array<int, 16> m_anDrawX{};
+    std::array<int, 16> m_anDrawY{};
+    std::array<std::array<char, 9>, 16> m_aszSlotValueText{};  // 8 characters and a length byte
+    std::array<std::uint8_t, 16> m_abBlink{};
+    std::atomic<int> m_bFullRedraw{0};
+
+    // Pages, layout and cells.
+    std::atomic<int> m_nCurPage{0};
+    int m_nPageCount = 16;
+    int m_nDisplayType = 0;
+    int m_nDisplayScale = 100;
+    std::array<int, 48> m_anCellX{};
+    std::array<int, 48> m_anCellY{};
+
+    // Link state shared between the threads.
+    int m_nConnectionType = 0;
+    std::atomic<int> m_bConnected{0};
+    std::atomic<int> m_bPurgeRequest{0};
+    std::atomic<int> m_bFlashing{0};
+    std::atomic<int> m_bCapturing{0};
+    std::atomic<int> m_bPlaying{0};
+    std::atomic<int> m_nLogFormat{1};
+    std::string m_strRxText;  // the receive buffer
+
+    // Project folder (ends with '/') and file names.
+    std::string m_strProjectDir;
+    std::string m_strProjectFile;
+
     // ---------------------------------------------------------------- subsystem 1: app/
     // (application core, settings, project and table files, themes)
 
