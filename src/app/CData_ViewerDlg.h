@@ -11,10 +11,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "app/Settings.h"
 #include "platform/io/Clock.h"
+#include "platform/io/SettingsStore.h"
 #include "platform/ui/Host.h"
 
 class CData_ViewerDlg {
@@ -91,6 +94,42 @@ public:
 
     // ---------------------------------------------------------------- subsystem 1: app/
     // (application core, settings, project and table files, themes)
+
+    // Where the settings live: m_strSettingsPath when set (tests, the demo), else the per-user store of
+    // the program name.
+    std::string m_strProgramName = "tavix";
+    std::string m_strSettingsPath;
+    std::unique_ptr<io::SettingsStore> OpenSettingsStore() const;
+
+    // Link settings kept in the settings store (defaults as a first run gets them).
+    int m_nBaudIndex = 4;
+    int m_nBaudRate = 38400;
+    int m_nComPort = 1;
+    int m_nCaptureIndex = 1;
+    int m_nCaptureSeconds = 1;
+    int m_nShowComStatus = 0;
+    int m_bTouchMode = 0;
+    int m_nTcpPort = 10001;
+    int m_nAutoConnect = 0;  // 0x80: connect during start-up
+    int m_nTcpBufferSize = 500;
+    int m_nSerialBufferSize = 700;
+    int m_nUsbDevice = 0;
+    int m_nUsbBufferSize = 600;
+    int m_nUsbBaudIndex = 5;
+    int m_nUsbBaudRate = 57600;
+    std::string m_strIPAddress = app::kFactoryIpAddress;
+    int m_nTimeSource = 0;
+    int m_bPassthrough = 0;
+    int m_nSerialCommandMode2 = 0;
+    int m_nAdapterInitByte = 0;
+
+    void SetDefaultSettings();
+    // Reads the fifteen values over the working fields; the stored project path goes to
+    // *projectFilePath. False when the store holds no project path.
+    bool ReadRegistrySettings(const io::SettingsStore& store, std::string* projectFilePath = nullptr);
+    void WriteRegistrySettings(io::SettingsStore& store) const;
+    // Capture interval, serial and USB rates from their stored indexes.
+    void ApplySettingIndexes();
 
     // ---------------------------------------------------------------- end of app/
 
