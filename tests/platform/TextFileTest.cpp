@@ -1,9 +1,36 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/io/TextFile.h"
 #include "support/TempDir.h"
 
 namespace {
+
+std::vector<std::string> ReadAll(io::TextReader reader, std::size_t limit,
+                                 io::TextReader::Overflow overflow = io::TextReader::Overflow::Split) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (int guard = 0; guard < 10000 && reader.ReadLine(line, limit, overflow); ++guard)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> FolderEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST(TextFile, CrLfAndLfReadAlike) {
     const std::string line78(78, 'x');
@@ -11,20 +38,186 @@ TEST(TextFile, CrLfAndLfReadAlike) {
     auto lf = io::TextReader::FromBytes("a\n" + line78 + "\nlast");
     std::string a, b;
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(crlf.ReadLine(a, 78));
-        ASSERT_TRUE(lf.ReadLine(b, 78));
+        ASSERT_TRUE(crlf.ReadLine(a, 79));
+        ASSERT_TRUE(lf.ReadLine(b, 79));
         EXPECT_EQ(a, b);
     }
     EXPECT_EQ(a, "last");
-    EXPECT_FALSE(crlf.ReadLine(a, 78));
+    EXPECT_FALSE(crlf.ReadLine(a, 79));
+    EXPECT_EQ(ReadAll(io::TextReader::FromBytes("a\r\n" + line78 + "\r\n"), 79),
+              (std::vector<std::string>{"a", line78}));
 }
 
-TEST(TextFile, AtomicWriteKeepsOldFileOnFailure) {
+TEST(TextFile, TextModeDecoding) {
+    // 0x1A ends the file; a CR not followed by LF stays; CR CR LF keeps the first CR.
+    EXPECT_EQ(io::TextModeDecode("ab\r\ncd\x1A"
+                                 "ef\r\n"),
+              "ab\ncd");
+    EXPECT_EQ(io::TextModeDecode("a\rb\r\r\nc\r"), "a\rb\r\nc\r");
+    EXPECT_EQ(io::TextModeDecode(std::string("\xE9\x00\x80\r\n", 5)), std::string("\xE9\x00\x80\n", 4));
+    EXPECT_EQ(ReadAll(io::TextReader::FromBytes("one\r\ntwo\x1A\r\nthree\r\n"), 79),
+              (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(io::TextModeEncode("a\nb\n"), "a\r\nb\r\n");
+}
+
+// ReadLine with a limit is fgets into a buffer one larger, line end removed, for every limit the files
+// use, and the CR of CR LF never counts against the limit.
+TEST(TextFile, ReadLineSplitsLikeFgets) {
+    for (std::size_t limit : {79u, 200u, 255u, 600u}) {
+        for (std::size_t length : {limit - 2, limit - 1, limit, limit + 1, 2 * limit + 5}) {
+            const std::string body(length, 'd');
+            for (const char* eol : {"\r\n", "\n"}) {
+                const std::string file = "h\r\n" + body + eol + "t" + eol;
+                auto viaLine = io::TextReader::FromBytes(file);
+                auto viaFgets = io::TextReader::FromBytes(file);
+                std::string line, piece;
+                int pieces = 0;
+                while (viaFgets.Fgets(piece, static_cast<int>(limit + 1)) && pieces < 100) {
+                    ASSERT_TRUE(viaLine.ReadLine(line, limit)) << limit << " " << length;
+                    if (!piece.empty() && piece.back() == '\n') piece.pop_back();
+                    EXPECT_EQ(line, piece) << limit << " " << length;
+                    ++pieces;
+                }
+                EXPECT_FALSE(viaLine.ReadLine(line, limit));
+                // A line shorter than the limit is one read; a longer one comes in pieces, the last of
+                // them possibly the line end alone.
+                const int expected = 1 + static_cast<int>(length / limit + 1) + 1;
+                EXPECT_EQ(pieces, expected) << limit << " " << length;
+            }
+        }
+    }
+}
+
+TEST(TextFile, LongLineEdgesAndDiscard) {
+    using O = io::TextReader::Overflow;
+    const std::string l79(79, 'a');
+    // A line as long as the limit: its line end alone is the next line (the Parts' split)...
+    EXPECT_EQ(ReadAll(io::TextReader::FromBytes(l79 + "\r\nx"), 79),
+              (std::vector<std::string>{l79, "", "x"}));
+    // ...unless the file ends there.
+    EXPECT_EQ(ReadAll(io::TextReader::FromBytes(l79), 79), (std::vector<std::string>{l79}));
+    EXPECT_EQ(ReadAll(io::TextReader::FromBytes(l79 + "bc\r\nx"), 79),
+              (std::vector<std::string>{l79, "bc", "x"}));
+    // Discard keeps lines of up to the limit whole and cuts longer ones.
+    EXPECT_EQ(ReadAll(io::TextReader::FromBytes(l79 + "\r\nx"), 79, O::Discard),
+              (std::vector<std::string>{l79, "x"}));
+    EXPECT_EQ(ReadAll(io::TextReader::FromBytes(l79 + "bc\r\nx\r\n"), 79, O::Discard),
+              (std::vector<std::string>{l79, "x"}));
+    // Empty lines are lines; a last line end adds none; a limit of 0 reads nothing.
+    EXPECT_EQ(ReadAll(io::TextReader::FromBytes("\r\n\r\nz\r\n"), 79),
+              (std::vector<std::string>{"", "", "z"}));
+    std::string line;
+    EXPECT_FALSE(io::TextReader::FromBytes("abc").ReadLine(line, 0));
+    auto reader = io::TextReader::FromBytes("abc\r\n");
+    EXPECT_FALSE(reader.Fgets(line, 1));
+    ASSERT_TRUE(reader.Fgets(line, 3));
+    EXPECT_EQ(line, "ab");
+    ASSERT_TRUE(reader.Fgets(line, 3));
+    EXPECT_EQ(line, "c\n");
+    EXPECT_FALSE(reader.Fgets(line, 3));
+}
+
+TEST(TextFile, OpenReadsFileBytes) {
     TempDir dir;
-    dir.Write("t.txt", "old\r\n");
-    EXPECT_TRUE(io::WriteFileAtomic(dir.File("t.txt"), "new\r\n"));
-    EXPECT_EQ(dir.Read("t.txt"), "new\r\n");
+    dir.Write("t.txt", "x\r\ny\x1Az");
+    auto reader = io::TextReader::Open(dir.File("t.txt"));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Text(), "x\ny");
+    EXPECT_FALSE(io::TextReader::Open(dir.File("none.txt")));
+    EXPECT_FALSE(io::TextReader::Open(dir.Path()));
+}
+
+TEST(TextFile, WriterEmitsCrLfAndKeepsBytes) {
+    TempDir dir;
+    io::TextWriter writer;
+    writer.Line("db '\xE9t\xE9    '");
+    writer.Write("a\nb");
+    ASSERT_TRUE(writer.Commit(dir.File("out.txt")));
+    EXPECT_EQ(dir.Read("out.txt"), "db '\xE9t\xE9    '\r\na\r\nb");
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST(TextFile, AtomicWriteKeepsModeAndLinks) {
+    TempDir dir;
+    dir.Write("t.txt", "old");
+    ASSERT_EQ(::chmod(dir.File("t.txt").c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("t.txt", dir.File("link.txt").c_str()), 0);
+    EXPECT_TRUE(io::WriteFileAtomic(dir.File("link.txt"), "new"));
+    EXPECT_EQ(dir.Read("t.txt"), "new");
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.File("link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(dir.File("t.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Every way a write can fail leaves the old file byte for byte and no temporary file behind. These
+// cases fail for root as well.
+TEST(TextFile, FailedWriteKeepsOldFile) {
+    TempDir dir;
+    const std::string old = "old line\r\n\xE9\r\n";
+    dir.Write("t.txt", old);
+    const std::string big(64 * 1024, 'n');
+
+    // The disk refuses the bytes: a file size limit in a child process (SIGXFSZ ignored, so the write
+    // itself reports the failure).
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(io::WriteFileAtomic(dir.File("t.txt"), big) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a write beyond the size limit was reported as success";
+    EXPECT_EQ(dir.Read("t.txt"), old);
+
+    // A folder that does not exist, a folder at the target's place.
     EXPECT_FALSE(io::WriteFileAtomic(dir.File("missing/t.txt"), "x"));
+    ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
+    EXPECT_FALSE(io::WriteFileAtomic(dir.File("sub"), "x"));
+    EXPECT_FALSE(io::WriteFileAtomic("", "x"));
+
+    EXPECT_EQ(dir.Read("t.txt"), old);
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"sub", "t.txt"}));
+}
+
+TEST(TextFile, ReplaceLinesKeepsEveryOtherByte) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::size_t first, count;
+        std::vector<std::string> lines;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"middle, CR LF", "h\r\nA \xE9\r\nB\r\nC\r\n", 1, 2, {"x", "y"}, "h\r\nx\r\ny\r\nC\r\n"},
+        {"middle, LF kept", "h\nA\nB\nC\n", 1, 1, {"x"}, "h\nx\nB\nC\n"},
+        {"grow", "h\r\nA\r\nC\r\n", 1, 1, {"x", "y", "z"}, "h\r\nx\r\ny\r\nz\r\nC\r\n"},
+        {"last line without end", "h\r\nA", 1, 1, {"x"}, "h\r\nx"},
+        {"insert at end", "h\r\n", 1, 0, {"x"}, "h\r\nx\r\n"},
+        {"first line", "h\r\nA\r\n", 0, 1, {"x"}, "x\r\nA\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.Write("f.txt", c.before);
+        EXPECT_TRUE(io::ReplaceLines(dir.File("f.txt"), c.first, c.count, c.lines)) << c.name;
+        EXPECT_EQ(dir.Read("f.txt"), c.after) << c.name;
+    }
+}
+
+TEST(TextFile, ReplaceLinesInShortFileChangesNothing) {
+    TempDir dir;
+    const std::string before = "h\r\nA\r\nB\r\n";
+    dir.Write("f.txt", before);
+    EXPECT_FALSE(io::ReplaceLines(dir.File("f.txt"), 2, 2, {"x", "y"}));
+    EXPECT_FALSE(io::ReplaceLines(dir.File("f.txt"), 5, 0, {"x"}));
+    EXPECT_FALSE(io::ReplaceLines(dir.File("none.txt"), 0, 0, {"x"}));
+    EXPECT_EQ(dir.Read("f.txt"), before);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"f.txt"});
 }
 
 }  // namespace

@@ -7,21 +7,21 @@
 namespace io {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::uint64_t NowMs() = 0;  // monotonic milliseconds
     virtual std::time_t Now() = 0;      // wall-clock seconds since the epoch
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     std::uint64_t NowMs() override;
     std::time_t Now() override;
     static SystemClock& Instance();
 };
 
 class ManualClock : public Clock {
-public:
+  public:
     explicit ManualClock(std::time_t wall = 0, std::uint64_t ms = 0) : wall_(wall), ms_(ms) {}
     std::uint64_t NowMs() override { return ms_; }
     std::time_t Now() override { return wall_; }
@@ -31,7 +31,7 @@ public:
     }
     void SetWall(std::time_t wall) { wall_ = wall; }
 
-private:
+  private:
     std::atomic<std::time_t> wall_;
     std::atomic<std::uint64_t> ms_;
 };

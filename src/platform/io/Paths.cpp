@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 
@@ -12,7 +11,9 @@ namespace io {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -24,13 +25,32 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// ASCII only: the result must not depend on the locale the desktop sets, and code-page bytes of
+// names stay as they are.
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
     }
     return true;
+}
+
+bool HasDrive(std::string_view path) {
+    return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
+}
+
+// The last component of a stored path, without a drive ("C:name" is name on that drive).
+std::string LastComponent(const std::string& translated) {
+    std::string name = SplitPath(translated).name;
+    if (HasDrive(name)) name.erase(0, 2);
+    return name;
 }
 
 std::string Translate(std::string_view stored) {
@@ -61,8 +81,7 @@ SplitPathResult SplitPath(std::string_view path) {
 }
 
 bool IsWindowsPath(std::string_view path) {
-    if (path.find('\\') != std::string_view::npos) return true;
-    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+    return path.find('\\') != std::string_view::npos || HasDrive(path);
 }
 
 std::optional<std::string> FindInFolder(std::string_view dir, std::string_view name) {
@@ -72,15 +91,14 @@ std::optional<std::string> FindInFolder(std::string_view dir, std::string_view n
     if (Exists(exact)) return dir.empty() ? std::string(name) : exact;
     DIR* d = ::opendir(folder.c_str());
     if (!d) return std::nullopt;
-    std::optional<std::string> found;
+    // Several names may differ only in case here; the smallest one wins so the choice is stable.
+    std::optional<std::string> best;
     while (dirent* e = ::readdir(d)) {
-        if (EqualsNoCase(e->d_name, name)) {
-            found = dir.empty() ? std::string(e->d_name) : JoinPath(folder, e->d_name);
-            break;
-        }
+        if (EqualsNoCase(e->d_name, name) && (!best || std::string_view(e->d_name) < *best)) best = e->d_name;
     }
     ::closedir(d);
-    return found;
+    if (!best) return std::nullopt;
+    return dir.empty() ? *best : JoinPath(folder, *best);
 }
 
 std::string ResolveForReading(std::string_view projectDir, std::string_view stored) {
@@ -95,9 +113,10 @@ std::string ResolveForReading(std::string_view projectDir, std::string_view stor
         const std::string inProject = JoinPath(projectDir, translated);
         if (Exists(inProject)) return inProject;
     }
-    if (auto hit = FindInFolder(projectDir, parts.name)) return *hit;
+    const std::string name = LastComponent(translated);
+    if (auto hit = FindInFolder(projectDir, name)) return *hit;
     if (!foreign && absolute) return translated;
-    return JoinPath(projectDir, parts.name);
+    return JoinPath(projectDir, name);
 }
 
 std::string ResolveForWriting(std::string_view projectDir, std::string_view stored) {
@@ -109,8 +128,9 @@ std::string ResolveForWriting(std::string_view projectDir, std::string_view stor
     } else if (!translated.empty() && translated[0] == '/' && IsFolder(parts.dir)) {
         return translated;
     }
-    if (auto hit = FindInFolder(projectDir, parts.name)) return *hit;
-    return JoinPath(projectDir, parts.name);
+    const std::string name = LastComponent(translated);
+    if (auto hit = FindInFolder(projectDir, name)) return *hit;
+    return JoinPath(projectDir, name);
 }
 
 std::string CurrentDirectory() {

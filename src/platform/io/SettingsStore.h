@@ -9,7 +9,7 @@
 namespace io {
 
 class SettingsStore {
-public:
+  public:
     // Opens or creates the store for a program name. Empty when the folder cannot be made or the
     // file cannot be read or parsed (the "key can be neither opened nor created" case).
     static std::unique_ptr<SettingsStore> Open(const std::string& programName);
@@ -19,8 +19,10 @@ public:
 
     ~SettingsStore();
 
-    // DWORD values read as signed 32-bit; false (value unchanged) when missing or unparsable.
+    // DWORD values read as signed 32-bit (decimal or 0x hex; 4294967295 is -1); false (value
+    // unchanged) when missing, unparsable or beyond 32 bits.
     bool ReadDword(const std::string& name, std::int32_t& value) const;
+    // Strings keep their bytes both ways (no re-encoding).
     bool ReadString(const std::string& name, std::string& value) const;
     void WriteDword(const std::string& name, std::int32_t value);
     void WriteString(const std::string& name, const std::string& value);
@@ -29,9 +31,10 @@ public:
 
     // [ComPorts] COMn=<device>: the device a COM number maps to, when the store names one.
     std::optional<std::string> ComPortDevice(int comNumber) const;
+    void SetComPortDevice(int comNumber, const std::string& device);
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     struct Impl;
     SettingsStore(std::string path, std::unique_ptr<Impl> impl);
     std::string path_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +65,9 @@ std::optional<TextReader> TextReader::Open(const std::string& path) {
     return TextReader(TextModeDecode(*bytes));
 }
 
-TextReader TextReader::FromBytes(std::string_view bytes) { return TextReader(TextModeDecode(bytes)); }
+TextReader TextReader::FromBytes(std::string_view bytes) {
+    return TextReader(TextModeDecode(bytes));
+}
 
 bool TextReader::Fgets(std::string& out, int bufferSize) {
     out.clear();
@@ -80,20 +83,24 @@ bool TextReader::Fgets(std::string& out, int bufferSize) {
 
 bool TextReader::ReadLine(std::string& line, std::size_t maxChars, Overflow overflow) {
     line.clear();
-    if (pos_ >= text_.size()) return false;
+    if (maxChars == 0 || pos_ >= text_.size()) return false;
     const std::size_t end = text_.find('\n', pos_);
-    const std::size_t lineEnd = end == std::string::npos ? text_.size() : end;
-    const std::size_t length = lineEnd - pos_;
-    if (length <= maxChars) {
+    const bool hasEnd = end != std::string::npos;
+    const std::size_t length = (hasEnd ? end : text_.size()) - pos_;
+    // fgets keeps the '\n' inside its buffer, so with Split a line of exactly maxChars characters is
+    // still cut, its line end coming back alone as the next line.
+    const bool whole = overflow == Overflow::Split ? length < maxChars || (length == maxChars && !hasEnd)
+                                                   : length <= maxChars;
+    if (whole) {
         line.assign(text_, pos_, length);
-        pos_ = end == std::string::npos ? text_.size() : end + 1;
+        pos_ = hasEnd ? end + 1 : text_.size();
         return true;
     }
     line.assign(text_, pos_, maxChars);
     if (overflow == Overflow::Split) {
         pos_ += maxChars;
     } else {
-        pos_ = end == std::string::npos ? text_.size() : end + 1;
+        pos_ = hasEnd ? end + 1 : text_.size();
     }
     return true;
 }
@@ -114,36 +121,52 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Creates a fresh file beside the target. The kernel applies the umask to a new file's mode, so no
+// process-wide umask juggling is needed.
+int CreateTemporary(const std::string& dir, const std::string& name, std::string& tmp) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = dir + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     if (path.empty()) return false;
-    struct stat target {};
-    const bool exists = ::stat(path.c_str(), &target) == 0;
+    std::string target = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        // Replace the file a link points to, not the link itself.
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real) return false;
+        target = real;
+        std::free(real);
+    }
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
     // Only regular files are replaced: a device or folder at the path is never renamed over.
-    if (exists && !S_ISREG(target.st_mode)) return false;
+    if (exists && !S_ISREG(old.st_mode)) return false;
 
-    const auto parts = SplitPath(path);
-    std::string tmpl = (parts.dir.empty() ? std::string() : parts.dir) + "." + parts.name + ".XXXXXX";
-    std::string tmp = tmpl;
-    const int fd = ::mkstemp(tmp.data());
+    const auto parts = SplitPath(target);
+    std::string tmp;
+    const int fd = CreateTemporary(parts.dir, parts.name, tmp);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, bytes);
-    ok = ok && ::fchmod(fd, exists ? (target.st_mode & 07777) : NewFileMode()) == 0;
+    ok = ok && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0);
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+    ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());
     return ok;
 }
 
-void TextWriter::Write(std::string_view text) { bytes_ += TextModeEncode(text); }
+void TextWriter::Write(std::string_view text) {
+    bytes_ += TextModeEncode(text);
+}
 
 void TextWriter::Line(std::string_view text) {
     Write(text);

@@ -12,7 +12,7 @@ namespace io {
 // Reads a file as a text-mode stream: the CR of each CR LF is dropped (before any line limit counts),
 // a bare LF ends a line as well, and a 0x1A byte ends the file.
 class TextReader {
-public:
+  public:
     static std::optional<TextReader> Open(const std::string& path);
     static TextReader FromBytes(std::string_view bytes);
 
@@ -25,14 +25,18 @@ public:
         Split,    // the rest comes back as the next line (what fgets with a fixed buffer gives)
         Discard,  // the rest of the line is skipped
     };
-    // One line without its '\n', at most maxChars characters. False at the end of the file.
+    // One line without its '\n', at most maxChars characters. False at the end of the file (and for a
+    // limit of 0). maxChars is the fgets buffer size less one, so with Split a line of maxChars or more
+    // characters before its end comes in pieces, and the last piece may be empty (the line end alone):
+    // ReadLine(line, 79) returns what fgets(buf, 80) does, without the '\n'. With Discard a line of up
+    // to maxChars characters is whole and a longer one is cut.
     bool ReadLine(std::string& line, std::size_t maxChars, Overflow overflow = Overflow::Split);
 
     bool AtEnd() const { return pos_ >= text_.size(); }
     // The whole text after the text-mode translation.
     const std::string& Text() const { return text_; }
 
-private:
+  private:
     explicit TextReader(std::string text) : text_(std::move(text)) {}
     std::string text_;
     std::size_t pos_ = 0;
@@ -52,13 +56,13 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // Collects the text of a file written in text mode ('\n' written as CR LF) and commits it atomically.
 class TextWriter {
-public:
+  public:
     void Write(std::string_view text);
     void Line(std::string_view text);  // text + '\n'
     const std::string& Bytes() const { return bytes_; }
     bool Commit(const std::string& path) const { return WriteFileAtomic(path, bytes_); }
 
-private:
+  private:
     std::string bytes_;
 };
 

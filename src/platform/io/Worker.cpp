@@ -1,14 +1,29 @@
 #include "platform/io/Worker.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
 namespace io {
 
-Worker::Worker() { wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
+Worker::Worker() {
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
 
 Worker::~Worker() {
-    StopAndJoin(std::chrono::hours(1));
+    if (thread_.joinable()) {
+        RequestStop();
+        // A body that owns its worker and drops it cannot join itself.
+        if (IsCurrentThread()) {
+            thread_.detach();
+        } else {
+            thread_.join();
+        }
+    }
     if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
@@ -57,6 +72,27 @@ bool Worker::SleepFor(std::chrono::milliseconds ms) {
     return !cv_.wait_for(lock, ms, [this] { return stop_.load(); });
 }
 
+Worker::Wait Worker::WaitFd(int fd, short events, std::chrono::milliseconds timeout) {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + timeout;
+    for (;;) {
+        if (stop_.load()) return Wait::Stopped;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+        pollfd fds[2] = {{fd, events, 0}, {wakeFd_, POLLIN, 0}};
+        const int n =
+            ::poll(fds, wakeFd_ >= 0 ? 2 : 1, static_cast<int>(std::max<long long>(0, left.count())));
+        if (stop_.load()) return Wait::Stopped;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Wait::Failed;
+        }
+        if (n == 0) return Wait::Timeout;
+        if (fds[0].revents & (POLLERR | POLLNVAL)) return Wait::Failed;
+        if (fds[0].revents & (events | POLLHUP)) return Wait::Ready;
+        if (clock::now() >= deadline) return Wait::Timeout;
+    }
+}
+
 bool Worker::StopAndJoin(std::chrono::milliseconds bound) {
     if (!thread_.joinable()) return true;
     RequestStop();
@@ -68,6 +104,8 @@ bool Worker::StopAndJoin(std::chrono::milliseconds bound) {
     return true;
 }
 
-bool Worker::IsCurrentThread() const { return thread_.joinable() && thread_.get_id() == std::this_thread::get_id(); }
+bool Worker::IsCurrentThread() const {
+    return thread_.joinable() && thread_.get_id() == std::this_thread::get_id();
+}
 
 }  // namespace io

@@ -1,6 +1,8 @@
 #pragma once
 // A thread that can always be stopped: a stop request, a wake-up descriptor for poll-based waits,
 // interruptible sleeps and a bounded join. Nothing is ever killed.
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,9 +13,9 @@
 namespace io {
 
 class Worker {
-public:
+  public:
     Worker();
-    ~Worker();  // requests stop and joins
+    ~Worker();  // requests stop and joins (without a bound: the body must end)
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
@@ -29,12 +31,17 @@ public:
     // A descriptor that becomes readable when a stop is requested (for poll() with the link's fd).
     int WakeFd() const { return wakeFd_; }
 
+    enum class Wait { Ready, Timeout, Stopped, Failed };
+    // Waits up to timeout until fd has any of events (POLLIN, POLLOUT), or a stop is requested.
+    // A stop wins over a ready fd. EINTR restarts the wait with the time that is left.
+    Wait WaitFd(int fd, short events, std::chrono::milliseconds timeout);
+
     // Requests stop and joins, waiting at most bound. True when the thread has ended.
     bool StopAndJoin(std::chrono::milliseconds bound = std::chrono::milliseconds(5000));
     // True when called on this worker's own thread.
     bool IsCurrentThread() const;
 
-private:
+  private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};

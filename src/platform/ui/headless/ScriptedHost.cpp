@@ -6,7 +6,8 @@ int ScriptedHost::MessageBox(const std::string& text, const std::string& caption
     std::unique_lock lock(mx_);
     const unsigned buttons = type & 0xF;
     int answer = IDOK;
-    if (!answers_.empty()) {
+    // A plain OK box asks nothing, so it leaves the scripted answers to the questions they are for.
+    if (buttons != MB_OK && !answers_.empty()) {
         answer = answers_.front();
         answers_.pop_front();
     } else if (buttons != MB_OK) {

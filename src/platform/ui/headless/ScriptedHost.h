@@ -15,7 +15,7 @@
 namespace ui {
 
 class ScriptedHost : public Host {
-public:
+  public:
     struct Box {
         std::string text;
         std::string caption;
@@ -43,7 +43,7 @@ public:
 
     std::function<void(const std::string&)> onUnscripted;
 
-private:
+  private:
     mutable std::mutex mx_;
     std::deque<int> answers_;
     std::deque<std::optional<std::string>> files_;
