@@ -1,0 +1,28 @@
+#pragma once
+// Windows bitmap files: reading the uncompressed kinds themes use, and the exact 24-bit writer of the
+// web snapshot. Bytes in and out are std::string holding the file's bytes.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/gfx/Bitmap.h"
+
+namespace gfx {
+
+// Reads a BMP with 8 (palette), 24 or 32 bits per pixel, uncompressed (32-bit bit-field files with
+// the usual masks too), bottom-up or top-down rows. On failure returns nothing and, when `error`
+// is given, a message saying why.
+std::optional<Bitmap> DecodeBmp(std::string_view bytes, std::string* error = nullptr);
+std::optional<Bitmap> LoadBmpFile(const std::string& path, std::string* error = nullptr);
+
+// A 24-bit bottom-up BMP of the whole bitmap: 14-byte file header, 40-byte information header
+// (100 pixels per metre both ways, no compression, no palette), rows padded to 4 bytes with zeros.
+std::string EncodeBmp24(const Bitmap& bitmap);
+// Writes EncodeBmp24 to `path` through a temporary file and a rename, so a reader never sees half a
+// file. False when any step fails (the old file is then untouched).
+bool WriteBmp24File(const std::string& path, const Bitmap& bitmap);
+
+// A PNG of the bitmap, for tools that show pictures to people (not a file the dashboard exchanges).
+bool WritePngFile(const std::string& path, const Bitmap& bitmap);
+
+}  // namespace gfx

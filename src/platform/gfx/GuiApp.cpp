@@ -1,0 +1,26 @@
+#include "platform/gfx/GuiApp.h"
+
+#include <QGuiApplication>
+
+namespace gfx {
+
+bool EnsureGuiApp() {
+    if (QCoreApplication::instance() != nullptr)
+        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    // Kept for the life of the process (Qt needs argc and argv to outlive the application);
+    // reachable through these statics, so it is not a leak.
+    static int argc = 1;
+    static char name[] = "tavix";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    return app != nullptr;
+}
+
+}  // namespace gfx
+
+// The font configuration library keeps its caches until the process ends and never frees some of
+// them; leak checkers in sanitizer builds would report that on every program that draws text.
+// Called only by the leak checker, if one is linked in.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -1,0 +1,321 @@
+#include "platform/gfx/MemDC.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/gfx/GuiApp.h"
+
+namespace gfx {
+
+Bitmap* MemDC::SelectBitmap(Bitmap* bitmap) {
+    Bitmap* previous = bitmap_;
+    bitmap_ = bitmap;
+    return previous;
+}
+
+void MemDC::IntersectClipRect(int left, int top, int right, int bottom) {
+    const Rect wanted{left, top, right, bottom};
+    clip_ = clip_ ? clip_->Intersect(wanted) : (wanted.IsEmpty() ? Rect{} : wanted);
+}
+
+Rect MemDC::DrawableArea() const {
+    if (bitmap_ == nullptr) return Rect{};
+    const Rect whole = bitmap_->Bounds();
+    return clip_ ? clip_->Intersect(whole) : whole;
+}
+
+const Font* MemDC::SelectFont(const Font* font) {
+    const Font* previous = font_;
+    font_ = font;
+    return previous;
+}
+
+const Pen* MemDC::SelectPen(const Pen* pen) {
+    const Pen* previous = pen_;
+    pen_ = pen;
+    return previous;
+}
+
+ColorRef MemDC::SetTextColor(ColorRef color) {
+    return std::exchange(textColor_, color);
+}
+ColorRef MemDC::SetBkColor(ColorRef color) {
+    return std::exchange(bkColor_, color);
+}
+BkMode MemDC::SetBkMode(BkMode mode) {
+    return std::exchange(bkMode_, mode);
+}
+StretchMode MemDC::SetStretchBltMode(StretchMode mode) {
+    return std::exchange(stretchMode_, mode);
+}
+
+bool MemDC::BitBlt(int x, int y, int width, int height, const Bitmap* source, int srcX, int srcY, Rop rop) {
+    if (bitmap_ == nullptr) return false;
+    if (rop != Rop::Blackness && (source == nullptr || source->IsNull())) return false;
+    if (width <= 0 || height <= 0) return true;
+    Rect target = Rect::FromSize(x, y, width, height).Intersect(DrawableArea());
+    if (rop == Rop::Blackness) {
+        bitmap_->FillRect(target, kBlack);
+        return true;
+    }
+    // Only destination pixels whose source pixel exists change.
+    const Rect sourceInTarget = Rect::FromSize(x - srcX, y - srcY, source->Width(), source->Height());
+    target = target.Intersect(sourceInTarget);
+    if (target.IsEmpty()) return true;
+    // A copy within one bitmap reads from a snapshot so overlapping areas come out right.
+    Bitmap snapshot;
+    int readX = target.left - x + srcX;
+    int readY = target.top - y + srcY;
+    if (source == bitmap_) {
+        snapshot = source->Crop(Rect::FromSize(readX, readY, target.Width(), target.Height()));
+        source = &snapshot;
+        readX = 0;
+        readY = 0;
+    }
+    for (int row = 0; row < target.Height(); ++row) {
+        const Pixel* from = source->Row(readY + row) + readX;
+        Pixel* to = bitmap_->Row(target.top + row) + target.left;
+        if (rop == Rop::SrcCopy) {
+            std::copy(from, from + target.Width(), to);
+        } else {
+            for (int column = 0; column < target.Width(); ++column) to[column] |= from[column];
+        }
+    }
+    return true;
+}
+
+bool MemDC::StretchBlt(int x, int y, int width, int height, const Bitmap* source, int srcX, int srcY,
+                       int srcWidth, int srcHeight, Rop rop) {
+    if (bitmap_ == nullptr) return false;
+    if (rop == Rop::Blackness) return BitBlt(x, y, width, height, source, srcX, srcY, rop);
+    if (source == nullptr || source->IsNull()) return false;
+    if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return true;
+    if (width == srcWidth && height == srcHeight) return BitBlt(x, y, width, height, source, srcX, srcY, rop);
+    const Rect wanted = Rect::FromSize(srcX, srcY, srcWidth, srcHeight);
+    const Rect available = wanted.Intersect(source->Bounds());
+    if (available.IsEmpty()) return true;
+    // The destination part that the available source covers, in proportion.
+    auto scale = [](int offset, int destinationSize, int sourceSize) {
+        return static_cast<int>(static_cast<std::int64_t>(offset) * destinationSize / sourceSize);
+    };
+    const int left = x + scale(available.left - srcX, width, srcWidth);
+    const int right = x + scale(available.right - srcX, width, srcWidth);
+    const int top = y + scale(available.top - srcY, height, srcHeight);
+    const int bottom = y + scale(available.bottom - srcY, height, srcHeight);
+    if (right <= left || bottom <= top) return true;
+    const Bitmap scaled = ResampleHalftone(source->Crop(available), right - left, bottom - top);
+    return BitBlt(left, top, right - left, bottom - top, &scaled, 0, 0, rop);
+}
+
+namespace {
+
+// One axis of the resampler: `count` lines of `inSize` pixels (step `inStep` between pixels,
+// `inLine` between lines) become lines of `outSize` pixels. Integer arithmetic throughout, so the
+// result is the same on every machine.
+struct Tap {
+    int index;
+    int weight;
+};
+struct OutputTaps {
+    std::vector<Tap> taps;
+    int total;
+};
+
+std::vector<OutputTaps> AxisTaps(int inSize, int outSize) {
+    std::vector<OutputTaps> result(static_cast<std::size_t>(outSize));
+    if (outSize < inSize) {
+        // Area average: output i covers [i*in, (i+1)*in) in units of 1/out of an input pixel.
+        for (int i = 0; i < outSize; ++i) {
+            const std::int64_t start = static_cast<std::int64_t>(i) * inSize;
+            const std::int64_t end = start + inSize;
+            auto& out = result[static_cast<std::size_t>(i)];
+            out.total = inSize;
+            for (std::int64_t j = start / outSize; j * outSize < end; ++j) {
+                const std::int64_t from = std::max(start, j * outSize);
+                const std::int64_t to = std::min(end, (j + 1) * outSize);
+                if (to > from) out.taps.push_back(Tap{static_cast<int>(j), static_cast<int>(to - from)});
+            }
+        }
+    } else {
+        // Bilinear between pixel centres: output i samples input (i + 0.5) * in / out - 0.5,
+        // held as the fraction position / (2 * out).
+        const std::int64_t denominator = 2 * static_cast<std::int64_t>(outSize);
+        for (int i = 0; i < outSize; ++i) {
+            const std::int64_t position =
+                std::max<std::int64_t>(0, (2 * static_cast<std::int64_t>(i) + 1) * inSize - outSize);
+            const int first = static_cast<int>(position / denominator);
+            const int fraction = static_cast<int>(position % denominator);
+            const int second = std::min(first + 1, inSize - 1);
+            auto& out = result[static_cast<std::size_t>(i)];
+            out.total = static_cast<int>(denominator);
+            out.taps.push_back(Tap{first, static_cast<int>(denominator) - fraction});
+            if (fraction > 0) out.taps.push_back(Tap{second, fraction});
+        }
+    }
+    return result;
+}
+
+Pixel Blend(const Pixel* line, std::ptrdiff_t step, const OutputTaps& out) {
+    std::int64_t red = 0, green = 0, blue = 0;
+    for (const Tap& tap : out.taps) {
+        const Pixel pixel = line[tap.index * step];
+        red += static_cast<std::int64_t>(PixelRed(pixel)) * tap.weight;
+        green += static_cast<std::int64_t>(PixelGreen(pixel)) * tap.weight;
+        blue += static_cast<std::int64_t>(PixelBlue(pixel)) * tap.weight;
+    }
+    const std::int64_t half = out.total / 2;
+    return MakePixel(static_cast<int>((red + half) / out.total), static_cast<int>((green + half) / out.total),
+                     static_cast<int>((blue + half) / out.total));
+}
+
+}  // namespace
+
+Bitmap ResampleHalftone(const Bitmap& source, int width, int height) {
+    Bitmap wide(width, source.Height());
+    Bitmap result(width, height);
+    if (source.IsNull() || wide.IsNull() || result.IsNull()) return Bitmap{};
+    if (width == source.Width()) {
+        wide = source;
+    } else {
+        const auto taps = AxisTaps(source.Width(), width);
+        for (int y = 0; y < source.Height(); ++y)
+            for (int x = 0; x < width; ++x)
+                wide.Row(y)[x] = Blend(source.Row(y), 1, taps[static_cast<std::size_t>(x)]);
+    }
+    if (height == source.Height()) return wide;
+    const auto taps = AxisTaps(source.Height(), height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            result.Row(y)[x] = Blend(wide.Data() + x, width, taps[static_cast<std::size_t>(y)]);
+    return result;
+}
+
+namespace {
+
+QColor ToQColor(ColorRef color) {
+    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+}
+
+// Text is laid out at 96 dots per inch whatever the screen says, so sizes in pixels are exact.
+constexpr int kDotsPerMetre = 3780;
+
+QImage WrapBitmap(Bitmap& bitmap) {
+    QImage image(reinterpret_cast<uchar*>(bitmap.Data()), bitmap.Width(), bitmap.Height(), bitmap.Width() * 4,
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(kDotsPerMetre);
+    image.setDotsPerMeterY(kDotsPerMetre);
+    return image;
+}
+
+const QImage& MeasuringDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(kDotsPerMetre);
+        image.setDotsPerMeterY(kDotsPerMetre);
+        return image;
+    }();
+    return device;
+}
+
+// A font scaled so that its character cell (ascent + descent) is the asked height, with the
+// baseline's distance from the cell top. Found once per font and kept.
+struct ResolvedFont {
+    QFont font;
+    int cellHeight = 0;
+    int ascent = 0;
+};
+
+ResolvedFont Resolve(const Font& font) {
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, int, int, bool>, ResolvedFont> cache;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto key = std::make_tuple(font.face, font.height, font.weight, font.italic);
+    if (auto found = cache.find(key); found != cache.end()) return found->second;
+
+    QFont qfont(QString::fromLatin1(font.face.c_str()));
+    qfont.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight == 0 ? 400 : font.weight, 100, 900)));
+    qfont.setItalic(font.italic);
+    qfont.setHintingPreference(QFont::PreferNoHinting);
+    // The face's cell per pixel of em size, measured at a large size for precision.
+    constexpr double kReference = 100.0;
+    qfont.setPointSizeF(kReference * 72.0 / 96.0);
+    const QFontMetricsF reference(qfont, &MeasuringDevice());
+    const double cellPerEm = std::max(0.1, (reference.ascent() + reference.descent()) / kReference);
+    const double ascentPerEm = reference.ascent() / kReference;
+
+    const int asked = font.height == 0 ? 16 : font.height;
+    const double em = asked > 0 ? asked / cellPerEm : -static_cast<double>(asked);
+    qfont.setPointSizeF(std::max(0.5, em * 72.0 / 96.0));
+    ResolvedFont resolved{qfont, asked > 0 ? asked : static_cast<int>(std::lround(em * cellPerEm)),
+                          static_cast<int>(std::lround(em * ascentPerEm))};
+    cache.emplace(key, resolved);
+    return resolved;
+}
+
+const Font& DefaultFont() {
+    static const Font font;
+    return font;
+}
+
+int AdvanceWidth(const QFont& font, const QString& text) {
+    return static_cast<int>(std::lround(QFontMetricsF(font, &MeasuringDevice()).horizontalAdvance(text)));
+}
+
+}  // namespace
+
+TextExtent MeasureText(const Font& font, std::string_view text) {
+    EnsureGuiApp();
+    const ResolvedFont resolved = Resolve(font);
+    const QString string = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return TextExtent{AdvanceWidth(resolved.font, string), resolved.cellHeight};
+}
+
+bool MemDC::TextOut(int x, int y, std::string_view text) {
+    if (bitmap_ == nullptr || bitmap_->IsNull()) return false;
+    if (text.empty()) return true;
+    EnsureGuiApp();
+    const Rect area = DrawableArea();
+    if (area.IsEmpty()) return true;
+    const ResolvedFont resolved = Resolve(font_ ? *font_ : DefaultFont());
+    const QString string = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    QImage image = WrapBitmap(*bitmap_);
+    QPainter painter(&image);
+    painter.setClipRect(QRect(area.left, area.top, area.Width(), area.Height()));
+    painter.setFont(resolved.font);
+    if (bkMode_ == BkMode::Opaque)
+        painter.fillRect(QRect(x, y, AdvanceWidth(resolved.font, string), resolved.cellHeight),
+                         ToQColor(bkColor_));
+    painter.setPen(ToQColor(textColor_));
+    painter.drawText(QPoint(x, y + resolved.ascent), string);
+    return true;
+}
+
+bool MemDC::LineTo(int x, int y) {
+    const Point from = position_;
+    position_ = Point{x, y};
+    if (bitmap_ == nullptr || bitmap_->IsNull()) return false;
+    const Rect area = DrawableArea();
+    if (area.IsEmpty()) return true;
+    static const Pen defaultPen;
+    const Pen& pen = pen_ ? *pen_ : defaultPen;
+    QImage image = WrapBitmap(*bitmap_);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipRect(QRect(area.left, area.top, area.Width(), area.Height()));
+    painter.setPen(
+        QPen(ToQColor(pen.color), std::max(1, pen.width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(QPoint(from.x, from.y), QPoint(x, y));
+    return true;
+}
+
+}  // namespace gfx

@@ -1,0 +1,116 @@
+// Text and wide lines go through Qt; their glyph pixels are never compared, only where they land.
+#include <gtest/gtest.h>
+
+#include "platform/gfx/MemDC.h"
+#include "platform/gfx/Rgn.h"
+
+namespace {
+
+using gfx::Bitmap;
+using gfx::kBlack;
+using gfx::MemDC;
+using gfx::Rect;
+
+// The smallest rectangle holding every pixel that is not black (empty when all are black).
+Rect InkBox(const Bitmap& bitmap) {
+    Rect box{bitmap.Width(), bitmap.Height(), 0, 0};
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (bitmap.At(x, y) != kBlack)
+                box = Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1)};
+    return box.IsEmpty() ? Rect{} : box;
+}
+
+TEST(GfxText, PositiveHeightIsTheCellHeight) {
+    for (int height : {12, 24, 36, 64, 136}) {
+        const auto extent = gfx::MeasureText(gfx::CreateFont(height, 700, false, "Arial"), "88");
+        EXPECT_EQ(extent.height, height);
+        EXPECT_GT(extent.width, 0);
+    }
+}
+
+TEST(GfxText, DrawsInsideItsCellFromTheTopLeft) {
+    const gfx::Font font = gfx::CreateFont(40, 600, false, "Arial");
+    const auto extent = gfx::MeasureText(font, "123");
+    Bitmap canvas(300, 120);
+    MemDC dc(&canvas);
+    dc.SelectFont(&font);
+    dc.SetTextColor(gfx::Rgb(70, 199, 131));
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    ASSERT_TRUE(dc.TextOut(50, 30, "123"));
+    const Rect ink = InkBox(canvas);
+    ASSERT_FALSE(ink.IsEmpty());
+    const Rect cell = Rect::FromSize(50, 30, extent.width, extent.height);
+    EXPECT_EQ(ink.Intersect(cell), ink) << "ink outside the cell";
+    // Digits fill most of the cell's height above the baseline.
+    EXPECT_LT(ink.top, 30 + 40 / 3);
+    // Only a given count of characters is drawn.
+    Bitmap one(300, 120);
+    MemDC oneDc(&one);
+    oneDc.SelectFont(&font);
+    oneDc.SetTextColor(gfx::Rgb(255, 255, 255));
+    oneDc.SetBkMode(gfx::BkMode::Transparent);
+    ASSERT_TRUE(oneDc.TextOut(50, 30, "123", 1));
+    EXPECT_LT(InkBox(one).right, ink.right);
+}
+
+TEST(GfxText, ClippedAndOpaque) {
+    const gfx::Font font = gfx::CreateFont(24, 700, false, "Arial");
+    Bitmap canvas(200, 60);
+    MemDC dc(&canvas);
+    dc.SelectFont(&font);
+    dc.SetTextColor(gfx::Rgb(255, 255, 255));
+    dc.SetBkMode(gfx::BkMode::Opaque);
+    dc.SetBkColor(gfx::Rgb(0, 0, 200));
+    dc.IntersectClipRect(0, 0, 30, 60);
+    ASSERT_TRUE(dc.TextOut(10, 10, "WWWW"));
+    const Rect ink = InkBox(canvas);
+    EXPECT_EQ(ink, (Rect{10, 10, 30, 34}));  // the opaque cell, cut at the clip edge
+    EXPECT_EQ(canvas.At(10, 33), gfx::MakePixel(0, 0, 200));
+}
+
+TEST(GfxLine, WidthFourPenWithinTheClip) {
+    Bitmap canvas(100, 60);
+    MemDC dc(&canvas);
+    const gfx::Pen pen{gfx::Rgb(255, 0, 0), 4};
+    EXPECT_EQ(dc.SelectPen(&pen), nullptr);
+    dc.IntersectClipRect(0, 0, 70, 60);
+    dc.MoveTo(10, 20);
+    ASSERT_TRUE(dc.LineTo(90, 20));
+    EXPECT_EQ(dc.CurrentPosition(), (gfx::Point{90, 20}));
+    const Rect ink = InkBox(canvas);
+    EXPECT_EQ(ink.Height(), 4);
+    EXPECT_GE(ink.top, 17);
+    EXPECT_LE(ink.bottom, 23);
+    EXPECT_LE(ink.left, 10);
+    EXPECT_EQ(ink.right, 70);
+    EXPECT_EQ(canvas.At(40, 20), gfx::MakePixel(255, 0, 0));
+}
+
+TEST(GfxRgn, EdgesAndOrder) {
+    const struct {
+        gfx::Rgn region;
+        int x, y;
+        bool inside;
+    } cases[] = {
+        {{20, 20, 180, 80}, 20, 20, true},  // left and top are inside
+        {{20, 20, 180, 80}, 179, 79, true},
+        {{20, 20, 180, 80}, 180, 50, false},  // right is outside
+        {{20, 20, 180, 80}, 50, 80, false},   // bottom is outside
+        {{20, 20, 180, 80}, 19, 50, false},
+        {{180, 80, 20, 20}, 20, 20, true},  // swapped corners are put in order
+        {{180, 80, 20, 20}, 180, 80, false},
+        {{20, 20, 20, 80}, 20, 50, false},  // no width: empty
+        {{}, 0, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.region.PtInRegion(c.x, c.y), c.inside)
+            << c.region.Box().left << "," << c.region.Box().top << " " << c.x << "," << c.y;
+    gfx::Rgn region(1, 2, 3, 4);
+    region.SetEmpty();
+    EXPECT_TRUE(region.IsEmpty());
+    EXPECT_FALSE(region.PtInRegion(1, 2));
+}
+
+}  // namespace
