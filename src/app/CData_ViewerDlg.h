@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "app/Settings.h"
@@ -130,6 +131,13 @@ public:
     void WriteRegistrySettings(io::SettingsStore& store) const;
     // Capture interval, serial and USB rates from their stored indexes.
     void ApplySettingIndexes();
+
+    // Table files (app/TableFileReader.cpp). Loads the named file of the project folder into destination,
+    // never past its size; ask = 1 lets the user pick the file first. Returns the name used, or "" when
+    // nothing or only part was loaded (the message is shown here; the caller shows its own as well).
+    // Call it without m_mxData held: the image is replaced under that lock once the file is read.
+    std::string ReadTableFile(std::string name, std::span<std::uint8_t> destination, std::uint8_t ask);
+    std::string ReadTableFile(std::string name, PageImage& destination, std::uint8_t ask);
 
     // ---------------------------------------------------------------- end of app/
 
