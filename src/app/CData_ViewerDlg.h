@@ -19,6 +19,7 @@
 #include "app/Settings.h"
 #include "platform/io/Clock.h"
 #include "platform/io/SettingsStore.h"
+#include "platform/io/TextFile.h"
 #include "platform/ui/Host.h"
 
 class CData_ViewerDlg {
@@ -138,6 +139,48 @@ public:
     // Call it without m_mxData held: the image is replaced under that lock once the file is read.
     std::string ReadTableFile(std::string name, std::span<std::uint8_t> destination, std::uint8_t ask);
     std::string ReadTableFile(std::string name, PageImage& destination, std::uint8_t ask);
+
+    // The project: file names as the project file names them (bare table names, or stored paths for the
+    // log template, theme and web snapshot).
+    std::string m_strLabelsFile;
+    std::string m_strPageDescFile;
+    std::string m_strTableFile5;  // the CHANNELS page's table file
+    std::string m_strTableFile6;  // the ALARMS page's table file
+    std::string m_strOptionsFile;
+    std::string m_strLogFile;
+    std::array<std::string, 12> m_astrCalFile;
+    std::string m_strThemeFile;
+    std::string m_strWebBitmapPath;
+    int m_bWebSnapshot = 0;
+    // The table names the project file keeps: a failed load empties the working name, but the project
+    // goes on naming the last configured or successfully loaded file.
+    struct ProjectTableNames {
+        std::string labels, pages, options;
+        std::array<std::string, 12> cal;
+    };
+    ProjectTableNames m_projectTableNames;
+
+    // Reads folder + name (folder ends with '/'); returns the project file name to keep (empty when
+    // there is no project).
+    std::string ReadProjectFile(const std::string& folder, const std::string& name);
+    bool SaveProjectFile();
+    void ClearProjectMembers();
+    std::string ReadProjectLines(io::TextReader& file, const std::string& folder, const std::string& name);
+    void KeepProjectTableNames();
+
+    // Label settings decoded from and encoded into the display label table.
+    std::array<std::uint8_t, 30> m_abLabelSettings{};
+    std::array<std::uint8_t, 13> m_abLabelFlag{};
+    std::array<int, 16> m_anSwitchIcon{};  // type x 64 + icon
+    void OnBnClickedSave();
+    bool WriteDisplayLabelTable();
+    bool WritePageDefinitionTable();
+
+    // Working fields unpacked from the options table at start-up.
+    int m_nSwitchMode = 0;
+    int m_nSwitchCount = 0;
+    int m_nSwitchBank = 0;
+    int m_bDisplaySync = 0;  // displays on both ports show the same eight pages
 
     // ---------------------------------------------------------------- end of app/
 

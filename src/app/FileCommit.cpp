@@ -1,0 +1,32 @@
+#include "app/FileCommit.h"
+
+#include <unistd.h>
+
+#include "platform/io/Paths.h"
+
+namespace app {
+
+CommitResult CommitTextFile(const io::TextWriter& writer, const std::string& path) {
+    const auto parts = io::SplitPath(path);
+    const std::string dir = parts.dir.empty() ? std::string(".") : parts.dir;
+    const bool folderWritable = ::access(dir.c_str(), W_OK | X_OK) == 0;
+    const bool fileReplaceable = ::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0;
+    if (!folderWritable || !fileReplaceable || parts.name.empty()) return CommitResult::CannotOpen;
+    return writer.Commit(path) ? CommitResult::Written : CommitResult::WriteFailed;
+}
+
+bool ReportCommit(ui::Host& host, CommitResult result) {
+    switch (result) {
+        case CommitResult::Written:
+            return true;
+        case CommitResult::CannotOpen:
+            ui::ErrorBox(host, "Could not Open File");
+            return false;
+        case CommitResult::WriteFailed:
+            ui::ErrorBox(host, "Error Writing to file");
+            return false;
+    }
+    return false;
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+// Committing a table or project file: written whole through a temporary file, the old file kept on any
+// failure, and the failure told with the message the writer shows for it.
+#include <string>
+
+#include "platform/io/TextFile.h"
+#include "platform/ui/Host.h"
+
+namespace app {
+
+enum class CommitResult { Written, CannotOpen, WriteFailed };
+
+// Commits writer's bytes to path. CannotOpen when the folder cannot take a new file or the file cannot
+// be replaced; WriteFailed when writing, closing or renaming failed after that.
+CommitResult CommitTextFile(const io::TextWriter& writer, const std::string& path);
+
+// Shows the writer's message for a failed commit ("Could not Open File" or "Error Writing to file",
+// caption "Error"); true when the file was written.
+bool ReportCommit(ui::Host& host, CommitResult result);
+
+}  // namespace app

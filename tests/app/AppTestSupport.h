@@ -1,0 +1,70 @@
+#pragma once
+// Helpers shared by the app tests: a window object on the scripted host in a project folder, and a
+// plain loader of table files (columns 4..11 of word lines, the hex pair of byte lines).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CData_ViewerDlg.h"
+#include "platform/io/TextFile.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+// Keeps the current directory of the test process and restores it afterwards.
+struct KeepCurrentDirectory {
+    KeepCurrentDirectory() {
+        char buf[PATH_MAX];
+        if (::getcwd(buf, sizeof buf)) dir = buf;
+    }
+    ~KeepCurrentDirectory() {
+        if (!dir.empty() && ::chdir(dir.c_str()) != 0) ADD_FAILURE() << "cannot return to " << dir;
+    }
+    std::string dir;
+};
+
+struct ProjectFixture {
+    KeepCurrentDirectory keep;
+    TempDir dir;
+    TestHost host;
+    CData_ViewerDlg dlg{host};
+    ProjectFixture() { dlg.m_strProjectDir = dir.Path() + "/"; }
+
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : host.Boxes()) texts.push_back(box.caption + ": " + box.text);
+        return texts;
+    }
+};
+
+inline std::string ReadFixture(const std::string& name) {
+    std::ifstream in(std::string(TAVIX_FIXTURES) + "/" + name, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The data lines of a table file, in order (line ends dropped).
+inline std::vector<std::string> DataLines(const std::string& bytes) {
+    auto reader = io::TextReader::FromBytes(bytes);
+    std::vector<std::string> lines;
+    std::string line;
+    bool header = true;
+    while (reader.ReadLine(line, 1000)) {
+        if (!header) lines.push_back(line);
+        header = false;
+    }
+    return lines;
+}
+
+template <std::size_t N>
+void LoadWords(const std::string& bytes, std::array<std::uint8_t, N>& image) {
+    const auto lines = DataLines(bytes);
+    for (std::size_t n = 0; n < lines.size() && 8 * n + 8 <= N; ++n) {
+        for (std::size_t i = 0; i < 8; ++i) image[8 * n + i] = static_cast<std::uint8_t>(lines[n][4 + i]);
+    }
+}

@@ -1,0 +1,185 @@
+#include <dirent.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "AppTestSupport.h"
+#include "app/ProjectFile.h"
+
+namespace {
+
+std::set<std::string> FolderNames(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+// A project text of the given number of lines, with CR LF line ends.
+std::string ProjectLines(int count) {
+    std::vector<std::string> all = {
+        "[Tavix_Project_File]", "[Version 3.04]", "labels.txt", "pages.txt", "chan.txt", "alarm.txt",
+        "options.txt",          "log.csv"};
+    for (int i = 0; i < 12; ++i) all.push_back("cal" + std::to_string(i) + ".txt");
+    all.insert(all.end(), {"p.zrp", "theme.txt", app::kWebPathPlaceholder});
+    std::string text;
+    for (int i = 0; i < count; ++i) text += all[i] + "\r\n";
+    return text;
+}
+
+TEST(ProjectFile, CuttingRule) {
+    struct Case {
+        const char* line;
+        const char* ext;  // nullptr: the capture template's rule
+        const char* name;
+    };
+    const Case cases[] = {
+        {"labels.txt  ; old labels", ".txt", "labels.txt"},
+        {"LABELS.TXT", ".txt", ""},
+        {"  spaced.txt", ".txt", "  spaced.txt"},
+        {"no extension", ".txt", ""},
+        {"C:\\web\\snap.bmp trailing", ".bmp", "C:\\web\\snap.bmp"},
+        {"run.csv then.txt", nullptr, "run.csv then.txt"},
+        {"run.txt then.csv", nullptr, "run.txt"},
+        {"C:\\logs\\web.htm", nullptr, "C:\\logs\\web.htm"},
+        {"frames.ebl", nullptr, "frames.ebl"},
+        {"frames.EBL", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.ext ? app::CutAtExtension(c.line, c.ext) : app::CutLogFileName(c.line), c.name);
+    }
+}
+
+TEST(ProjectFile, ShortAndWrongFiles) {
+    struct Case {
+        std::string text;
+        std::string result;
+        std::vector<std::string> boxes;
+        std::string lastCal, theme, web;
+    };
+    const std::string err = "Error: Error Reading from file";
+    const std::vector<Case> cases = {
+        {ProjectLines(23), "p.zrp", {}, "cal11.txt", "theme.txt", app::kWebPathPlaceholder},
+        {ProjectLines(22), "p.zrp", {}, "cal11.txt", "theme.txt", ""},
+        {ProjectLines(21), "p.zrp", {}, "cal11.txt", "", ""},
+        {ProjectLines(10), "p.zrp", {err}, "", "", ""},
+        {ProjectLines(2), "", {err}, "", "", ""},
+        {"", "p.zrp", {err}, "", "", ""},
+        {"[Other]\r\n", "", {"Error: Incorrect Project file type"}, "", "", ""},
+        {"[Tavix_Project_File]\r\n[Version 2.00]\r\n",
+         "",
+         {"Error: Incorrect Project file version"},
+         "",
+         "",
+         ""},
+        {"x [Tavix_Project_File] y\r\n" + ProjectLines(23).substr(22),
+         "p.zrp",
+         {},
+         "cal11.txt",
+         "theme.txt",
+         app::kWebPathPlaceholder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        ProjectFixture f;
+        // Names left from an earlier project never mix with this one.
+        f.dlg.m_astrCalFile[11] = "old.txt";
+        f.dlg.m_strThemeFile = "old.txt";
+        f.dlg.m_strWebBitmapPath = "old.bmp";
+        f.dir.Write("p.zrp", c.text);
+        EXPECT_EQ(f.dlg.ReadProjectFile(f.dlg.m_strProjectDir, "p.zrp"), c.result);
+        EXPECT_EQ(f.BoxTexts(), c.boxes);
+        EXPECT_EQ(f.dlg.m_astrCalFile[11], c.lastCal);
+        EXPECT_EQ(f.dlg.m_strThemeFile, c.theme);
+        EXPECT_EQ(f.dlg.m_strWebBitmapPath, c.web);
+        EXPECT_EQ(f.dlg.m_bWebSnapshot, 0);
+    }
+}
+
+TEST(ProjectFile, TenLinesSetWhatTheyHold) {
+    ProjectFixture f;
+    f.dir.Write("p.zrp", ProjectLines(10));
+    f.host.AnswerNext(ui::IDOK);
+    EXPECT_EQ(f.dlg.ReadProjectFile(f.dlg.m_strProjectDir, "p.zrp"), "p.zrp");
+    EXPECT_EQ(f.dlg.m_strLabelsFile, "labels.txt");
+    EXPECT_EQ(f.dlg.m_strTableFile5, "chan.txt");
+    EXPECT_EQ(f.dlg.m_strTableFile6, "alarm.txt");
+    EXPECT_EQ(f.dlg.m_strOptionsFile, "options.txt");
+    EXPECT_EQ(f.dlg.m_strLogFile, "log.csv");
+    EXPECT_EQ(f.dlg.m_astrCalFile[1], "cal1.txt");
+    EXPECT_EQ(f.dlg.m_astrCalFile[2], "");
+}
+
+TEST(ProjectFile, WindowsProjectReadAndSavedIsByteIdentical) {
+    ProjectFixture f;
+    const std::string original = ReadFixture("app/project_win.zrp");
+    f.dir.Write("BOAT.ZRP", original);
+    f.dir.Write("tavix.bmp", "BM live snapshot");
+    ASSERT_EQ(f.dlg.ReadProjectFile(f.dlg.m_strProjectDir, "Boat.zrp"), "Boat.zrp");
+    EXPECT_TRUE(f.host.Boxes().empty());
+    EXPECT_EQ(f.dlg.m_strLogFile, "C:\\Tavix\\Logs\\boat.csv");
+    EXPECT_EQ(f.dlg.m_strThemeFile, "C:\\Tavix\\Themes\\night.txt");
+    EXPECT_EQ(f.dlg.m_strWebBitmapPath, "C:\\inetpub\\wwwroot\\tavix.bmp");
+    EXPECT_EQ(f.dlg.m_bWebSnapshot, 1);
+    EXPECT_EQ(f.dir.Read("tavix.bmp"), "BM live snapshot");  // tried, not emptied
+
+    f.dlg.m_strProjectFile = "Boat.zrp";
+    ASSERT_TRUE(f.dlg.SaveProjectFile());
+    EXPECT_EQ(f.dir.Read("BOAT.ZRP"), original);
+    // No file is made under a foreign path's literal name, nor a second project under another case.
+    EXPECT_EQ(FolderNames(f.dir.Path()), (std::set<std::string>{"BOAT.ZRP", "tavix.bmp"}));
+}
+
+TEST(ProjectFile, FailedLoadsKeepTheirNamesInTheProject) {
+    ProjectFixture f;
+    f.dir.Write("p.zrp", ProjectLines(23));
+    ASSERT_EQ(f.dlg.ReadProjectFile(f.dlg.m_strProjectDir, "p.zrp"), "p.zrp");
+    f.dlg.m_strProjectFile = "p.zrp";
+    f.dlg.m_strLabelsFile.clear();  // as a failed load leaves them
+    f.dlg.m_astrCalFile[4].clear();
+    f.dlg.m_strOptionsFile = "other.txt";  // a newly configured name is saved
+    ASSERT_TRUE(f.dlg.SaveProjectFile());
+    const auto lines = DataLines(f.dir.Read("p.zrp"));
+    EXPECT_EQ(lines[1], "labels.txt");
+    EXPECT_EQ(lines[5], "other.txt");
+    EXPECT_EQ(lines[7 + 4], "cal4.txt");
+}
+
+TEST(ProjectFile, MissingFileOffersAChooserAndTakesItsFolder) {
+    ProjectFixture f;
+    TempDir elsewhere;
+    elsewhere.Write("q.zrp", ProjectLines(23));
+    f.host.ChooseNextFile(std::nullopt);
+    EXPECT_EQ(f.dlg.ReadProjectFile(f.dlg.m_strProjectDir, "gone.zrp"), "");
+    f.host.ChooseNextFile(elsewhere.File("q.zrp"));
+    EXPECT_EQ(f.dlg.ReadProjectFile(f.dlg.m_strProjectDir, "gone.zrp"), "q.zrp");
+    EXPECT_EQ(f.BoxTexts(), (std::vector<std::string>{"Error: Could not open Project File -gone.zrp",
+                                                      "Error: Could not open Project File -gone.zrp"}));
+    const auto dialogs = f.host.FileDialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].defaultExt, "zrp");
+    EXPECT_EQ(dialogs[0].fileName, "gone.zrp");
+    EXPECT_EQ(dialogs[0].filter, app::kLogFilter);
+    EXPECT_EQ(f.dlg.m_strProjectDir, elsewhere.Path() + "/");
+    EXPECT_EQ(f.dlg.m_strLabelsFile, "labels.txt");
+}
+
+TEST(ProjectFile, SaveRefusesAnEmptyNameAndFallsBackToTheCurrentFolder) {
+    ProjectFixture f;
+    ASSERT_EQ(::chdir(f.dir.Path().c_str()), 0);
+    f.dlg.m_strProjectDir = f.dir.Path() + "/missing/";
+    EXPECT_FALSE(f.dlg.SaveProjectFile());
+    f.dlg.m_strProjectFile = "p.zrp";
+    EXPECT_TRUE(f.dlg.SaveProjectFile());
+    const std::string missing = f.dlg.m_strProjectDir;
+    EXPECT_EQ(f.BoxTexts(), (std::vector<std::string>{"Error7: " + missing, "Error: Not a valid file name",
+                                                      "Error7: " + missing}));
+    EXPECT_EQ(DataLines(f.dir.Read("p.zrp")).size(), 22u);
+}
+
+}  // namespace
