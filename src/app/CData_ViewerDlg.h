@@ -182,6 +182,12 @@ public:
     int m_nSwitchBank = 0;
     int m_bDisplaySync = 0;  // displays on both ports show the same eight pages
 
+    // Start-up loading: the 12 calibration tables, labels, page definitions, the log file question and
+    // the options, each unpacked into its working fields.
+    void LoadStartupTables();
+    void UnpackLabels();
+    void UnpackOptions();
+
     // ---------------------------------------------------------------- end of app/
 
     // ---------------------------------------------------------------- subsystem 2: links/

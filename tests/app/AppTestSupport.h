@@ -68,3 +68,27 @@ void LoadWords(const std::string& bytes, std::array<std::uint8_t, N>& image) {
         for (std::size_t i = 0; i < 8; ++i) image[8 * n + i] = static_cast<std::uint8_t>(lines[n][4 + i]);
     }
 }
+
+// A table file of byte lines holding bytes.
+inline std::string ByteTable(const std::vector<std::uint8_t>& bytes,
+                             const char* header = "[TABLE][7800][1][512]") {
+    std::string text = std::string(header) + "\r\n";
+    for (std::uint8_t b : bytes) {
+        char line[16];
+        std::snprintf(line, sizeof line, "db %%%02X;\r\n", b);
+        text += line;
+    }
+    return text;
+}
+
+// A table file of word lines holding the given 8-character words.
+inline std::string WordTable(const std::vector<std::string>& words,
+                             const char* header = "[TABLE][6800][8][128]") {
+    std::string text = std::string(header) + "\r\n";
+    for (const auto& w : words) {
+        std::string word = w;
+        word.resize(8, ' ');
+        text += "db '" + word + "' ; x\r\n";
+    }
+    return text;
+}
