@@ -15,12 +15,18 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/Settings.h"
 #include "platform/io/Clock.h"
 #include "platform/io/SettingsStore.h"
 #include "platform/io/TextFile.h"
 #include "platform/ui/Host.h"
+
+namespace links {
+struct CycleSink;
+struct N2kMessage;
+}  // namespace links
 
 class CData_ViewerDlg {
 public:
@@ -192,6 +198,60 @@ public:
 
     // ---------------------------------------------------------------- subsystem 2: links/
     // (links, reader cycle, decoders, PGN formatters, channel update)
+    // Reader cycle (links/ReaderCycle.cpp). The window sets m_pReaderSink when it shows; until then the
+    // readers' titles and repaints go nowhere.
+    links::CycleSink* m_pReaderSink = nullptr;
+    links::CycleSink& ReaderSink();
+    int m_nShowComStatus = 0;                // 1: echo the receive buffer in the status edit control
+    std::string m_strUnitD;                  // first 32 characters of the last "$PZRQS,D," sentence
+    std::string m_strUnitS;                  // first 32 characters of the last "$PZRQS,S," sentence
+    std::string m_strStatusTail;             // the D and H texts the last cycle appended to m_strStatus
+    std::size_t m_nRxHexResume = 0;          // hex sentences before this index of m_strRxText are done
+    std::uint32_t m_nN2kLinkTime = 0;        // milliseconds, from the last binary frame
+    int m_nN2kPacketCount = 0;               // frames of listed PGNs in the last binary block
+    std::string m_strSystemTime;             // "  System Time ..." from the bus's time messages
+    std::vector<std::uint8_t> m_abN2kCarry;  // an unfinished binary frame, completed by the next block
+
+    // Channel update (links/ChannelUpdate.cpp).
+    std::string m_strChanValue;                        // the value text handed to UpdateChannelValue
+    std::string m_strChanName;                         // the name that came with it (kept, not shown)
+    std::array<char, 8> m_achDisplayBuf{};             // the channel's display characters in one update
+    std::array<std::string, 16> m_astrXdrPlaceholder;  // each channel's latest "$IIXDR" line
+    std::array<std::array<int, 8>, 16> m_aanValueGlyph{};
+    std::array<std::array<int, 8>, 16> m_aanSegGlyph{};
+    // Frame counts of the 11 gauge styles (style record order); the style loader keeps them in step
+    // with the theme. A level 0..255 selects frame level x frames / 256.
+    std::array<int, 11> m_anStyleFrames{15, 14, 11, 11, 1, 1, 1, 1, 15, 1, 1};
+    void UpdateChannelValue(int channel, int width);
+    void SetSlotDisplayText(int channel, int length);
+
+    // Decoders (links/XdrSentences.cpp, links/N2kHexSentences.cpp, links/BinaryN2kFrames.cpp) and the
+    // PGN formatters (links/N2kFormatters.cpp). Each formatter returns 0.
+    int ParseXdrSentences(const std::string& text);
+    int ParsePzrqnSentences(const std::string& text);
+    int ParseColorDisplayRecords(const std::string& text);
+    int ParseBinaryN2kFrames(const std::uint8_t* bytes, int count);
+    void FormatN2kMessage(const links::N2kMessage& msg);  // dispatch by PGN
+    int FormatByTable(const links::N2kMessage& msg, std::uint32_t pgn);
+    int FormatEngineRapid(const links::N2kMessage& msg);
+    int FormatEngineDynamic(const links::N2kMessage& msg);
+    int FormatBatteryStatus(const links::N2kMessage& msg);
+    int FormatFluidLevel(const links::N2kMessage& msg);
+    int FormatTransmission(const links::N2kMessage& msg);
+    int FormatEnvironmentalParameters(const links::N2kMessage& msg);
+    int FormatMeteorologicalStation(const links::N2kMessage& msg);
+    int FormatWindData(const links::N2kMessage& msg);
+    int FormatTemperature(const links::N2kMessage& msg);
+
+    // Called by the reader cycle; defined empty in links/LaterHooks.cpp until switch control, the
+    // capture files and the colour display records arrive. Capture hooks run only while m_bCapturing
+    // is 1, under m_mxData.
+    void ApplySwitchStatus(const std::string& states);  // the 16 characters of a "$PZRQS,S," sentence
+    // The timed capture record (interval, file rotation, record) after a cycle's decoding.
+    // rotate false: the network reader's colour-display record, written without file rotation.
+    void CaptureTimedRecord(int readerKind, const std::uint8_t* bytes, int count, bool rotate);
+    void WriteTextLogLine(const std::string& chunk);
+    void LogN2kBinaryBlock(const std::uint8_t* bytes, int count);
 
     // ---------------------------------------------------------------- end of links/
 

@@ -1,0 +1,301 @@
+#include "links/N2kFormatters.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "app/CData_ViewerDlg.h"
+
+namespace links {
+namespace {
+
+using R = ValueRule;
+using F = FieldType;
+constexpr Decimal kOne{1, 1};
+constexpr Decimal kPsiPerHundredPa{1450377, 100000000};  // 100 Pa in psi
+constexpr Gate kNoGate{};
+constexpr Gate kByte0Instance{0, 0xFF, 0, Gate::SlotInstance};
+
+// 127488 engine parameters, rapid update.
+constexpr FieldRow kEngineRapid[] = {
+    {0, R::Integer, 1, F::U16, {25, 100}, {1, 100}, 0xFFFF, "RPM     ", 8, kNoGate},
+    {1, R::Whole, 3, F::U16, kPsiPerHundredPa, {92, 1000}, 0xFFFF, "OIL PSI ", 8, kNoGate},
+    {2, R::Integer, 5, F::U8, kOne, {256, 100}, 0, "TRIM    ", 8, kNoGate},
+};
+
+// 127489 engine parameters, dynamic. Selectors 8..11 are the first four bits of discrete status 1.
+constexpr FieldRow kEngineDynamic[] = {
+    {0, R::KelvinToF, 5, F::U16, {1, 100}, {184, 100}, 0, "TEMP    ", 8, kNoGate},
+    {1, R::Whole, 1, F::U16, kPsiPerHundredPa, {24, 1000}, 0xFFFF, "OIL PSI ", 8, kNoGate},
+    {2, R::KelvinToF, 3, F::U16, {1, 10}, {115, 100}, 0, "TEMP    ", 8, kNoGate},
+    {3, R::OneDecimal, 7, F::U16, {1, 100}, {106, 1000}, 0x7FFF, "VOLTS   ", 8, kNoGate},
+    {4, R::OneDecimal, 9, F::U16, {264, 10000}, {214, 1000}, 0x7FFF, "TEMP    ", 8, kNoGate},
+    {6, R::KpaToPsi, 15, F::U16, {1, 10}, kOne, 0, "TEMP    ", 8, kNoGate},
+    {7, R::Integer, 17, F::U16, {1450377, 10000000}, {2, 10}, 0xFFFF, "TEMP    ", 8, kNoGate},
+    {8, R::StatusBit, 20, F::U8, {0, 1}, kOne, 0, "STATUS 1", 8, kNoGate},
+    {9, R::StatusBit, 20, F::U8, {1, 1}, kOne, 0, "STATUS 1", 8, kNoGate},
+    {10, R::StatusBit, 20, F::U8, {2, 1}, kOne, 0, "STATUS 1", 8, kNoGate},
+    {11, R::StatusBit, 20, F::U8, {3, 1}, kOne, 0, "STATUS 1", 8, kNoGate},
+};
+
+// 127508 battery status.
+constexpr FieldRow kBatteryStatus[] = {
+    {0, R::OneDecimal, 1, F::S16, {1, 100}, {106, 1000}, 0, "VOLTS   ", 8, kNoGate},
+    {1, R::Integer, 3, F::S16, kOne, kOne, 0, "CURRENT ", 8, kNoGate},
+    {2, R::KelvinToF, 5, F::S16, {1, 100}, {184, 100}, 0, "TEMP    ", 8, kNoGate},
+    {3, R::Integer, 3, F::S16, kOne, {2, 1}, 0, "CURRENT ", 8, kNoGate},
+};
+
+// 127505 fluid level: the slot's selector must be the fluid type (high nibble of byte 0).
+constexpr FieldRow kFluidLevel[] = {
+    {-1, R::Integer, 1, F::U16, {4, 1000}, {25, 10}, 0, "Fluid", 8, {0, 0x0F, 4, Gate::SlotSelector}, true},
+};
+
+// 127493 transmission parameters, dynamic.
+constexpr FieldRow kTransmission[] = {
+    {0, R::Whole, 2, F::U16, kPsiPerHundredPa, {1, 100}, 0, "OIL PSI ", 8, kNoGate},
+    {1, R::KelvinToF, 4, F::U16, {1, 10}, {184, 100}, 0, "TEMP    ", 8, kNoGate},
+};
+
+// 130311 environmental parameters.
+constexpr FieldRow kEnvironmental[] = {
+    {0, R::Temperature, 2, F::U16, kOne, kOne, 0, "OUT TEMP", 6, kNoGate},
+    {1, R::Humidity, 4, F::U16, kOne, kOne, 0, "Humidity", 6, kNoGate},
+    {2, R::Pressure, 6, F::U16, kOne, kOne, 0, "BARO IHG", 6, kNoGate},
+};
+
+// 130312 temperature: the slot's whole selector byte must be the temperature source (byte 2).
+constexpr FieldRow kTemperature[] = {
+    {-1, R::SourceTemperature, 3, F::U16, kOne, kOne, 0, "TEMP", 8, {2, 0xFF, 0, Gate::SlotSelectorByte}},
+};
+
+// 130306 wind data: the wind reference (low 3 bits of byte 5) picks the rows.
+constexpr Gate kApparent{5, 0x07, 0, Gate::Constant, 2};
+constexpr Gate kTrueNorth{5, 0x07, 0, Gate::Constant, 0};
+constexpr FieldRow kWind[] = {
+    {0, R::Speed, 1, F::U16, kOne, kOne, 0, "WIND SPD", 8, kApparent},
+    {1, R::Angle, 3, F::U16, kOne, kOne, 0, "WIND DIR", 8, kApparent},
+    {2, R::Speed, 1, F::U16, kOne, kOne, 0, "WIND SPD", 8, kTrueNorth},
+    {3, R::Angle, 3, F::U16, kOne, kOne, 0, "WIND DIR", 8, kTrueNorth},
+};
+
+// 130323 meteorological station data: wind rows need the wind reference to be the slot's instance.
+constexpr Gate kWindReference{19, 0x07, 0, Gate::SlotInstance};
+constexpr FieldRow kMeteorological[] = {
+    {0, R::Speed, 15, F::U16, kOne, kOne, 0, "WIND SPD", 8, kWindReference},
+    {1, R::Angle, 17, F::U16, kOne, kOne, 0, "WIND DIR", 8, kWindReference},
+    {2, R::Pressure, 22, F::U16, kOne, kOne, 0, "BARO IHG", 6, kNoGate},
+    {3, R::Temperature, 24, F::U16, kOne, kOne, 0, "OUT TEMP", 6, kNoGate},
+    {4, R::Speed, 20, F::U16, kOne, kOne, 0, "WIND GST", 8, kNoGate},
+    {5, R::Degrees, 7, F::S32, kOne, kOne, 0, "LAT", 8, kNoGate},
+    {6, R::Degrees, 11, F::S32, kOne, kOne, 0, "LONG", 8, kNoGate},
+    {7, R::Date, 1, F::U16, kOne, kOne, 0, "Date", 8, kNoGate},
+    {8, R::TimeOfDay, 1, F::U16, kOne, kOne, 0, "Time", 8, kNoGate},
+};
+
+constexpr PgnTable kTables[] = {
+    {127488, N2kPgnIndex::EngineRapid, kByte0Instance, kEngineRapid},
+    {127489, N2kPgnIndex::EngineDynamic, kByte0Instance, kEngineDynamic},
+    {127508, N2kPgnIndex::BatteryStatus, kByte0Instance, kBatteryStatus},
+    {127505, N2kPgnIndex::FluidLevel, {0, 0x0F, 0, Gate::SlotInstance}, kFluidLevel},
+    {127493, N2kPgnIndex::TransmissionDynamic, kByte0Instance, kTransmission},
+    {130311, N2kPgnIndex::EnvironmentalData, {1, 0x0F, 0, Gate::SlotInstance}, kEnvironmental},
+    {130323, N2kPgnIndex::MeteorologicalData, kNoGate, kMeteorological},
+    {130306, N2kPgnIndex::WindData, kNoGate, kWind},
+    {130312, N2kPgnIndex::Temperature, {1, 0xFF, 0, Gate::SlotInstance}, kTemperature},
+};
+
+std::int64_t RawOf(const FieldRow& row, const N2kMessage& msg) {
+    switch (row.field) {
+        case F::U8:
+            return msg.U8(row.offset);
+        case F::U16:
+            return msg.U16(row.offset);
+        case F::S16:
+            return msg.S16(row.offset);
+        case F::S32:
+            return msg.S32(row.offset);
+    }
+    return 0;
+}
+
+int ClampLevel(std::int64_t level) {
+    return static_cast<int>(std::clamp<std::int64_t>(level, 0, 255));
+}
+
+std::string Printf(const char* format, auto... args) {
+    char text[48];
+    const int n = std::snprintf(text, sizeof text, format, args...);
+    return std::string(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
+}
+
+std::string WholeAndLevel(std::int64_t value, std::int64_t level) {
+    return Printf("%4lld##%02X", static_cast<long long>(value), ClampLevel(level));
+}
+
+// Fahrenheit in hundredths from whole kelvin: K x 1.8 - 459.67.
+std::int64_t HundredthsFahrenheit(std::int64_t kelvin) {
+    return kelvin * 180 - 45967;
+}
+
+std::string LocalTimeText(std::int64_t seconds, const char* format) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[32];
+    const std::size_t n = std::strftime(text, sizeof text, format, &tm);
+    return std::string(text, n);
+}
+
+}  // namespace
+
+const PgnTable* FindPgnTable(std::uint32_t pgn) {
+    for (const PgnTable& table : kTables)
+        if (table.pgn == pgn) return &table;
+    return nullptr;
+}
+
+bool GatePasses(const Gate& gate, const N2kMessage& msg, const N2kSlotSource& slot) {
+    if (gate.byte < 0) return true;
+    const int field = (msg.payload[gate.byte] >> gate.shift) & gate.mask;
+    switch (gate.equals) {
+        case Gate::Constant:
+            return field == gate.value;
+        case Gate::SlotInstance:
+            return field == slot.Instance();
+        case Gate::SlotSelector:
+            return field == slot.Selector();
+        case Gate::SlotSelectorByte:
+            return field == slot.selector;
+    }
+    return false;
+}
+
+std::string FormatRow(const FieldRow& row, const N2kMessage& msg, std::int64_t& seconds) {
+    const std::int64_t raw = RawOf(row, msg);
+    if (row.notAvailable != 0 && raw == static_cast<std::int64_t>(row.notAvailable)) return " NA ##00";
+    switch (row.rule) {
+        case R::Integer: {
+            const std::int64_t value = row.scale.TruncOf(raw);
+            return WholeAndLevel(value, row.level.TruncOf(row.levelOfValue ? value : raw));
+        }
+        case R::OneDecimal:
+            return Printf("%4.1f##%02X", row.scale.Of(raw), ClampLevel(row.level.TruncOf(raw)));
+        case R::Whole:
+            return Printf("%4.0f##%02X", row.scale.Of(raw), ClampLevel(row.level.TruncOf(raw)));
+        case R::KelvinToF: {
+            const std::int64_t kelvin = row.scale.TruncOf(raw);
+            return WholeAndLevel(HundredthsFahrenheit(kelvin) / 100, row.level.TruncOf(kelvin - 255));
+        }
+        case R::KpaToPsi: {
+            const std::int64_t kpa = row.scale.TruncOf(raw);
+            return WholeAndLevel(kpa * 1450377 / 10000000, kpa);
+        }
+        case R::StatusBit:
+            return (raw >> row.scale.num) & 1 ? "  ON##FF" : " OFF##00";
+        case R::Temperature: {
+            const std::int64_t kelvin = raw / 100;
+            const std::int64_t f100 = HundredthsFahrenheit(kelvin);
+            const int level = ClampLevel((kelvin - 255) * 386 / 100);
+            if (f100 >= 10000) return WholeAndLevel(f100 / 100, level);
+            return Printf("%6.3f%02X", static_cast<double>(f100) / 100.0, level);
+        }
+        case R::Pressure: {
+            const std::int64_t pa = raw * 100;
+            return Printf("%6.3f%02X", static_cast<double>(pa) * 0.00029522998,
+                          ClampLevel((pa - 90643) / 70));
+        }
+        case R::Speed:
+            return Printf("%4.1f##%02X", static_cast<double>(raw) * 1.9438444 * 0.01,
+                          ClampLevel(raw * 6 / 100));
+        case R::Angle: {
+            const std::int64_t degrees = raw * 572957795 / 10000000000000;
+            if (degrees >= 360) return "----##00";
+            if (degrees < 0) return "----##80";
+            const std::int64_t level =
+                degrees <= 180 ? (degrees * 711 + 124000) / 1000 : (degrees * 711 - 124000) / 1000;
+            return WholeAndLevel(degrees, level);
+        }
+        case R::Humidity: {
+            const double percent = static_cast<double>(raw * 4) / 1000.0;
+            return Printf(percent >= 100 ? "%6.2f%02X" : "%6.3f%02X", percent, ClampLevel(raw / 100));
+        }
+        case R::Degrees:
+            return Printf("%8.4f", static_cast<double>(raw) / 10000000.0);
+        case R::Date:
+        case R::TimeOfDay: {
+            if (msg.U16(1) != 0xFFFF)
+                seconds = static_cast<std::int64_t>(msg.U16(1)) * 86400 + msg.U32(3) / 10000;
+            return LocalTimeText(seconds, row.rule == R::Date ? "%m/%d/%y" : "%H:%M:%S");
+        }
+        case R::SourceTemperature: {
+            // Fahrenheit = raw x 0.018 - 459.67, in thousandths; the level from K = raw x 0.01.
+            const std::int64_t f1000 = raw * 18 - 459670;
+            const int source = msg.payload[2];
+            std::int64_t level;
+            if (source < 128)
+                level = (raw - 25500) * 184 / 10000;
+            else if (source <= 133)
+                level = (raw - 28200) * 77 / 10000;
+            else
+                level = (raw - 28200) * 34 / 10000;
+            return WholeAndLevel(f1000 / 1000, level);
+        }
+    }
+    return {};
+}
+
+}  // namespace links
+
+int CData_ViewerDlg::FormatByTable(const links::N2kMessage& msg, std::uint32_t pgn) {
+    const links::PgnTable* table = links::FindPgnTable(pgn);
+    if (table == nullptr || msg.pgn != pgn) return 0;
+    std::int64_t seconds = 0;
+    for (int slot = 0; slot < 16; ++slot) {
+        const links::N2kSlotSource source{m_tblOptions[links::kSlotSourceOffset + 2 * slot],
+                                          m_tblOptions[links::kSlotSourceOffset + 2 * slot + 1]};
+        if (source.Index() != table->index || !links::GatePasses(table->instance, msg, source)) continue;
+        for (const links::FieldRow& row : table->rows) {
+            if (row.selector >= 0 && row.selector != source.Selector()) continue;
+            if (!links::GatePasses(row.gate, msg, source)) continue;
+            m_strChanValue = links::FormatRow(row, msg, seconds);
+            m_strChanName = row.name;
+            UpdateChannelValue(slot, row.width);
+            break;
+        }
+    }
+    return 0;
+}
+
+int CData_ViewerDlg::FormatEngineRapid(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 127488);
+}
+int CData_ViewerDlg::FormatEngineDynamic(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 127489);
+}
+int CData_ViewerDlg::FormatBatteryStatus(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 127508);
+}
+int CData_ViewerDlg::FormatFluidLevel(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 127505);
+}
+int CData_ViewerDlg::FormatTransmission(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 127493);
+}
+int CData_ViewerDlg::FormatEnvironmentalParameters(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 130311);
+}
+int CData_ViewerDlg::FormatMeteorologicalStation(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 130323);
+}
+int CData_ViewerDlg::FormatWindData(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 130306);
+}
+int CData_ViewerDlg::FormatTemperature(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 130312);
+}
+
+void CData_ViewerDlg::FormatN2kMessage(const links::N2kMessage& msg) {
+    // The navigation, switch bank and time PGNs get their formatters with the next decoders.
+    if (links::FindPgnTable(msg.pgn) != nullptr) FormatByTable(msg, msg.pgn);
+}

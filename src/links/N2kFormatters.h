@@ -1,0 +1,82 @@
+#pragma once
+// The PGN formatters: one table per PGN (selector -> field, scaling, text, level, name, width) and one
+// loop that applies a table to every gauge slot whose slot source names the PGN.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "links/N2kMessage.h"
+
+namespace links {
+
+// An exact decimal factor num / den, so that scalings of whole values stay whole (a raw 30815 in
+// 0.01 K is 95 degrees Fahrenheit, not 94.99999).
+struct Decimal {
+    std::int64_t num = 1;
+    std::int64_t den = 1;
+    std::int64_t TruncOf(std::int64_t raw) const { return raw * num / den; }
+    double Of(std::int64_t raw) const { return static_cast<double>(raw * num) / static_cast<double>(den); }
+};
+
+enum class FieldType : std::uint8_t { U8, U16, S16, S32 };
+
+// How a row turns its raw field into a value text and a level.
+enum class ValueRule : std::uint8_t {
+    Integer,      // "%4d##%02X" with trunc(raw x scale)
+    OneDecimal,   // "%4.1f##%02X" with raw x scale
+    Whole,        // "%4.0f##%02X" with raw x scale (rounded)
+    KelvinToF,    // K = trunc(raw x scale); "%4d##%02X" with trunc(K x 1.8 - 459.67); level (K - 255) x level
+    KpaToPsi,     // kPa = trunc(raw x scale); "%4d##%02X" with trunc(kPa x 0.1450377); level kPa
+    StatusBit,    // bit `scale.num` of the byte: "  ON##FF" or " OFF##00"
+    Temperature,  // 0.01 K: F below 100 as "%6.3f%02X", else "%4d##%02X"; level (K - 255) x 3.86
+    Pressure,     // hPa: inches of mercury "%6.3f%02X"; level (Pa - 90643) / 70
+    Speed,        // 0.01 m/s: knots "%4.1f##%02X"; level raw x 0.06
+    Angle,        // 0.0001 rad: whole degrees "%4d##%02X", "----##00" at 360 and up, "----##80" below 0
+    Humidity,     // 0.004 %: "%6.3f%02X" ("%6.2f%02X" from 100); level raw / 100
+    Degrees,      // 1e-7 degree: "%8.4f", no level digits
+    Date,         // "%m/%d/%y" local time, no level digits
+    TimeOfDay,    // "%H:%M:%S" local time, no level digits
+    SourceTemperature  // 130312: "%4d##%02X" Fahrenheit; level by the temperature source (byte 2)
+};
+
+// A test on the message that a slot must pass: ((byte >> shift) & mask) == what `equals` names.
+struct Gate {
+    enum Equals : std::int8_t { Constant, SlotInstance, SlotSelector, SlotSelectorByte };
+    std::int8_t byte = -1;  // -1: no test
+    std::uint8_t mask = 0xFF;
+    std::uint8_t shift = 0;
+    Equals equals = Constant;
+    std::uint8_t value = 0;
+};
+
+struct FieldRow {
+    int selector;  // -1: any selector (the row's gate decides)
+    ValueRule rule;
+    int offset;
+    FieldType field;
+    Decimal scale;
+    Decimal level;
+    std::uint32_t notAvailable;  // raw code shown as " NA ##00"; 0: none
+    const char* name;
+    int width;
+    Gate gate;
+    bool levelOfValue = false;  // Integer: the level scales the value instead of the raw field
+};
+
+struct PgnTable {
+    std::uint32_t pgn;
+    N2kPgnIndex index;
+    Gate instance;
+    std::span<const FieldRow> rows;
+};
+
+// The tables of the engine, transmission, battery, tank, wind, temperature and weather PGNs.
+const PgnTable* FindPgnTable(std::uint32_t pgn);
+
+bool GatePasses(const Gate& gate, const N2kMessage& msg, const N2kSlotSource& slot);
+
+// The value text of one row for one message ("%4d##%02X" and the like). seconds carries the date and
+// time of a message between rows (a days field of FFFF keeps the last one).
+std::string FormatRow(const FieldRow& row, const N2kMessage& msg, std::int64_t& seconds);
+
+}  // namespace links

@@ -1,0 +1,239 @@
+#include "links/ReaderCycle.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include "app/CData_ViewerDlg.h"
+#include "links/N2kHexSentences.h"
+#include "links/StatusSentences.h"
+#include "links/XdrSentences.h"
+
+namespace links {
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+// Per-kind differences of the text path.
+struct TextRules {
+    std::size_t bufferLimit;  // the buffer is emptied when it grows past this
+    bool checkedStatus;       // "$PZRQS" V, D and H must pass their checksums
+    const char* colourStatus;
+};
+
+constexpr TextRules kSerialText{4000, false, "connected to color display port  "};
+constexpr TextRules kNetworkText{3999, true, "connected to color display port "};
+constexpr TextRules kUsbText{4000, false, "connected to color display port "};
+
+// Every byte below 0x20 other than CR, and every byte from 0x80 up, arrives as "*".
+std::string SerialTextOf(const std::uint8_t* bytes, int count) {
+    std::string text(static_cast<std::size_t>(count), '*');
+    for (int k = 0; k < count; ++k) {
+        const std::uint8_t b = bytes[k];
+        if ((b >= 0x20 && b < 0x80) || b == '\r') text[k] = static_cast<char>(b);
+    }
+    return text;
+}
+
+// Network and USB text ends at its first NUL.
+std::string ChunkOf(const std::uint8_t* bytes, int count) {
+    const auto* end = std::find(bytes, bytes + count, std::uint8_t{0});
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(end - bytes));
+}
+
+void ResetPage(CData_ViewerDlg& dlg) {
+    dlg.m_anDrawKind.fill(0);
+    dlg.m_anDrawLevel.fill(0);
+    dlg.m_anDrawX.fill(0);
+    dlg.m_anDrawY.fill(0);
+    dlg.m_bFullRedraw = 1;
+}
+
+// The receive buffer lost its first `cut` characters.
+void CutRxText(CData_ViewerDlg& dlg, std::size_t cut) {
+    if (cut == 0) return;
+    dlg.m_strRxText.erase(0, cut);
+    dlg.m_nRxHexResume = dlg.m_nRxHexResume > cut ? dlg.m_nRxHexResume - cut : 0;
+}
+
+void ApplyStatus(CData_ViewerDlg& dlg, const StatusFinds& finds, ReaderKind kind) {
+    // The D and H texts are added to the left title each cycle; the ones added by the last cycle go
+    // first, so the title does not grow while the same sentences stay in the buffer.
+    std::string& status = dlg.m_strStatus;
+    const std::string& tail = dlg.m_strStatusTail;
+    if (!tail.empty() && status.size() >= tail.size() && status.ends_with(tail))
+        status.erase(status.size() - tail.size());
+    if (finds.hasVersion)
+        status = finds.version;
+    else if (finds.versionAbsent && kind != ReaderKind::Network)
+        status = "recieving..";
+    if (finds.hasUnitD) dlg.m_strUnitD = finds.unitD;
+    status += finds.appended;
+    dlg.m_strStatusTail = finds.appended;
+    if (finds.hasSwitches) {
+        dlg.m_strUnitS = finds.unitS;
+        dlg.ApplySwitchStatus(finds.switches);
+    }
+}
+
+std::string SystemTimeText(std::time_t now) {
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char text[64];
+    const std::size_t n = std::strftime(text, sizeof text, "  System Time %m/%d/%y  %H:%M:%S", &tm);
+    return std::string(text, n);
+}
+
+// Step 5 of a text cycle: append the chunk and run the searches in their fixed order.
+void ProcessText(CData_ViewerDlg& dlg, ReaderKind kind, const TextRules& rules, const std::string& chunk,
+                 const std::uint8_t* bytes, int count) {
+    std::string& rx = dlg.m_strRxText;
+    rx += chunk;
+    if (rx.size() > rules.bufferLimit) {
+        rx.clear();
+        dlg.m_nRxHexResume = 0;
+    }
+    const bool network = kind == ReaderKind::Network;
+    const bool capturing = dlg.m_bCapturing.load() == 1;
+
+    ApplyStatus(dlg, rules.checkedStatus ? FindStatusSentencesChecked(rx) : FindStatusSentences(rx), kind);
+
+    // Both decoders look at the same text, so hex sentences before the last transducer sentence are
+    // not cut away; the buffer then keeps from the earlier keep point.
+    std::size_t keepXdr = npos;
+    std::size_t keepHex = npos;
+    if (const std::size_t p = rx.find("$IIXDR"); p != npos) {
+        if (!network || p + 34 < rx.size()) keepXdr = DecodeXdrSentences(dlg, rx);
+        if (network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, true);
+    }
+    if (const std::size_t p = rx.find("$PZRQN,", std::min(dlg.m_nRxHexResume, rx.size())); p != npos) {
+        if (!network || p + 48 < rx.size()) keepHex = DecodeHexSentences(dlg, rx, dlg.m_nRxHexResume);
+        if (network && capturing) dlg.WriteTextLogLine(chunk);
+    }
+    if (keepXdr != npos || keepHex != npos) {
+        const std::size_t keep = std::min(keepXdr, keepHex);
+        if (keepHex != npos) dlg.m_nRxHexResume = keepHex;
+        CutRxText(dlg, keep);
+    }
+
+    // Colour display records start "m0" or "m1".
+    std::size_t colour = rx.find("m0");
+    if (colour == npos) colour = rx.find("m1");
+    if (colour != npos) {
+        dlg.m_strStatus2 = SystemTimeText(dlg.m_clock.Now());
+        dlg.m_strStatus = rules.colourStatus;
+        dlg.m_strStatusTail.clear();
+        const std::size_t before = rx.size();
+        dlg.ParseColorDisplayRecords(rx);
+        const std::size_t cut = before > rx.size() ? before - rx.size() : 0;
+        dlg.m_nRxHexResume = dlg.m_nRxHexResume > cut ? dlg.m_nRxHexResume - cut : 0;
+        if (network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, false);
+    }
+    if (!network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, true);
+}
+
+// Binary links: frames go to the frame parser; the title shows the link time and packet count.
+void ProcessBinary(CData_ViewerDlg& dlg, ReaderKind kind, const std::uint8_t* bytes, int count) {
+    const bool capturing = dlg.m_bCapturing.load() == 1;
+    if (dlg.ParseBinaryN2kFrames(bytes, count) != 0) {
+        const std::uint32_t t = dlg.m_nN2kLinkTime;
+        const unsigned hours = t / 3600000, minutes = t % 3600000 / 60000;
+        const unsigned seconds = (t - minutes * 60000 - hours * 3600000) / 1000;
+        char title[128];
+        std::snprintf(title, sizeof title, "NMEA 2000: Link Time %02u:%02u:%02u; N2K Packets %d  ", hours,
+                      minutes, seconds, dlg.m_nN2kPacketCount);
+        dlg.m_strStatus2 = title;
+        dlg.m_strStatus2 += dlg.m_strSystemTime;
+        dlg.m_strStatus = kind == ReaderKind::SerialBinary ? "" : "recieving.. ";
+        dlg.m_strStatusTail.clear();
+        if (capturing && kind != ReaderKind::SerialBinary) dlg.LogN2kBinaryBlock(bytes, count);
+    }
+    if (capturing && kind == ReaderKind::SerialBinary)
+        dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, true);
+}
+
+// Step 3: the purge request set by PAGE.
+void TakePurgeRequest(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, ReaderKind kind) {
+    if (dlg.m_bPurgeRequest.exchange(0) != 1) return;
+    if (kind != ReaderKind::Network) link.Purge();
+    {
+        std::lock_guard lock(dlg.m_mxData);
+        ResetPage(dlg);
+    }
+    sink.RequestRepaint(true);
+}
+
+// Step 8: the title and a values-only repaint, posted after the data lock is released.
+void FinishCycle(CData_ViewerDlg& dlg, CycleSink& sink, const std::string& title, const std::string* echo) {
+    if (echo != nullptr) sink.ShowComStatus(*echo);
+    sink.SetTitle(title);
+    dlg.m_bFullRedraw = 0;
+    sink.RequestRepaint(false);
+}
+
+CycleOutcome RunCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, ReaderKind kind, int readSize,
+                      bool binary) {
+    CycleOutcome outcome;
+    if (kind != ReaderKind::SerialBinary) TakePurgeRequest(dlg, link, sink, kind);
+
+    std::array<std::uint8_t, kMaxReadSize + 1> buffer{};
+    int size = readSize;
+    if (kind == ReaderKind::Usb && size >= 800) size = kMaxUsbReadSize;
+    size = std::clamp(size, 1, kind == ReaderKind::Usb ? kMaxUsbReadSize : kMaxReadSize);
+    const int count = link.Read(buffer.data(), size);
+    if (count < 0) {
+        outcome.stopReader = kind == ReaderKind::Usb;
+        return outcome;
+    }
+    outcome.bytesRead = std::min(count, size);
+    const bool serial = kind == ReaderKind::SerialText || kind == ReaderKind::SerialBinary;
+    if (outcome.bytesRead <= (serial ? 5 : 0)) return outcome;
+    outcome.processed = true;
+
+    std::string title;
+    std::string echo;
+    bool echoOn = false;
+    {
+        std::lock_guard lock(dlg.m_mxData);
+        if (binary) {
+            ProcessBinary(dlg, kind, buffer.data(), outcome.bytesRead);
+        } else {
+            const std::string chunk = kind == ReaderKind::SerialText
+                                          ? SerialTextOf(buffer.data(), outcome.bytesRead)
+                                          : ChunkOf(buffer.data(), outcome.bytesRead);
+            const TextRules& rules = kind == ReaderKind::SerialText ? kSerialText
+                                     : kind == ReaderKind::Network  ? kNetworkText
+                                                                    : kUsbText;
+            ProcessText(dlg, kind, rules, chunk, buffer.data(), outcome.bytesRead);
+            echoOn = dlg.m_nShowComStatus == 1;
+            if (echoOn) echo = dlg.m_strRxText;
+        }
+        title = dlg.WindowTitle();
+    }
+    FinishCycle(dlg, sink, title, echoOn ? &echo : nullptr);
+    return outcome;
+}
+
+}  // namespace
+
+CycleOutcome SerialTextCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, int readSize) {
+    return RunCycle(dlg, link, sink, ReaderKind::SerialText, readSize, false);
+}
+CycleOutcome SerialBinaryCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, int readSize) {
+    return RunCycle(dlg, link, sink, ReaderKind::SerialBinary, readSize, true);
+}
+CycleOutcome NetworkCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, int readSize, bool binary) {
+    return RunCycle(dlg, link, sink, ReaderKind::Network, readSize, binary);
+}
+CycleOutcome UsbCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, int readSize, bool binary) {
+    return RunCycle(dlg, link, sink, ReaderKind::Usb, readSize, binary);
+}
+
+}  // namespace links
+
+links::CycleSink& CData_ViewerDlg::ReaderSink() {
+    static links::NullCycleSink none;
+    return m_pReaderSink != nullptr ? *m_pReaderSink : none;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// One cycle of a link reader: take what the link has received, decode it, and ask the window for a new
+// title and a repaint. The reader threads sleep between cycles and call one of the step functions
+// below; everything else (buffer, search order, decoders, titles) happens here, so tests drive cycles
+// with a scripted link and sink and never sleep.
+//
+// Locking: a step takes m_mxData for its processing only. It calls the link (Read, Purge) and the sink
+// without holding m_mxData; a LinkPort takes m_mxLink itself around each query-and-read.
+#include <cstdint>
+#include <string>
+
+class CData_ViewerDlg;
+
+namespace links {
+
+enum class ReaderKind { SerialText, SerialBinary, Network, Usb };
+
+// Sleep between two cycles of each reader.
+constexpr int CycleSleepMs(ReaderKind kind) {
+    return kind == ReaderKind::SerialText ? 200 : 500;
+}
+
+// Bytes a cycle may read at most: the read buffer holds 4000 bytes and a terminating NUL; the USB
+// reader never asks for more than 790.
+constexpr int kMaxReadSize = 3999;
+constexpr int kMaxUsbReadSize = 790;
+
+// The open link as a cycle sees it. The reader thread adapts the serial port, socket or USB device.
+struct LinkPort {
+    virtual ~LinkPort() = default;
+    // Serial and USB: when at least `size` bytes are queued, reads exactly `size` bytes and returns
+    // `size`; otherwise reads nothing and returns 0. Network: waits up to the link's time-out and
+    // returns what arrived (0 on time-out). Negative: the query or read failed (a USB failure other
+    // than an I/O error ends the USB reader).
+    virtual int Read(std::uint8_t* buf, int size) = 0;
+    // Discards the link's pending input and output (serial: both queues; USB: receive and transmit
+    // buffers). The network reader never calls it.
+    virtual void Purge() = 0;
+};
+
+// What a cycle asks of the window. Calls are posted to the user-interface thread; none waits for it.
+struct CycleSink {
+    virtual ~CycleSink() = default;
+    virtual void SetTitle(const std::string& title) = 0;
+    // fullRedraw false: values only (the end of every processing cycle); true: the whole page (purge).
+    virtual void RequestRepaint(bool fullRedraw) = 0;
+    // The status edit control shows the whole receive buffer (only while ShowCOMStatus is on).
+    virtual void ShowComStatus(const std::string& text) = 0;
+};
+
+// A sink that does nothing: for a window that is not shown (tests, shut-down).
+struct NullCycleSink : CycleSink {
+    void SetTitle(const std::string&) override {}
+    void RequestRepaint(bool) override {}
+    void ShowComStatus(const std::string&) override {}
+};
+
+struct CycleOutcome {
+    int bytesRead = 0;        // bytes taken from the link this cycle (lost when not processed)
+    bool processed = false;   // decoding ran; the title was set and a values-only repaint requested
+    bool stopReader = false;  // USB: the device failed; the reader ends after this cycle
+};
+
+// One cycle each, run after the reader's sleep. readSize is the stored setting (bytes asked for per
+// read); the cycle bounds it. binary: the link was opened as binary NMEA 2000 (connection types 4, 7
+// on the network, 5 on USB).
+CycleOutcome SerialTextCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, int readSize);
+CycleOutcome SerialBinaryCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, int readSize);
+CycleOutcome NetworkCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, int readSize, bool binary);
+CycleOutcome UsbCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, int readSize, bool binary);
+
+}  // namespace links

@@ -1,0 +1,51 @@
+#include "links/XdrSentences.h"
+
+#include "app/CData_ViewerDlg.h"
+#include "links/ChannelUpdate.h"
+
+namespace links {
+
+unsigned char XorOf(std::string_view text, std::size_t from, std::size_t to) {
+    unsigned char x = 0;
+    for (std::size_t k = from; k < to; ++k) x ^= static_cast<unsigned char>(text[k]);
+    return x;
+}
+
+bool ReadXdrSentence(std::string_view text, std::size_t i, XdrSentence& out) {
+    // "*" must stand at column 29, so every comma lies before it.
+    const std::string_view head = text.substr(0, i + 29);
+    std::size_t comma[4];
+    std::size_t from = i + 1;
+    for (std::size_t& c : comma) {
+        c = head.find(',', from);
+        if (c == std::string_view::npos) return false;
+        from = c + 1;
+    }
+    const std::size_t star = text.find('*', comma[3] + 1);
+    if (star != i + 29 || text[i + 19] != ',') return false;
+    const int sum = HexDigitValue(text[star + 1]) * 16 + HexDigitValue(text[star + 2]);
+    if (XorOf(text, i + 1, star) != sum) return false;
+    out.channel = HexDigitValue(text[star - 1]);
+    out.value = text.substr(comma[1] + 1, comma[2] - comma[1]);
+    out.name = text.substr(comma[3] + 1, 7);
+    out.line = text.substr(i, 33);
+    return true;
+}
+
+std::size_t DecodeXdrSentences(CData_ViewerDlg& dlg, std::string_view text) {
+    return WalkXdrSentences(text, [&dlg](const XdrSentence& s) {
+        dlg.m_strChanName.assign(s.name);
+        dlg.m_strChanValue.assign(s.value);
+        dlg.m_astrXdrPlaceholder[s.channel].assign(s.line);
+        dlg.UpdateChannelValue(s.channel, static_cast<int>(s.value.size()));
+    });
+}
+
+}  // namespace links
+
+int CData_ViewerDlg::ParseXdrSentences(const std::string& text) {
+    const std::size_t keep = links::DecodeXdrSentences(*this, text);
+    m_strRxText = text.substr(keep);
+    m_nRxHexResume = m_nRxHexResume > keep ? m_nRxHexResume - keep : 0;
+    return 0;
+}

@@ -1,0 +1,297 @@
+// The reader cycle driven with a scripted link and a recording sink: no thread, no sleep.
+#include <gtest/gtest.h>
+
+#include "LinkFixtures.h"
+#include "links/ReaderCycle.h"
+
+namespace {
+
+using fixtures::Dashboard;
+using fixtures::RecordingSink;
+using fixtures::ScriptedLink;
+using links::ReaderKind;
+
+links::CycleOutcome RunOne(Dashboard& d, ReaderKind kind, ScriptedLink& link, RecordingSink& sink,
+                           int readSize = 3999) {
+    switch (kind) {
+        case ReaderKind::SerialText:
+            return links::SerialTextCycle(d.dlg, link, sink, readSize);
+        case ReaderKind::SerialBinary:
+            return links::SerialBinaryCycle(d.dlg, link, sink, readSize);
+        case ReaderKind::Network:
+            return links::NetworkCycle(d.dlg, link, sink, readSize, false);
+        case ReaderKind::Usb:
+            return links::UsbCycle(d.dlg, link, sink, readSize, false);
+    }
+    return {};
+}
+
+// Runs one cycle of `kind` that reads `chunk`.
+links::CycleOutcome Feed(Dashboard& d, ReaderKind kind, const std::string& chunk, RecordingSink& sink) {
+    ScriptedLink link;
+    link.reads.push_back(chunk);
+    return RunOne(d, kind, link, sink, kind == ReaderKind::Usb ? 790 : 3999);
+}
+
+const std::string kEngine1000 = fixtures::Pzrqn(127488, 120000, {0x00, 0xA0, 0x0F, 0, 0, 0, 0, 0});
+
+TEST(ReaderCycle, SerialTextTurnsControlAndHighBytesIntoStars) {
+    Dashboard d;
+    RecordingSink sink;
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    Feed(d, ReaderKind::SerialText, all, sink);
+    ASSERT_EQ(d.dlg.m_strRxText.size(), 255u);
+    for (int b = 1; b < 256; ++b) {
+        const char expected = (b >= 0x20 && b < 0x80) || b == '\r' ? static_cast<char>(b) : '*';
+        EXPECT_EQ(d.dlg.m_strRxText[b - 1], expected) << "byte " << b;
+    }
+}
+
+TEST(ReaderCycle, NetworkAndUsbTextEndsAtTheFirstNul) {
+    for (ReaderKind kind : {ReaderKind::Network, ReaderKind::Usb}) {
+        Dashboard d;
+        RecordingSink sink;
+        Feed(d, kind, std::string("ab\xB0\r\n", 5) + std::string(1, '\0') + "cd", sink);
+        EXPECT_EQ(d.dlg.m_strRxText, "ab\xB0\r\n");
+    }
+}
+
+TEST(ReaderCycle, SerialReadsOfFiveBytesOrFewerAreNotProcessed) {
+    Dashboard d;
+    RecordingSink sink;
+    auto outcome = Feed(d, ReaderKind::SerialText, "$PZRQ", sink);
+    EXPECT_FALSE(outcome.processed);
+    EXPECT_EQ(d.dlg.m_strRxText, "");
+    EXPECT_TRUE(sink.titles.empty());
+    outcome = Feed(d, ReaderKind::SerialText, "$PZRQS", sink);
+    EXPECT_TRUE(outcome.processed);
+    EXPECT_EQ(sink.titles, std::vector<std::string>{"recieving..disconnected"});
+    EXPECT_EQ(sink.repaints, std::vector<bool>{false});
+    EXPECT_EQ(d.dlg.m_bFullRedraw.load(), 0);
+}
+
+TEST(ReaderCycle, BufferIsEmptiedWhenItGrowsPastItsLimit) {
+    struct Case {
+        ReaderKind kind;
+        std::size_t limit;
+    };
+    for (const Case& c :
+         {Case{ReaderKind::SerialText, 4000}, Case{ReaderKind::Usb, 4000}, Case{ReaderKind::Network, 3999}}) {
+        for (std::size_t total : {c.limit, c.limit + 1}) {
+            Dashboard d;
+            RecordingSink sink;
+            d.dlg.m_strRxText.assign(total - 20, 'x');
+            Feed(d, c.kind, std::string(20, 'y'), sink);
+            EXPECT_EQ(d.dlg.m_strRxText.size(), total <= c.limit ? total : 0u)
+                << "kind " << static_cast<int>(c.kind) << " total " << total;
+        }
+    }
+}
+
+TEST(ReaderCycle, ReadSizesAreBounded) {
+    struct Case {
+        ReaderKind kind;
+        int setting, asked;
+    };
+    for (const Case& c : {Case{ReaderKind::SerialText, 700, 700}, Case{ReaderKind::SerialText, 4000, 3999},
+                          Case{ReaderKind::SerialText, 0, 1}, Case{ReaderKind::Network, 500, 500},
+                          Case{ReaderKind::Network, 100000, 3999}, Case{ReaderKind::Network, -3, 1},
+                          Case{ReaderKind::Usb, 600, 600}, Case{ReaderKind::Usb, 799, 790},
+                          Case{ReaderKind::Usb, 800, 790}, Case{ReaderKind::SerialBinary, 9000, 3999}}) {
+        Dashboard d;
+        RecordingSink sink;
+        ScriptedLink link;
+        RunOne(d, c.kind, link, sink, c.setting);
+        EXPECT_EQ(link.sizesAsked, std::vector<int>{c.asked}) << "setting " << c.setting;
+    }
+}
+
+TEST(ReaderCycle, UsbFailureEndsTheReaderOthersSkipTheCycle) {
+    for (ReaderKind kind : {ReaderKind::SerialText, ReaderKind::Network, ReaderKind::Usb}) {
+        Dashboard d;
+        RecordingSink sink;
+        ScriptedLink link;
+        link.failures.push_back(-1);
+        const auto outcome = RunOne(d, kind, link, sink);
+        EXPECT_EQ(outcome.stopReader, kind == ReaderKind::Usb);
+        EXPECT_FALSE(outcome.processed);
+        EXPECT_TRUE(sink.titles.empty());
+    }
+}
+
+TEST(ReaderCycle, VersionTextNeedsSeventeenCharactersAfterItsStart) {
+    // "$PZRQS,V,1.04,X*63": the version is cut before the first comma of the 10 characters.
+    const std::string version = "$PZRQS,V,1.04,X*63";
+    EXPECT_EQ(version, fixtures::Pzrqs('V', "1.04,X").substr(0, 18));
+    Dashboard d;
+    RecordingSink sink;
+    d.dlg.m_strStatus = "before";
+    Feed(d, ReaderKind::SerialText, version.substr(0, 17), sink);  // p + 17 == L
+    EXPECT_EQ(d.dlg.m_strStatus, "before");
+    d.dlg.m_strRxText.clear();
+    Feed(d, ReaderKind::SerialText, version.substr(0, 18), sink);  // p + 17 < L
+    EXPECT_EQ(d.dlg.m_strStatus, "1.04");
+    EXPECT_EQ(sink.titles.back(), "1.04disconnected");
+}
+
+TEST(ReaderCycle, StatusTextsAtTheirThresholds) {
+    // D needs p + 37 < L, H p + 48 < L, S p + 48 < L; each text is cut before its "*".
+    const std::string d = "$PZRQS,D,ENGINE ROOM 1*00" + std::string(13, '-');  // 38 characters
+    const std::string h = "$PZRQS,H,HELM*00" + std::string(33, '-');           // 49 characters
+    struct Case {
+        std::string text;
+        std::string status;
+    };
+    for (const Case& c : {Case{d.substr(0, 37), "recieving.."}, Case{d, "recieving.. ENGINE ROOM 1 "},
+                          Case{h.substr(0, 48), "recieving.."}, Case{h, "recieving.. HELM "}}) {
+        Dashboard dash;
+        RecordingSink sink;
+        Feed(dash, ReaderKind::SerialText, c.text, sink);
+        EXPECT_EQ(dash.dlg.m_strStatus, c.status) << c.text;
+    }
+    Dashboard dash;
+    RecordingSink sink;
+    Feed(dash, ReaderKind::SerialText, d, sink);
+    EXPECT_EQ(dash.dlg.m_strUnitD, d.substr(0, 32));
+}
+
+TEST(ReaderCycle, SwitchStatusNeedsFortyEightCharactersAfterItsStart) {
+    const std::string s = fixtures::Nmea("PZRQS,S,1101000000000000,X") + std::string(30, '-');
+    EXPECT_EQ(s.substr(0, 30), "$PZRQS,S,1101000000000000,X*7C");
+    Dashboard d;
+    RecordingSink sink;
+    Feed(d, ReaderKind::SerialText, s.substr(0, 48), sink);
+    EXPECT_EQ(d.dlg.m_strUnitS, "");
+    Feed(d, ReaderKind::SerialText, s.substr(48, 1), sink);
+    EXPECT_EQ(d.dlg.m_strUnitS, "");  // a single byte is not processed
+    d.dlg.m_strRxText.clear();
+    Feed(d, ReaderKind::SerialText, s.substr(0, 49), sink);
+    EXPECT_EQ(d.dlg.m_strUnitS, s.substr(0, 32));
+}
+
+TEST(ReaderCycle, NetworkStatusNeedsGoodChecksumsAndDoesNotGrow) {
+    Dashboard d;
+    RecordingSink sink;
+    d.dlg.m_strStatus = "kept ";
+    const std::string dText = fixtures::Pzrqs('D', "ENGINE ROOM 1") + std::string(10, '-');
+    const std::string badH = "$PZRQS,H,HELM*00" + std::string(40, '-');
+    // No version sentence: the network reader keeps the left text, and adds the D text once however
+    // often the sentence is found again.
+    for (int cycle = 0; cycle < 3; ++cycle)
+        Feed(d, ReaderKind::Network, cycle == 0 ? dText + badH : "------", sink);
+    EXPECT_EQ(d.dlg.m_strStatus, "kept  ENGINE ROOM 1 ");
+    // A version with a good checksum replaces the left text: characters 9..16 and a blank.
+    d.dlg.m_strRxText.clear();
+    Feed(d, ReaderKind::Network, fixtures::Pzrqs('V', "1.04.xyz,ABCDEFGHIJKLM") + "--", sink);
+    EXPECT_EQ(d.dlg.m_strStatus, "1.04.xyz ");
+    d.dlg.m_strRxText.clear();
+    Feed(d, ReaderKind::Network, "$PZRQS,V,1.05.xyz,ABCDEFGHIJKLM*00\r\n--", sink);
+    EXPECT_EQ(d.dlg.m_strStatus, "1.04.xyz ");
+}
+
+TEST(ReaderCycle, SentenceSplitAcrossTwoReadsIsDecodedOnce) {
+    for (ReaderKind kind : {ReaderKind::SerialText, ReaderKind::Network, ReaderKind::Usb}) {
+        Dashboard d;
+        RecordingSink sink;
+        d.Source(0, 1, 0, 0);
+        // Network: the hex decoder runs only with 48 characters after "$PZRQN,".
+        Feed(d, kind, "noise " + kEngine1000.substr(0, 30), sink);
+        EXPECT_EQ(d.SlotText(0), "") << static_cast<int>(kind);
+        Feed(d, kind, kEngine1000.substr(30) + "tail..", sink);
+        EXPECT_EQ(d.SlotText(0), "1000");
+        EXPECT_EQ(d.dlg.m_strStatus2, "N2K: Link Time 00:02:00  ");
+        EXPECT_EQ(sink.titles.back(), "connected to Pelvorin.Net N2K: Link Time 00:02:00  ");
+    }
+}
+
+TEST(ReaderCycle, BadChecksumDoesNotHoldBackTheSentencesAfterIt) {
+    Dashboard d;
+    RecordingSink sink;
+    d.Source(0, 1, 0, 0);
+    std::string bad = kEngine1000;
+    bad[bad.find('*') + 2] ^= 1;
+    Feed(d, ReaderKind::SerialText, bad + fixtures::Pzrqn(127488, 60000, {0x00, 0x40, 0x1F, 0, 0, 0, 0, 0}),
+         sink);
+    EXPECT_EQ(d.SlotText(0), "2000");
+    EXPECT_EQ(d.dlg.m_strStatus2, "N2K: Link Time 00:01:00  ");
+}
+
+TEST(ReaderCycle, PurgeRequestPerReaderKind) {
+    struct Case {
+        ReaderKind kind;
+        int purges;
+        bool pageReset;
+    };
+    for (const Case& c : {Case{ReaderKind::SerialText, 1, true}, Case{ReaderKind::Network, 0, true},
+                          Case{ReaderKind::Usb, 1, true}, Case{ReaderKind::SerialBinary, 0, false}}) {
+        Dashboard d;
+        RecordingSink sink;
+        ScriptedLink link;
+        d.dlg.m_anDrawKind[3] = 6;
+        d.dlg.m_anDrawX[3] = 40;
+        d.dlg.m_bPurgeRequest = 1;
+        RunOne(d, c.kind, link, sink);
+        EXPECT_EQ(link.purges, c.purges);
+        EXPECT_EQ(d.dlg.m_anDrawKind[3], c.pageReset ? 0 : 6);
+        EXPECT_EQ(d.dlg.m_anDrawX[3], c.pageReset ? 0 : 40);
+        EXPECT_EQ(d.dlg.m_bPurgeRequest.load(), c.pageReset ? 0 : 1);
+        EXPECT_EQ(sink.repaints, c.pageReset ? std::vector<bool>{true} : std::vector<bool>{});
+    }
+}
+
+TEST(ReaderCycle, ColourDisplayKeyIsMZeroOrMOne) {
+    // A lower-case "m" in a label is no colour record.
+    Dashboard d;
+    RecordingSink sink;
+    Feed(d, ReaderKind::SerialText, fixtures::Xdr("123.4#80", "Oil Temp", 5) + "more text", sink);
+    EXPECT_EQ(d.dlg.m_strStatus, "recieving..");
+    EXPECT_EQ(d.SlotText(5), "123.");
+
+    struct Case {
+        ReaderKind kind;
+        const char* status;
+    };
+    for (const Case& c : {Case{ReaderKind::SerialText, "connected to color display port  "},
+                          Case{ReaderKind::Network, "connected to color display port "},
+                          Case{ReaderKind::Usb, "connected to color display port "}}) {
+        Dashboard dash;
+        RecordingSink s;
+        Feed(dash, c.kind, "m103 \"120,045", s);
+        EXPECT_EQ(dash.dlg.m_strStatus, c.status);
+        EXPECT_EQ(s.titles.back(), std::string(c.status) + "  System Time 12/09/26  12:34:56");
+    }
+}
+
+TEST(ReaderCycle, HexSentencesBeforeTheLastTransducerSentenceAreDecodedOnce) {
+    Dashboard d;
+    RecordingSink sink;
+    d.Source(1, 1, 0, 0);
+    // Every update of slot 1 is outside its alarm window and beeps, so beeps count the updates.
+    d.dlg.m_tblOptions[24] = 0x80;
+    d.dlg.m_tblOptions[64 + 2] = 0;
+    d.dlg.m_tblOptions[65 + 2] = 0;
+    d.dlg.m_tblOptions[160 + 1] = 2;
+    const std::string xdr = fixtures::Xdr("  12#000", "DEPTH   ", 2);
+    Feed(d, ReaderKind::SerialText, xdr + kEngine1000 + xdr, sink);
+    EXPECT_EQ(d.SlotText(1), "1000");
+    EXPECT_EQ(d.host.Beeps().size(), 1u);
+    // The last transducer sentence stays for the next cycle, the hex sentence before it is not
+    // decoded again.
+    Feed(d, ReaderKind::SerialText, xdr, sink);
+    EXPECT_EQ(d.host.Beeps().size(), 1u);
+    Feed(d, ReaderKind::SerialText, kEngine1000, sink);
+    EXPECT_EQ(d.host.Beeps().size(), 2u);
+}
+
+TEST(ReaderCycle, ComStatusEchoShowsTheWholeBuffer) {
+    Dashboard d;
+    RecordingSink sink;
+    Feed(d, ReaderKind::SerialText, "first ", sink);
+    EXPECT_TRUE(sink.echoes.empty());
+    d.dlg.m_nShowComStatus = 1;
+    Feed(d, ReaderKind::SerialText, "second", sink);
+    EXPECT_EQ(sink.echoes, std::vector<std::string>{"first second"});
+}
+
+}  // namespace
