@@ -202,7 +202,6 @@ public:
     // readers' titles and repaints go nowhere.
     links::CycleSink* m_pReaderSink = nullptr;
     links::CycleSink& ReaderSink();
-    int m_nShowComStatus = 0;                // 1: echo the receive buffer in the status edit control
     std::string m_strUnitD;                  // first 32 characters of the last "$PZRQS,D," sentence
     std::string m_strUnitS;                  // first 32 characters of the last "$PZRQS,S," sentence
     std::string m_strStatusTail;             // the D and H texts the last cycle appended to m_strStatus
