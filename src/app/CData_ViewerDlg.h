@@ -194,6 +194,29 @@ public:
     void UnpackLabels();
     void UnpackOptions();
 
+    // Start-up and shut-down of the main window.
+    static constexpr unsigned kIdmAboutBox = 16;  // "&About Tavix..." (F1 opens it)
+    std::array<std::string, 16> m_astrXdrPlaceholder;  // "$IIXDR" line of a channel not yet heard
+    int m_bFullScreen = 0;
+    int m_bClearMode = 0;
+    int m_bShowGrid = 0;
+    bool m_bEndRequested = false;  // start-up ended the program
+    // False when start-up ends the program (no project folder, or no project and the user declines).
+    bool OnInitDialog();
+    bool LocateProject(bool havePath, const std::string& storedPath);
+    void OnOK();
+    void OnDestroy();
+    // True when the command was the About box's.
+    bool OnSysCommand(unsigned id);
+    // Steps other rooms fill (app/StartupHooks.cpp): until then they do nothing.
+    void InitGaugeTypeNames();
+    void StartupGraphics();
+    void StartupLayout();
+    void StartupAutoConnect();
+    void StopLinksAndCloseHandles();
+    void ReleaseGraphics();
+    void ShowAboutBox();
+
     // ---------------------------------------------------------------- end of app/
 
     // ---------------------------------------------------------------- subsystem 2: links/

@@ -104,7 +104,6 @@ TEST(ProjectFile, ShortAndWrongFiles) {
 TEST(ProjectFile, TenLinesSetWhatTheyHold) {
     ProjectFixture f;
     f.dir.Write("p.zrp", ProjectLines(10));
-    f.host.AnswerNext(ui::IDOK);
     EXPECT_EQ(f.dlg.ReadProjectFile(f.dlg.m_strProjectDir, "p.zrp"), "p.zrp");
     EXPECT_EQ(f.dlg.m_strLabelsFile, "labels.txt");
     EXPECT_EQ(f.dlg.m_strTableFile5, "chan.txt");
