@@ -196,7 +196,6 @@ public:
 
     // Start-up and shut-down of the main window.
     static constexpr unsigned kIdmAboutBox = 16;  // "&About Tavix..." (F1 opens it)
-    std::array<std::string, 16> m_astrXdrPlaceholder;  // "$IIXDR" line of a channel not yet heard
     int m_bFullScreen = 0;
     int m_bClearMode = 0;
     int m_bShowGrid = 0;
