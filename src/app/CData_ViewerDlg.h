@@ -17,7 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "app/DefaultCellPositions.h"
+#include "app/GaugeStyle.h"
 #include "app/Settings.h"
+#include "display/LayoutGeometry.h"
+#include "display/Painter.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/MemDC.h"
+#include "platform/gfx/Rgn.h"
 #include "platform/io/Clock.h"
 #include "platform/io/SettingsStore.h"
 #include "platform/io/TextFile.h"
@@ -27,6 +35,9 @@ namespace links {
 struct CycleSink;
 struct N2kMessage;
 }  // namespace links
+namespace display {
+class MainWindowView;
+}
 
 class CData_ViewerDlg {
 public:
@@ -102,6 +113,23 @@ public:
 
     // ---------------------------------------------------------------- subsystem 1: app/
     // (application core, settings, project and table files, themes)
+
+    // Gauge styles and the theme (styles, names and sections start with the built-in defaults).
+    std::array<GaugeStyle, kGaugeStyleCount> m_aGaugeStyle = DefaultGaugeStyles();
+    std::array<std::string, kGaugeStyleCount> m_astrGaugeTypeName = DefaultGaugeTypeNames();
+    std::array<std::string, kThemeBitmapCount> m_astrThemeBitmap{};
+    COLORREF m_clrGrid = 0;
+    CellSections m_anThemeCellX = DefaultCellPositions().x;
+    CellSections m_anThemeCellY = DefaultCellPositions().y;
+    std::array<gfx::Font, kFontCount> m_aFont;
+    std::array<gfx::Bitmap, kBitmapSlotCount> m_aBitmap;
+    std::array<gfx::MemDC, kMemDCCount> m_aMemDC;
+    // Gauge type names, style records, empty theme bitmaps, grid colour and cell sections to defaults.
+    void SetDefaultGaugeStyles();
+    // Reads the theme named by the project over the defaults; true when every part was read.
+    bool ReadThemeDefinitionFile(const std::string& path);
+    // Fonts, bitmaps (theme files first, built-in art otherwise) and the memory contexts.
+    void CreateGaugeGraphics();
 
     // Where the settings live: m_strSettingsPath when set (tests, the demo), else the per-user store of
     // the program name.
@@ -278,6 +306,30 @@ public:
 
     // ---------------------------------------------------------------- subsystem 3: display/
     // (layouts, painter, gauge placement)
+
+    // The window on the screen (none in tests that do not need one).
+    display::MainWindowView* m_pMainView = nullptr;
+    // Regions: 0..41 the cells, 42..45 the touch regions (next page, switch panel, home page, menu).
+    std::array<gfx::Rgn, 52> m_aRgn;
+    static constexpr int kTouchRgnFirst = 42;
+    int m_nClickedCell = 0;
+    display::LayoutGeometry m_layout;  // the layout last applied
+    int m_bShowGrid = 0;
+    int m_bWebSnapshot = 0;            // set by reading the project; cleared after a failed snapshot
+    std::string m_strWebBitmapPath;
+    gfx::Bitmap m_bmpBackBuffer;       // the canvas (selected into m_aMemDC[kBackBufferDC])
+    gfx::Bitmap m_bmpWindow;           // what the window shows
+
+    int ApplyDisplayType(int layout);
+    void RefreshPageDisplay();
+    void OnContextMenu(int screenX, int screenY);
+    // The 188 gauge-kind menu commands; false for an id that is not one.
+    bool OnGaugeKindCommand(int commandId);
+    void OnPaint();
+    void DrawLayoutGrid(int right, int bottom);
+    // The first 4 characters of a slot's value text as the painter shows them.
+    std::string RescaleSlotNumber(int slot, int multiplier, int divisor);
+    void WebSnapshotBitmap(int width, int height);
 
     // ---------------------------------------------------------------- end of display/
 

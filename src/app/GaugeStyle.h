@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gfx/Types.h"
+
 // The gauge kinds a page slot can hold (3 and 7 are not used).
 namespace GaugeKind {
 constexpr int None = 0;
@@ -22,10 +24,7 @@ constexpr int SmallText = 12;
 constexpr int HugeText = 13;
 }  // namespace GaugeKind
 
-using COLORREF = std::uint32_t;  // red + 256 x green + 65536 x blue
-constexpr COLORREF RGB(int r, int g, int b) {
-    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
+using COLORREF = gfx::ColorRef;  // red + 256 x green + 65536 x blue
 
 struct GaugeStyle {
     std::string m_strBitmap;  // sprite strip file; empty = the built-in strip
@@ -37,11 +36,11 @@ struct GaugeStyle {
     std::int32_t m_nValueMul = 1, m_nValueDiv = 1;
     std::string m_strValueFont = "Arial";
     std::int32_t m_nValueFontHeight = 0;
-    COLORREF m_clrValue = RGB(70, 199, 131);
+    COLORREF m_clrValue = gfx::Rgb(70, 199, 131);
     std::int32_t m_nLabelX = 0, m_nLabelY = 0;
     std::string m_strLabelFont = "Arial";
     std::int32_t m_nLabelFontHeight = 0;
-    COLORREF m_clrLabel = RGB(70, 199, 131);
+    COLORREF m_clrLabel = gfx::Rgb(70, 199, 131);
 };
 
 constexpr int kGaugeStyleCount = 11;

@@ -2,19 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/gfx/Rgn.h"
+
 #include "app/GaugeStyle.h"
 
 namespace display {
 
-bool Rect::Contains(int x, int y) const {
-    int l = std::min(left, right), r = std::max(left, right);
-    int t = std::min(top, bottom), b = std::max(top, bottom);
-    return x >= l && x < r && y >= t && y < b;
-}
-
 int HitCell(const std::array<Rect, kCellCount>& cells, int x, int y) {
     for (int c = 0; c < kCellCount; ++c)
-        if (cells[c].Contains(x, y)) return c;
+        if (gfx::Rgn(cells[c].left, cells[c].top, cells[c].right, cells[c].bottom).PtInRegion(x, y)) return c;
     return -1;
 }
 

@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "app/DefaultCellPositions.h"
+#include "platform/gfx/Types.h"
 
 namespace display {
 
-// A rectangle with exclusive right and bottom edges, as a region is made from it.
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool operator==(const Rect&) const = default;
-    bool Empty() const { return left == right || top == bottom; }
-    // Swapped corners are put in order first, as a region built from them would be.
-    bool Contains(int x, int y) const;
-};
+// Rectangles as the layout computes them; a region made from one puts swapped corners in order.
+using Rect = gfx::Rect;
 
 constexpr int kCellCount = 42;
 constexpr int kTouchRegionCount = 4;

@@ -130,17 +130,17 @@ TEST(ThemeFile, CompleteFileReplacesEveryPart) {
     EXPECT_EQ(largeDial.m_nValueDiv, 3);
     EXPECT_EQ(largeDial.m_strValueFont, "Face2");
     EXPECT_EQ(largeDial.m_nValueFontHeight, 32);
-    EXPECT_EQ(largeDial.m_clrValue, RGB(1, 2, 2));
+    EXPECT_EQ(largeDial.m_clrValue, gfx::Rgb(1, 2, 2));
     EXPECT_EQ(largeDial.m_nLabelX, 7);
     EXPECT_EQ(largeDial.m_nLabelY, 8);
     EXPECT_EQ(largeDial.m_strLabelFont, "Label2");
     EXPECT_EQ(largeDial.m_nLabelFontHeight, 14);
-    EXPECT_EQ(largeDial.m_clrLabel, RGB(300 % 256, 0, 2));
+    EXPECT_EQ(largeDial.m_clrLabel, gfx::Rgb(300 % 256, 0, 2));
     EXPECT_EQ(r.data.styles[10].m_strGraphic, "Graphic10");  // indicator last
     EXPECT_EQ(r.data.styles[2].m_nWidth, 104);               // bar text fifth
     // The menu names follow the file order.
     EXPECT_EQ(r.data.typeNames[2], "Graphic2");
-    EXPECT_EQ(r.data.grid, RGB(10, 20, 30));
+    EXPECT_EQ(r.data.grid, gfx::Rgb(10, 20, 30));
     EXPECT_EQ(r.data.cells.x[0][0], 0);
     EXPECT_EQ(r.data.cells.x[15][47], 197);
     EXPECT_EQ(r.data.cells.y[14][20], 34);
@@ -186,7 +186,7 @@ TEST(ThemeFile, TruncatedAtEachStageKeepsWhatWasReadAndSaysWhy) {
     EXPECT_EQ(s.data.cells.x[0][47], 47);
     EXPECT_EQ(s.data.cells.x[1][0], 10);  // rows read before the cut
     EXPECT_EQ(s.data.cells.y[1][0], 0);
-    EXPECT_EQ(s.data.grid, RGB(10, 20, 30));
+    EXPECT_EQ(s.data.grid, gfx::Rgb(10, 20, 30));
 }
 
 TEST(ThemeFile, FormatFaults) {
@@ -262,7 +262,7 @@ TEST(ThemeFile, ValueLineDetails) {
     EXPECT_TRUE(s.messages.empty());
     EXPECT_EQ(s.data.cells.x[0][5], 5);
     EXPECT_EQ(s.data.cells.x[2][5], DefaultCellPositions().x[2][5]);
-    EXPECT_EQ(s.data.grid, RGB(10, 20, 30));
+    EXPECT_EQ(s.data.grid, gfx::Rgb(10, 20, 30));
 }
 
 TEST(ThemeFile, FolderOfABareNameIsTheProjectFolder) {
@@ -292,7 +292,7 @@ TEST(ThemeFile, MethodReadsIntoTheMainWindowAndShowsErrorBoxes) {
     EXPECT_EQ(dlg.m_astrThemeBitmap[3], f.Folder() + "bg3.bmp");
     EXPECT_EQ(dlg.m_aGaugeStyle[9].m_strGraphic, "Graphic9");
     EXPECT_EQ(dlg.m_astrGaugeTypeName[9], "Graphic9");
-    EXPECT_EQ(dlg.m_clrGrid, RGB(10, 20, 30));
+    EXPECT_EQ(dlg.m_clrGrid, gfx::Rgb(10, 20, 30));
     EXPECT_EQ(dlg.m_anThemeCellX[3][1], 31);
 
     host.ClearRecord();

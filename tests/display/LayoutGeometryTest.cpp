@@ -6,10 +6,13 @@
 
 #include "app/DefaultCellPositions.h"
 #include "app/GaugeStyle.h"
+#include "platform/gfx/Rgn.h"
 
 using namespace display;
 
 namespace {
+
+bool EmptyRegion(const Rect& r) { return gfx::Rgn(r.left, r.top, r.right, r.bottom).IsEmpty(); }
 
 const ControlPlacement* Control(const LayoutGeometry& g, int id) {
     for (const ControlPlacement& c : g.controls)
@@ -75,7 +78,7 @@ TEST(LayoutGeometry, Layout5AndUnknownIdsChangeNothingButClearAnchorsAndRegions)
         EXPECT_FALSE(g.hasTouch);
         EXPECT_EQ(g.layerPair, -1);
         for (int c = 0; c < kCellAnchorCount; ++c) EXPECT_EQ(g.cellX[c] | g.cellY[c], 0);
-        for (const Rect& r : g.cells) EXPECT_TRUE(r.Empty());
+        for (const Rect& r : g.cells) EXPECT_TRUE(EmptyRegion(r));
         EXPECT_EQ(HitCell(g.cells, 100, 100), -1);
     }
 }
@@ -89,8 +92,8 @@ TEST(LayoutGeometry, CellRegionsFollowTheAnchorsAndTheZoom) {
     LayoutGeometry g150 = ComputeLayoutGeometry(2, 150, sections, {});
     EXPECT_EQ(g150.cells[5].right, 1490);
     EXPECT_EQ(g150.cells[1].left, 20 + 270);
-    EXPECT_TRUE(g150.cells[24].Empty());
-    EXPECT_TRUE(g150.cells[41].Empty());
+    EXPECT_TRUE(EmptyRegion(g150.cells[24]));
+    EXPECT_TRUE(EmptyRegion(g150.cells[41]));
 
     // Layout 13 uses section 14 (not 13), like layout 14; anchor 20 keeps its own place.
     LayoutGeometry g13 = ComputeLayoutGeometry(13, 100, sections, {});
@@ -109,7 +112,7 @@ TEST(LayoutGeometry, CellRegionsFollowTheAnchorsAndTheZoom) {
     LayoutGeometry g7 = ComputeLayoutGeometry(7, 150, sections, {});
     EXPECT_EQ(g7.cells[0], (Rect{20, 20, 260, 140}));
     EXPECT_EQ(g7.cells[41].right, 935);
-    EXPECT_FALSE(g7.cells[41].Empty());
+    EXPECT_FALSE(EmptyRegion(g7.cells[41]));
 
     // Layout 11 keeps its anchors unscaled and closes column 5 at 1040.
     LayoutGeometry g11 = ComputeLayoutGeometry(11, 150, sections, {});
@@ -125,15 +128,15 @@ TEST(LayoutGeometry, CellRegionsFollowTheAnchorsAndTheZoom) {
     LayoutGeometry g10 = ComputeLayoutGeometry(10, 100, themed, {});
     EXPECT_EQ(g10.cells[0], (Rect{20, 20, 170, 90}));
     EXPECT_EQ(g10.cells[3], (Rect{470, 20, 730, 160}));
-    EXPECT_FALSE(g10.cells[39].Empty());
-    EXPECT_TRUE(g10.cells[40].Empty());
+    EXPECT_FALSE(EmptyRegion(g10.cells[39]));
+    EXPECT_TRUE(EmptyRegion(g10.cells[40]));
 }
 
 TEST(LayoutGeometry, FixedLayoutsAndTouchRegions) {
     CellPositionSections sections = DefaultCellPositions();
     LayoutGeometry g0 = ComputeLayoutGeometry(0, 150, sections, {});
     EXPECT_EQ(g0.cells[3], (Rect{260, 50, 500, 75}));
-    EXPECT_TRUE(g0.cells[4].Empty());
+    EXPECT_TRUE(EmptyRegion(g0.cells[4]));
     EXPECT_EQ(g0.cellX[3], 76);
     EXPECT_EQ(g0.cellY[7], 1);
     EXPECT_FALSE(g0.hasTouch);
