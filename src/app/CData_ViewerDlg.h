@@ -315,8 +315,6 @@ public:
     int m_nClickedCell = 0;
     display::LayoutGeometry m_layout;  // the layout last applied
     int m_bShowGrid = 0;
-    int m_bWebSnapshot = 0;            // set by reading the project; cleared after a failed snapshot
-    std::string m_strWebBitmapPath;
     gfx::Bitmap m_bmpBackBuffer;       // the canvas (selected into m_aMemDC[kBackBufferDC])
     gfx::Bitmap m_bmpWindow;           // what the window shows
 

@@ -3,7 +3,8 @@
 namespace {
 
 // Six anchors a row, one y per row.
-void FillRows(CellPositionSections& s, int section, const std::array<int, 6>& xs, const std::array<int, 8>& ys) {
+void FillRows(CellPositionSections& s, int section, const std::array<int, 6>& xs,
+              const std::array<int, 8>& ys) {
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 6; ++col) {
             s.x[section][row * 6 + col] = xs[col];

@@ -21,11 +21,11 @@ struct RecordLook {
     int kind, valueFont, labelFont, spriteDC, bitmapSlot;
 };
 constexpr RecordLook kRecordLooks[kGaugeStyleCount] = {
-    {GaugeKind::LargeRamp, 2, 3, 7, 24},  {GaugeKind::Dial, 4, 5, 5, 20},
-    {GaugeKind::BarText, 6, 7, 9, 26},    {GaugeKind::Bargraph, 8, 9, 10, 27},
-    {GaugeKind::HugeText, 12, 13, 12, 29}, {GaugeKind::LargeText, 14, 15, 13, 30},
-    {GaugeKind::Data, 16, 17, 14, 31},    {GaugeKind::SmallText, 18, 19, 15, 32},
-    {GaugeKind::LargeDial, 10, 11, 8, 25}, {GaugeKind::Histogram, 0, 1, 6, 22},
+    {GaugeKind::LargeRamp, 2, 3, 7, 24},    {GaugeKind::Dial, 4, 5, 5, 20},
+    {GaugeKind::BarText, 6, 7, 9, 26},      {GaugeKind::Bargraph, 8, 9, 10, 27},
+    {GaugeKind::HugeText, 12, 13, 12, 29},  {GaugeKind::LargeText, 14, 15, 13, 30},
+    {GaugeKind::Data, 16, 17, 14, 31},      {GaugeKind::SmallText, 18, 19, 15, 32},
+    {GaugeKind::LargeDial, 10, 11, 8, 25},  {GaugeKind::Histogram, 0, 1, 6, 22},
     {GaugeKind::Indicator, 20, 21, 11, 28},
 };
 
@@ -34,30 +34,31 @@ struct ResourceArt {
 };
 // Sprite strip of each record (built-in).
 constexpr ResourceArt kStripArt[kGaugeStyleCount] = {
-    {255, 3840, 256}, {226, 1792, 128}, {279, 3520, 128}, {282, 8360, 60}, {371, 600, 150}, {372, 350, 90},
+    {255, 3840, 256}, {226, 1792, 128}, {279, 3520, 128}, {282, 8360, 60},  {371, 600, 150}, {372, 350, 90},
     {373, 350, 40},   {381, 180, 32},   {418, 3840, 128}, {255, 3840, 256}, {381, 180, 32},
 };
 constexpr int kThemeEntrySlots[kThemeBitmapCount] = {8, 15, 9, 16, 11, 18, 6, 13, 10, 17, 12, 19};
 constexpr ResourceArt kThemeArt[kThemeBitmapCount] = {
-    {385, 900, 320},  {387, 900, 640},  {257, 1000, 540}, {258, 800, 540},  {276, 1400, 620}, {275, 1200, 1060},
-    {260, 820, 850},  {261, 820, 1700}, {408, 820, 860},  {409, 820, 1720}, {356, 1650, 820}, {355, 1650, 1640},
+    {385, 900, 320},  {387, 900, 640},   {257, 1000, 540}, {258, 800, 540},
+    {276, 1400, 620}, {275, 1200, 1060}, {260, 820, 850},  {261, 820, 1700},
+    {408, 820, 860},  {409, 820, 1720},  {356, 1650, 820}, {355, 1650, 1640},
 };
 constexpr int kResourceOnlySlots[8] = {0, 1, 2, 3, 4, 37, 38, 39};
 constexpr ResourceArt kResourceOnlyArt[8] = {
-    {130, 2660, 25}, {217, 1605, 13}, {216, 1750, 50}, {266, 3500, 100},
-    {267, 1680, 150}, {190, 75, 200}, {156, 75, 400}, {153, 75, 200},
+    {130, 2660, 25},  {217, 1605, 13}, {216, 1750, 50}, {266, 3500, 100},
+    {267, 1680, 150}, {190, 75, 200},  {156, 75, 400},  {153, 75, 200},
 };
 
 }  // namespace
 
 const std::array<FontSpec, kFontCount> kFontSpecs = {{
-    {9, true, 600},  {9, false, 600}, {0, true, 600},  {0, false, 600}, {1, true, 700},  {1, false, 600},
-    {2, true, 700},  {2, false, 600}, {3, true, 700},  {3, false, 600}, {8, true, 600},  {8, false, 600},
-    {4, true, 700},  {4, false, 600}, {5, true, 700},  {5, false, 600}, {6, true, 700},  {6, false, 600},
-    {7, true, 700},  {7, false, 600}, {10, true, 700}, {10, false, 600},
+    {9, true, 600}, {9, false, 600}, {0, true, 600},  {0, false, 600},  {1, true, 700}, {1, false, 600},
+    {2, true, 700}, {2, false, 600}, {3, true, 700},  {3, false, 600},  {8, true, 600}, {8, false, 600},
+    {4, true, 700}, {4, false, 600}, {5, true, 700},  {5, false, 600},  {6, true, 700}, {6, false, 600},
+    {7, true, 700}, {7, false, 600}, {10, true, 700}, {10, false, 600},
 }};
-const std::array<int, kFontCount> kFontCreationOrder = {0,  1,  2,  3,  10, 11, 4,  5,  6,  7,  8,
-                                                         9,  12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+const std::array<int, kFontCount> kFontCreationOrder = {0, 1,  2,  3,  10, 11, 4,  5,  6,  7,  8,
+                                                        9, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
 
 std::array<GaugeStyle, kGaugeStyleCount> DefaultGaugeStyles() {
     std::array<GaugeStyle, kGaugeStyleCount> styles;
@@ -79,14 +80,15 @@ std::array<GaugeStyle, kGaugeStyleCount> DefaultGaugeStyles() {
 }
 
 std::array<std::string, kGaugeStyleCount> DefaultGaugeTypeNames() {
-    return {"LargeDial", "SmallDial", "HalfDial", "HBars", "VBars", "HugeText",
+    return {"LargeDial", "SmallDial", "HalfDial",  "HBars",    "VBars",    "HugeText",
             "LargeText", "TEXT",      "SmallText", "--------", "Indicator"};
 }
 
 GaugeKindLook LookOfKind(int kind) {
     for (int r = 0; r < kGaugeStyleCount; ++r) {
         const RecordLook& l = kRecordLooks[r];
-        if (l.kind == kind && kind != GaugeKind::None) return {r, l.valueFont, l.labelFont, l.spriteDC, l.bitmapSlot};
+        if (l.kind == kind && kind != GaugeKind::None)
+            return {r, l.valueFont, l.labelFont, l.spriteDC, l.bitmapSlot};
     }
     return {};
 }
@@ -107,14 +109,16 @@ void ApplyDisplayFontRule(std::array<GaugeStyle, kGaugeStyleCount>& styles, int 
 BitmapSlotSource SourceOfBitmapSlot(int slot) {
     for (int i = 0; i < 8; ++i)
         if (kResourceOnlySlots[i] == slot)
-            return {BitmapSlotSource::ResourceOnly, -1, kResourceOnlyArt[i].resource, kResourceOnlyArt[i].width,
-                    kResourceOnlyArt[i].height};
+            return {BitmapSlotSource::ResourceOnly, -1, kResourceOnlyArt[i].resource,
+                    kResourceOnlyArt[i].width, kResourceOnlyArt[i].height};
     for (int k = 0; k < kThemeBitmapCount; ++k)
         if (kThemeEntrySlots[k] == slot)
-            return {BitmapSlotSource::ThemeEntry, k, kThemeArt[k].resource, kThemeArt[k].width, kThemeArt[k].height};
+            return {BitmapSlotSource::ThemeEntry, k, kThemeArt[k].resource, kThemeArt[k].width,
+                    kThemeArt[k].height};
     for (int r = 0; r < kGaugeStyleCount; ++r)
         if (kRecordLooks[r].bitmapSlot == slot)
-            return {BitmapSlotSource::SpriteStrip, r, kStripArt[r].resource, kStripArt[r].width, kStripArt[r].height};
+            return {BitmapSlotSource::SpriteStrip, r, kStripArt[r].resource, kStripArt[r].width,
+                    kStripArt[r].height};
     return {};
 }
 

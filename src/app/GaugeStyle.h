@@ -59,8 +59,8 @@ struct GaugeKindLook {
     int record = -1;
     int valueFont = -1;
     int labelFont = -1;
-    int spriteDC = -1;      // index into the memory contexts
-    int bitmapSlot = -1;    // index into the bitmap slots
+    int spriteDC = -1;    // index into the memory contexts
+    int bitmapSlot = -1;  // index into the bitmap slots
 };
 GaugeKindLook LookOfKind(int kind);
 // The gauge kind a record serves (the inverse of LookOfKind().record).
@@ -83,8 +83,8 @@ void ApplyDisplayFontRule(std::array<GaugeStyle, kGaugeStyleCount>& styles, int 
 // Where each bitmap slot comes from.
 struct BitmapSlotSource {
     enum Kind { Unused, ResourceOnly, ThemeEntry, SpriteStrip } kind = Unused;
-    int index = -1;        // theme entry (ThemeEntry) or record (SpriteStrip)
-    int resource = 0;      // built-in resource number
+    int index = -1;    // theme entry (ThemeEntry) or record (SpriteStrip)
+    int resource = 0;  // built-in resource number
     int width = 0, height = 0;
 };
 BitmapSlotSource SourceOfBitmapSlot(int slot);

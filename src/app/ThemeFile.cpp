@@ -16,9 +16,15 @@ constexpr const char* kMissingRow = "Wrong format - missing [XXX,XXX,XXX,XXX,XXX
 
 constexpr int kLineBuffer = 80;  // lines of at most 79 characters
 
-bool Has(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
-bool ValueAtColumn0(const std::string& line) { return !line.empty() && line[0] == '['; }
-bool CommaAt(const std::string& line, std::size_t column) { return column < line.size() && line[column] == ','; }
+bool Has(const std::string& line, const char* text) {
+    return line.find(text) != std::string::npos;
+}
+bool ValueAtColumn0(const std::string& line) {
+    return !line.empty() && line[0] == '[';
+}
+bool CommaAt(const std::string& line, std::size_t column) {
+    return column < line.size() && line[column] == ',';
+}
 
 COLORREF ThemeColor(const std::string& line) {
     auto channel = [&](std::size_t column) { return ((ThemeNumber(line, column) % 256) + 256) % 256; };
@@ -42,7 +48,11 @@ std::string ThemeFolder(const std::string& themePath, const std::string& project
 
 ThemeFileReader::ThemeFileReader(io::TextReader& file, std::string folder, ThemeData& data, Report report,
                                  FindBitmap find)
-    : file_(file), folder_(std::move(folder)), data_(data), report_(std::move(report)), find_(std::move(find)) {}
+    : file_(file),
+      folder_(std::move(folder)),
+      data_(data),
+      report_(std::move(report)),
+      find_(std::move(find)) {}
 
 bool ThemeFileReader::Line(std::string& line, Missing missing) {
     if (file_.Fgets(line, kLineBuffer)) {
@@ -188,7 +198,8 @@ bool ThemeFileReader::Positions(int section) {
 bool ThemeFileReader::ReadAll(const std::string& themePath) {
     std::string line;
     if (!file_.Fgets(line, kLineBuffer)) return report_(kErrFile), false;
-    if (!Has(line, "[Tavix_Theme_Defination_file]")) return report_("Wrong File Format -  " + themePath), false;
+    if (!Has(line, "[Tavix_Theme_Defination_file]"))
+        return report_("Wrong File Format -  " + themePath), false;
     if (!file_.Fgets(line, kLineBuffer)) return report_(kErrFile), false;
     if (!Has(line, "[Version 1.1]")) return report_("Wrong Version [Version 1.1] -  " + themePath), false;
 

@@ -25,12 +25,14 @@ struct ThemeData {
 extern const std::array<int, kGaugeStyleCount> kThemeRecordOrder;
 
 class ThemeFileReader {
-public:
+  public:
     using Report = std::function<void(const std::string& message)>;
     // Finds a bare bitmap name in the theme folder; the full path or none.
-    using FindBitmap = std::function<std::optional<std::string>(const std::string& folder, const std::string& name)>;
+    using FindBitmap =
+        std::function<std::optional<std::string>(const std::string& folder, const std::string& name)>;
 
-    ThemeFileReader(io::TextReader& file, std::string folder, ThemeData& data, Report report, FindBitmap find);
+    ThemeFileReader(io::TextReader& file, std::string folder, ThemeData& data, Report report,
+                    FindBitmap find);
 
     // The whole file after it was opened; true when every part up to section 15 was read.
     bool ReadAll(const std::string& themePath);
@@ -42,7 +44,7 @@ public:
     bool GridColor();
     bool Positions(int section);
 
-private:
+  private:
     enum class Missing { ThemeDef, File, Position };
     bool Line(std::string& line, Missing missing);
     bool NameBetween(const std::string& line, std::string& name, const char* message);

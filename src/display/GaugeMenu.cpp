@@ -6,11 +6,12 @@ namespace display {
 
 using namespace GaugeKind;
 
-const std::array<int, kGaugeMenuItemsPerSlot> kGaugeMenuKinds = {
-    Data, Histogram, Bargraph, Indicator, Dial, LargeDial, LargeText, LargeRamp, SmallText, BarText, HugeText, None};
+const std::array<int, kGaugeMenuItemsPerSlot> kGaugeMenuKinds = {Data,      Histogram, Bargraph,  Indicator,
+                                                                 Dial,      LargeDial, LargeText, LargeRamp,
+                                                                 SmallText, BarText,   HugeText,  None};
 const std::array<const char*, kGaugeMenuItemsPerSlot> kGaugeMenuItemTexts = {
-    "DATA", "HISTOGRAM", "BARGRAPH", "INDICATOR", "DIAL", "LARGE DIAL", "LARGE TEXT", "LARGE RAMP",
-    "SMALL TEXT", "BAR TEXT", "HUGE TEXT", "NONE"};
+    "DATA",       "HISTOGRAM",  "BARGRAPH",   "INDICATOR", "DIAL",      "LARGE DIAL",
+    "LARGE TEXT", "LARGE RAMP", "SMALL TEXT", "BAR TEXT",  "HUGE TEXT", "NONE"};
 
 namespace {
 

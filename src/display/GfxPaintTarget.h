@@ -12,7 +12,7 @@
 namespace display {
 
 class GfxPaintTarget : public PaintTarget {
-public:
+  public:
     GfxPaintTarget(gfx::MemDC& backBuffer, const gfx::Bitmap* background,
                    const std::array<const gfx::Bitmap*, kGaugeStyleCount>& strips,
                    const std::array<gfx::Font, kFontCount>& fonts, gfx::Bitmap& window)
@@ -28,7 +28,7 @@ public:
     void Output(int srcW, int srcH, int w, int h) override;
     int StripWidth(int record) const override;
 
-private:
+  private:
     gfx::MemDC& back_;
     const gfx::Bitmap* background_;
     std::array<const gfx::Bitmap*, kGaugeStyleCount> strips_;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/gfx/Rgn.h"
-
 #include "app/GaugeStyle.h"
+#include "platform/gfx/Rgn.h"
 
 namespace display {
 
@@ -16,7 +15,9 @@ int HitCell(const std::array<Rect, kCellCount>& cells, int x, int y) {
 
 namespace {
 
-int Trunc(double v) { return static_cast<int>(v); }
+int Trunc(double v) {
+    return static_cast<int>(v);
+}
 
 enum class Anchors { Layout0, Layout1, Layout12, Section };
 enum class Cells { Layout0, Layout1, Layout12, Rule };
@@ -25,7 +26,9 @@ enum class Cells { Layout0, Layout1, Layout12, Rule };
 struct Dim {
     int at100;
     double perZoom, base;
-    int Value(int zoom, double z) const { return zoom == 100 || perZoom == 0 ? at100 : Trunc(perZoom * z + base); }
+    int Value(int zoom, double z) const {
+        return zoom == 100 || perZoom == 0 ? at100 : Trunc(perZoom * z + base);
+    }
 };
 struct WindowSize {
     Dim w, h;
@@ -38,9 +41,9 @@ struct LayoutRow {
     int section;
     Cells cells;
     int cellCount;
-    int columns;      // 6 or 4: which column takes the right edge R
-    int rightEdge;    // R
-    bool scaledCells; // regions follow the zoom
+    int columns;       // 6 or 4: which column takes the right edge R
+    int rightEdge;     // R
+    bool scaledCells;  // regions follow the zoom
     bool hasTouch;
     std::array<Rect, 4> touch;  // as the layout lists them
     bool touchScaled;
@@ -51,50 +54,249 @@ struct LayoutRow {
     WindowSize hidden, shown;
 };
 
-constexpr Rect kTouch13[4] = {{0, 0, 500, 400}, {500, 0, 1000, 400}, {0, 400, 500, 820}, {500, 400, 1000, 820}};
+constexpr Rect kTouch13[4] = {
+    {0, 0, 500, 400}, {500, 0, 1000, 400}, {0, 400, 500, 820}, {500, 400, 1000, 820}};
 constexpr Rect kTouch4[4] = {{0, 0, 300, 350}, {300, 0, 600, 350}, {0, 350, 300, 700}, {300, 350, 600, 700}};
 
 const LayoutRow kLayouts[] = {
-    {0, Anchors::Layout0, -1, Cells::Layout0, 4, 6, 0, false, false, {}, false, 0, 450, 40, 0,
-     {{540, 0, 540}, {200, 0, 200}, 5}, {{540, 0, 540}, {200, 0, 200}, 5}},
-    {1, Anchors::Layout1, -1, Cells::Layout1, 16, 4, 0, false, false, {}, false, 0, 700, 40, 1,
-     {{800, 0, 800}, {340, 0, 340}, 5}, {{800, 0, 800}, {600, 0, 600}, 5}},
-    {2, Anchors::Section, 2, Cells::Rule, 24, 6, 980, true, true,
-     {{{0, 0, 480, 90}, {480, 0, 960, 90}, {0, 90, 480, 180}, {480, 90, 960, 180}}}, true, 1100, 0, 40, 1,
-     {{1200, 1125, 120}, {360, 360, 10}, 5}, {{900, 0, 900}, {340, 0, 340}, 5}},
-    {3, Anchors::Section, 6, Cells::Rule, 24, 6, 530, true, true,
-     {{{350, 260, 720, 540}, {350, 0, 720, 250}, {0, 0, 350, 250}, {0, 260, 350, 540}}}, false, 680, 0, 40, 2,
-     {{800, 650, 150}, {570, 570, 10}, 6}, {{950, 0, 950}, {700, 0, 700}, 5}},
-    {4, Anchors::Section, 10, Cells::Rule, 40, 4, 710, true, true,
-     {{kTouch4[0], kTouch4[1], kTouch4[2], kTouch4[3]}}, true, 650, 0, 40, 0,
-     {{780, 630, 150}, {850, 840, 10}, 5}, {{780, 0, 780}, {860, 0, 860}, 5}},
-    {6, Anchors::Section, 6, Cells::Rule, 24, 6, 530, true, true,
-     {{{350, 260, 720, 540}, {350, 0, 720, 250}, {0, 0, 350, 250}, {0, 260, 350, 540}}}, false, 680, 0, 40, 2,
-     {{800, 650, 150}, {570, 570, 10}, 6}, {{950, 0, 950}, {700, 0, 700}, 5}},
-    {7, Anchors::Section, 7, Cells::Rule, 42, 6, 610, true, true,
-     {{{400, 260, 610, 540}, {400, 0, 610, 250}, {0, 0, 300, 250}, {0, 260, 300, 540}}}, true, 680, 0, 40, 2,
-     {{820, 780, 50}, {580, 570, 15}, 6}, {{820, 780, 50}, {720, 720, 10}, 5}},
-    {8, Anchors::Section, 8, Cells::Rule, 32, 4, 710, true, true,
-     {{kTouch4[0], kTouch4[1], kTouch4[2], kTouch4[3]}}, true, 650, 0, 40, 3,
-     {{780, 630, 150}, {960, 950, 10}, 5}, {{780, 0, 780}, {860, 0, 860}, 5}},
-    {9, Anchors::Section, 7, Cells::Rule, 42, 6, 610, true, true,
-     {{{400, 260, 610, 540}, {400, 0, 610, 250}, {0, 0, 300, 250}, {0, 260, 300, 540}}}, true, 680, 0, 40, 2,
-     {{820, 780, 50}, {580, 570, 15}, 6}, {{820, 780, 50}, {720, 720, 10}, 5}},
-    {10, Anchors::Section, 10, Cells::Rule, 40, 4, 710, true, true,
-     {{kTouch4[0], kTouch4[1], kTouch4[2], kTouch4[3]}}, true, 650, 0, 40, 0,
-     {{780, 630, 150}, {850, 840, 10}, 5}, {{780, 0, 780}, {860, 0, 860}, 5}},
-    {11, Anchors::Section, 11, Cells::Rule, 42, 6, 1040, false, true,
-     {{{0, 0, 500, 250}, {500, 0, 1000, 250}, {0, 250, 500, 530}, {500, 250, 1000, 530}}}, false, 0, 1210, 44, 4,
-     {{1350, 0, 1350}, {580, 0, 580}, 5}, {{1340, 0, 1340}, {720, 0, 720}, 5}},
-    {12, Anchors::Layout12, -1, Cells::Layout12, 32, 4, 0, false, true,
-     {{{0, 0, 350, 400}, {350, 0, 720, 400}, {0, 400, 350, 820}, {350, 400, 720, 820}}}, false, 0, 480, 44, 3,
-     {{625, 0, 625}, {845, 0, 845}, 5}, {{600, 0, 600}, {880, 0, 880}, 5}},
-    {13, Anchors::Section, 14, Cells::Rule, 42, 6, 1090, true, true,
-     {{kTouch13[0], kTouch13[1], kTouch13[2], kTouch13[3]}}, true, 1230, 0, 40, 5,
-     {{1380, 1375, 25}, {850, 860, 15}, 5}, {{1380, 1375, 25}, {980, 980, 10}, 5}},
-    {14, Anchors::Section, 14, Cells::Rule, 42, 6, 1090, true, true,
-     {{kTouch13[0], kTouch13[1], kTouch13[2], kTouch13[3]}}, true, 1230, 0, 40, 5,
-     {{1370, 1225, 150}, {850, 840, 10}, 5}, {{1360, 1200, 150}, {960, 960, 10}, 5}},
+    {0,
+     Anchors::Layout0,
+     -1,
+     Cells::Layout0,
+     4,
+     6,
+     0,
+     false,
+     false,
+     {},
+     false,
+     0,
+     450,
+     40,
+     0,
+     {{540, 0, 540}, {200, 0, 200}, 5},
+     {{540, 0, 540}, {200, 0, 200}, 5}},
+    {1,
+     Anchors::Layout1,
+     -1,
+     Cells::Layout1,
+     16,
+     4,
+     0,
+     false,
+     false,
+     {},
+     false,
+     0,
+     700,
+     40,
+     1,
+     {{800, 0, 800}, {340, 0, 340}, 5},
+     {{800, 0, 800}, {600, 0, 600}, 5}},
+    {2,
+     Anchors::Section,
+     2,
+     Cells::Rule,
+     24,
+     6,
+     980,
+     true,
+     true,
+     {{{0, 0, 480, 90}, {480, 0, 960, 90}, {0, 90, 480, 180}, {480, 90, 960, 180}}},
+     true,
+     1100,
+     0,
+     40,
+     1,
+     {{1200, 1125, 120}, {360, 360, 10}, 5},
+     {{900, 0, 900}, {340, 0, 340}, 5}},
+    {3,
+     Anchors::Section,
+     6,
+     Cells::Rule,
+     24,
+     6,
+     530,
+     true,
+     true,
+     {{{350, 260, 720, 540}, {350, 0, 720, 250}, {0, 0, 350, 250}, {0, 260, 350, 540}}},
+     false,
+     680,
+     0,
+     40,
+     2,
+     {{800, 650, 150}, {570, 570, 10}, 6},
+     {{950, 0, 950}, {700, 0, 700}, 5}},
+    {4,
+     Anchors::Section,
+     10,
+     Cells::Rule,
+     40,
+     4,
+     710,
+     true,
+     true,
+     {{kTouch4[0], kTouch4[1], kTouch4[2], kTouch4[3]}},
+     true,
+     650,
+     0,
+     40,
+     0,
+     {{780, 630, 150}, {850, 840, 10}, 5},
+     {{780, 0, 780}, {860, 0, 860}, 5}},
+    {6,
+     Anchors::Section,
+     6,
+     Cells::Rule,
+     24,
+     6,
+     530,
+     true,
+     true,
+     {{{350, 260, 720, 540}, {350, 0, 720, 250}, {0, 0, 350, 250}, {0, 260, 350, 540}}},
+     false,
+     680,
+     0,
+     40,
+     2,
+     {{800, 650, 150}, {570, 570, 10}, 6},
+     {{950, 0, 950}, {700, 0, 700}, 5}},
+    {7,
+     Anchors::Section,
+     7,
+     Cells::Rule,
+     42,
+     6,
+     610,
+     true,
+     true,
+     {{{400, 260, 610, 540}, {400, 0, 610, 250}, {0, 0, 300, 250}, {0, 260, 300, 540}}},
+     true,
+     680,
+     0,
+     40,
+     2,
+     {{820, 780, 50}, {580, 570, 15}, 6},
+     {{820, 780, 50}, {720, 720, 10}, 5}},
+    {8,
+     Anchors::Section,
+     8,
+     Cells::Rule,
+     32,
+     4,
+     710,
+     true,
+     true,
+     {{kTouch4[0], kTouch4[1], kTouch4[2], kTouch4[3]}},
+     true,
+     650,
+     0,
+     40,
+     3,
+     {{780, 630, 150}, {960, 950, 10}, 5},
+     {{780, 0, 780}, {860, 0, 860}, 5}},
+    {9,
+     Anchors::Section,
+     7,
+     Cells::Rule,
+     42,
+     6,
+     610,
+     true,
+     true,
+     {{{400, 260, 610, 540}, {400, 0, 610, 250}, {0, 0, 300, 250}, {0, 260, 300, 540}}},
+     true,
+     680,
+     0,
+     40,
+     2,
+     {{820, 780, 50}, {580, 570, 15}, 6},
+     {{820, 780, 50}, {720, 720, 10}, 5}},
+    {10,
+     Anchors::Section,
+     10,
+     Cells::Rule,
+     40,
+     4,
+     710,
+     true,
+     true,
+     {{kTouch4[0], kTouch4[1], kTouch4[2], kTouch4[3]}},
+     true,
+     650,
+     0,
+     40,
+     0,
+     {{780, 630, 150}, {850, 840, 10}, 5},
+     {{780, 0, 780}, {860, 0, 860}, 5}},
+    {11,
+     Anchors::Section,
+     11,
+     Cells::Rule,
+     42,
+     6,
+     1040,
+     false,
+     true,
+     {{{0, 0, 500, 250}, {500, 0, 1000, 250}, {0, 250, 500, 530}, {500, 250, 1000, 530}}},
+     false,
+     0,
+     1210,
+     44,
+     4,
+     {{1350, 0, 1350}, {580, 0, 580}, 5},
+     {{1340, 0, 1340}, {720, 0, 720}, 5}},
+    {12,
+     Anchors::Layout12,
+     -1,
+     Cells::Layout12,
+     32,
+     4,
+     0,
+     false,
+     true,
+     {{{0, 0, 350, 400}, {350, 0, 720, 400}, {0, 400, 350, 820}, {350, 400, 720, 820}}},
+     false,
+     0,
+     480,
+     44,
+     3,
+     {{625, 0, 625}, {845, 0, 845}, 5},
+     {{600, 0, 600}, {880, 0, 880}, 5}},
+    {13,
+     Anchors::Section,
+     14,
+     Cells::Rule,
+     42,
+     6,
+     1090,
+     true,
+     true,
+     {{kTouch13[0], kTouch13[1], kTouch13[2], kTouch13[3]}},
+     true,
+     1230,
+     0,
+     40,
+     5,
+     {{1380, 1375, 25}, {850, 860, 15}, 5},
+     {{1380, 1375, 25}, {980, 980, 10}, 5}},
+    {14,
+     Anchors::Section,
+     14,
+     Cells::Rule,
+     42,
+     6,
+     1090,
+     true,
+     true,
+     {{kTouch13[0], kTouch13[1], kTouch13[2], kTouch13[3]}},
+     true,
+     1230,
+     0,
+     40,
+     5,
+     {{1370, 1225, 150}, {850, 840, 10}, 5},
+     {{1360, 1200, 150}, {960, 960, 10}, 5}},
 };
 
 const LayoutRow* FindLayout(int id) {
@@ -120,7 +322,8 @@ void FillAnchors(const LayoutRow& row, const CellPositionSections& sections, Lay
             break;
         }
         case Anchors::Layout1: {
-            const int smallX[16] = {128, 132, 136, 140, 160, 164, 168, 172, 192, 196, 200, 204, 224, 228, 232, 236};
+            const int smallX[16] = {128, 132, 136, 140, 160, 164, 168, 172,
+                                    192, 196, 200, 204, 224, 228, 232, 236};
             const int smallY[16] = {8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15};
             for (int c = 0; c < 16; ++c) {
                 g.cellX[c] = 180 * (c % 4);
@@ -188,7 +391,8 @@ void FillTouch(const LayoutRow& row, double z, LayoutGeometry& g) {
     }
     for (const Rect& r : row.touch) {
         bool right = r.left > minLeft, bottom = r.top > minTop;
-        int meaning = bottom ? (right ? kTouchNextPage : kTouchMenu) : (right ? kTouchSwitchPanel : kTouchHomePage);
+        int meaning =
+            bottom ? (right ? kTouchNextPage : kTouchMenu) : (right ? kTouchSwitchPanel : kTouchHomePage);
         double s = row.touchScaled ? z : 1.0;
         g.touch[meaning] = {Trunc(r.left * s), Trunc(r.top * s), Trunc(r.right * s), Trunc(r.bottom * s)};
     }
@@ -197,32 +401,45 @@ void FillTouch(const LayoutRow& row, double z, LayoutGeometry& g) {
 ControlPlacement StatusBox(int layout, int zoom, double z, bool shown) {
     auto t = [&](int v) { return Trunc(v * z); };
     switch (layout) {
-        case 1: return shown ? ControlPlacement{kStatusBoxId, 20, 450, 670, 100, true}
-                             : ControlPlacement{kStatusBoxId, 20, 550, 770, 100, false};
-        case 2: return shown ? ControlPlacement{kStatusBoxId, 20, t(450), t(670), 100, true}
-                             : ControlPlacement{kStatusBoxId, 20, t(320), t(770), 100, false};
+        case 1:
+            return shown ? ControlPlacement{kStatusBoxId, 20, 450, 670, 100, true}
+                         : ControlPlacement{kStatusBoxId, 20, 550, 770, 100, false};
+        case 2:
+            return shown ? ControlPlacement{kStatusBoxId, 20, t(450), t(670), 100, true}
+                         : ControlPlacement{kStatusBoxId, 20, t(320), t(770), 100, false};
         case 3:
-        case 6: return {kStatusBoxId, 20, t(550), t(770), 100, shown};
+        case 6:
+            return {kStatusBoxId, 20, t(550), t(770), 100, shown};
         case 7:
-        case 9: return {kStatusBoxId, shown ? 10 : 20, t(550), t(650), t(100), shown};
+        case 9:
+            return {kStatusBoxId, shown ? 10 : 20, t(550), t(650), t(100), shown};
         case 4:
         case 8:
-        case 10: return {kStatusBoxId, 20, shown ? t(725) : t(925), t(600), 100, shown};
-        case 11: return {kStatusBoxId, 20, shown ? 590 : 620, 1000, 100, shown};
-        case 12: return {kStatusBoxId, 12, 860, 400, 20, shown};
-        case 13: return shown ? ControlPlacement{kStatusBoxId, 15, t(825), t(980), t(100), true}
-                              : ControlPlacement{kStatusBoxId, 20, t(860), t(970), 100, false};
-        case 14: return {kStatusBoxId, 20, t(860), t(970), 100, shown};
-        default: (void)zoom; return {kStatusBoxId, 20, 120, 420, 60, shown};
+        case 10:
+            return {kStatusBoxId, 20, shown ? t(725) : t(925), t(600), 100, shown};
+        case 11:
+            return {kStatusBoxId, 20, shown ? 590 : 620, 1000, 100, shown};
+        case 12:
+            return {kStatusBoxId, 12, 860, 400, 20, shown};
+        case 13:
+            return shown ? ControlPlacement{kStatusBoxId, 15, t(825), t(980), t(100), true}
+                         : ControlPlacement{kStatusBoxId, 20, t(860), t(970), 100, false};
+        case 14:
+            return {kStatusBoxId, 20, t(860), t(970), 100, shown};
+        default:
+            (void)zoom;
+            return {kStatusBoxId, 20, 120, 420, 60, shown};
     }
 }
 
-void PlaceControls(const LayoutRow& row, int zoom, double z, const LayoutOptions& options, LayoutGeometry& g) {
+void PlaceControls(const LayoutRow& row, int zoom, double z, const LayoutOptions& options,
+                   LayoutGeometry& g) {
     int column = row.buttonColumnPerZoom != 0 ? Trunc(row.buttonColumnPerZoom * z) : row.buttonColumnFixed;
     bool layout0 = row.id == 0;
     for (int i = 0; i < 8; ++i) {
         int y = layout0 ? 10 + 30 * (i / 2) : 10 + 32 * (i / 2);
-        g.controls.push_back({kCommandButtonIds[i], column + (i % 2) * row.secondColumnOffset, y, 32, 32, true});
+        g.controls.push_back(
+            {kCommandButtonIds[i], column + (i % 2) * row.secondColumnOffset, y, 32, 32, true});
     }
     int labelWidth = row.id == 13 ? 75 : 60;
     for (int i = 0; i < kSwitchCount; ++i) {

@@ -54,9 +54,9 @@ struct LayoutGeometry {
     std::array<Rect, kCellCount> cells{};
     bool hasTouch = false;
     std::array<Rect, kTouchRegionCount> touch{};  // indexed by TouchRegion
-    int layerPair = -1;  // which pair of layer bitmaps the layout selects (-1 none)
-    std::vector<ControlPlacement> controls;  // command buttons, switch buttons and labels, status box
-    std::vector<MenuItemState> menuItems;    // items not offered (all others are enabled)
+    int layerPair = -1;                           // which pair of layer bitmaps the layout selects (-1 none)
+    std::vector<ControlPlacement> controls;       // command buttons, switch buttons and labels, status box
+    std::vector<MenuItemState> menuItems;         // items not offered (all others are enabled)
     bool resizeWindow = false;
     int windowX = 4, windowY = 5, windowWidth = 0, windowHeight = 0;
 };

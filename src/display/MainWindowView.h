@@ -8,7 +8,7 @@
 namespace display {
 
 class MainWindowView {
-public:
+  public:
     virtual ~MainWindowView() = default;
     virtual void PlaceControl(const ControlPlacement& placement) = 0;
     virtual void SetControlText(int id, const std::string& text) = 0;

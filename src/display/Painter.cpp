@@ -10,27 +10,38 @@ namespace {
 
 using gfx::Rect;
 
-int Trunc(double v) { return static_cast<int>(v); }
+int Trunc(double v) {
+    return static_cast<int>(v);
+}
 
 // Columns of the placement table: which layouts share one.
 enum Column { kCol1, kCol2, kCol8, kCol11, kCol4, kCol3, kCol13, kCol14, kColumns };
 
 int ColumnOfLayout(int layout) {
     switch (layout) {
-        case 1: return kCol1;
-        case 2: return kCol2;
-        case 8: return kCol8;
-        case 11: return kCol11;
+        case 1:
+            return kCol1;
+        case 2:
+            return kCol2;
+        case 8:
+            return kCol8;
+        case 11:
+            return kCol11;
         case 4:
         case 10:
-        case 12: return kCol4;
+        case 12:
+            return kCol4;
         case 3:
         case 6:
         case 7:
-        case 9: return kCol3;
-        case 13: return kCol13;
-        case 14: return kCol14;
-        default: return -1;
+        case 9:
+            return kCol3;
+        case 13:
+            return kCol13;
+        case 14:
+            return kCol14;
+        default:
+            return -1;
     }
 }
 
@@ -45,12 +56,24 @@ struct Place {
     Special special = kPlain;
 };
 constexpr Place No{};
-constexpr Place P(int a, int b) { return {true, a, b, a, b, a, b, 0, kPlain}; }
-constexpr Place ST(int a, int b, int c, int d) { return {true, a, b, c, d, c, d, 0, kPlain}; }
-constexpr Place SVL(int a, int b, int c, int d, int e, int f) { return {true, a, b, c, d, e, f, 0, kPlain}; }
-constexpr Place Trim(int a, int b, int t) { return {true, a, b, a, b, a, b, t, kPlain}; }
-constexpr Place Sp(Special s) { return {true, 30, 30, 30, 30, 30, 30, 0, s}; }
-constexpr Place Eq(int a, int b) { return {true, a, b, a, b, a, b, 0, kEqualStretch}; }
+constexpr Place P(int a, int b) {
+    return {true, a, b, a, b, a, b, 0, kPlain};
+}
+constexpr Place ST(int a, int b, int c, int d) {
+    return {true, a, b, c, d, c, d, 0, kPlain};
+}
+constexpr Place SVL(int a, int b, int c, int d, int e, int f) {
+    return {true, a, b, c, d, e, f, 0, kPlain};
+}
+constexpr Place Trim(int a, int b, int t) {
+    return {true, a, b, a, b, a, b, t, kPlain};
+}
+constexpr Place Sp(Special s) {
+    return {true, 30, 30, 30, 30, 30, 30, 0, s};
+}
+constexpr Place Eq(int a, int b) {
+    return {true, a, b, a, b, a, b, 0, kEqualStretch};
+}
 
 // Rows by kind in the order: data, histogram, bargraph, indicator, dial, large dial, large ramp,
 // large text, bar text, small text, huge text. Columns: layouts 1, 2, 8, 11, 4/10/12, 3/6/7/9, 13, 14.
@@ -59,7 +82,8 @@ constexpr int kPlacedKinds[11] = {GaugeKind::Data,      GaugeKind::Histogram, Ga
                                   GaugeKind::LargeRamp, GaugeKind::LargeText, GaugeKind::BarText,
                                   GaugeKind::SmallText, GaugeKind::HugeText};
 constexpr Place kPlacement[11][kColumns] = {
-    {P(30, 30), P(20, 30), P(30, 30), Trim(30, 30, 2), Sp(kSpecial1), ST(20, 30, 30, 30), P(50, 40), P(40, 30)},
+    {P(30, 30), P(20, 30), P(30, 30), Trim(30, 30, 2), Sp(kSpecial1), ST(20, 30, 30, 30), P(50, 40),
+     P(40, 30)},
     {No, No, No, No, No, P(40, 30), P(40, 30), P(40, 30)},
     {No, P(30, 30), P(30, 30), P(40, 30), Eq(30, 30), SVL(0, 30, 40, 30, 30, 30), P(40, 30), P(40, 30)},
     {No, No, P(40, 30), P(40, 30), P(40, 30), P(40, 30), P(40, 30), P(40, 30)},
@@ -87,10 +111,14 @@ bool StripKind(int kind, int layout) {
         case GaugeKind::LargeDial:
         case GaugeKind::LargeRamp:
         case GaugeKind::BarText:
-        case GaugeKind::HugeText: return true;
-        case GaugeKind::Indicator: return layout == 11;
-        case GaugeKind::LargeText: return layout == 13;
-        default: return false;
+        case GaugeKind::HugeText:
+            return true;
+        case GaugeKind::Indicator:
+            return layout == 11;
+        case GaugeKind::LargeText:
+            return layout == 13;
+        default:
+            return false;
     }
 }
 
@@ -101,20 +129,37 @@ struct GaugePass {
 };
 bool GaugePassOf(int layout, GaugePass& pass) {
     switch (layout) {
-        case 1: pass = {{20, 20, 660, 700}, {660, 700}}; return true;
-        case 2: pass = {{20, 20, 1200, 350}, {1200, 350}}; return true;
-        case 8: pass = {{20, 20, 620, 700}, {620, 700}}; return true;
-        case 11: pass = {{20, 20, 1170, 520}, {1170, 520}}; return true;
+        case 1:
+            pass = {{20, 20, 660, 700}, {660, 700}};
+            return true;
+        case 2:
+            pass = {{20, 20, 1200, 350}, {1200, 350}};
+            return true;
+        case 8:
+            pass = {{20, 20, 620, 700}, {620, 700}};
+            return true;
+        case 11:
+            pass = {{20, 20, 1170, 520}, {1170, 520}};
+            return true;
         case 4:
-        case 10: pass = {{20, 20, 612, 780}, {612, 780}}; return true;
-        case 12: pass = {{20, 20, 612, 1030}, {612, 1030}}; return true;
+        case 10:
+            pass = {{20, 20, 612, 780}, {612, 780}};
+            return true;
+        case 12:
+            pass = {{20, 20, 612, 1030}, {612, 1030}};
+            return true;
         case 3:
         case 6:
         case 7:
-        case 9: pass = {{20, 20, 660, 520}, {650, 520}}; return true;
+        case 9:
+            pass = {{20, 20, 660, 520}, {650, 520}};
+            return true;
         case 13:
-        case 14: pass = {{22, 22, 1200, 790}, {1200, 790}}; return true;
-        default: return false;
+        case 14:
+            pass = {{22, 22, 1200, 790}, {1200, 790}};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -123,80 +168,192 @@ struct Finish {
     bool clip;
     Rect clipRect;
     enum { Blacken, Background, OrBackground, Grid } op;
-    Rect area;            // blacken / background / OR area
-    bool gridClip;        // values only: clip before the grid
+    Rect area;      // blacken / background / OR area
+    bool gridClip;  // values only: clip before the grid
     Rect gridClipRect;
     int gridRight, gridBottom;
-    int srcW, srcH;       // output source
-    bool zoomed;          // output at the zoom; otherwise to dstW x dstH
+    int srcW, srcH;  // output source
+    bool zoomed;     // output at the zoom; otherwise to dstW x dstH
     int dstW, dstH;
 };
 
-constexpr Rect R(int x, int y, int w, int h) { return Rect{x, y, x + w, y + h}; }
+constexpr Rect R(int x, int y, int w, int h) {
+    return Rect{x, y, x + w, y + h};
+}
 
 Finish FullFinishOf(int layout) {
     switch (layout) {
-        case 0: return {false, {}, Finish::Blacken, R(10, 14, 490, 70), false, {}, 0, 0, 640, 180, false, 640, 180};
-        case 1: return {false, {}, Finish::Blacken, R(12, 20, 661, 257), false, {}, 0, 0, 800, 400, false, 800, 400};
-        case 8: return {false, {}, Finish::Blacken, R(20, 20, 600, 680), false, {}, 0, 0, 780, 720, false, 780, 720};
+        case 0:
+            return {false, {}, Finish::Blacken, R(10, 14, 490, 70), false, {}, 0, 0, 640, 180, false,
+                    640,   180};
+        case 1:
+            return {false, {}, Finish::Blacken, R(12, 20, 661, 257), false, {}, 0, 0, 800, 400, false,
+                    800,   400};
+        case 8:
+            return {false, {}, Finish::Blacken, R(20, 20, 600, 680), false, {}, 0, 0, 780, 720, false,
+                    780,   720};
         case 2:
-            return {true, {0, 0, 1200, 350}, Finish::Background, R(0, 0, 1200, 350), false, {}, 0, 0, 1200, 350,
-                    true, 0, 0};
+            return {true,
+                    {0, 0, 1200, 350},
+                    Finish::Background,
+                    R(0, 0, 1200, 350),
+                    false,
+                    {},
+                    0,
+                    0,
+                    1200,
+                    350,
+                    true,
+                    0,
+                    0};
         case 3:
         case 6:
         case 7:
         case 9:
-            return {true, {0, 0, 800, 540}, Finish::Background, R(0, 0, 750, 520), false, {}, 0, 0, 800, 540, true,
-                    0, 0};
+            return {true,
+                    {0, 0, 800, 540},
+                    Finish::Background,
+                    R(0, 0, 750, 520),
+                    false,
+                    {},
+                    0,
+                    0,
+                    800,
+                    540,
+                    true,
+                    0,
+                    0};
         case 4:
         case 10:
-            return {true, {0, 0, 800, 840}, Finish::Background, R(0, 0, 780, 840), false, {}, 0, 0, 820, 840, true,
-                    0, 0};
+            return {true,
+                    {0, 0, 800, 840},
+                    Finish::Background,
+                    R(0, 0, 780, 840),
+                    false,
+                    {},
+                    0,
+                    0,
+                    820,
+                    840,
+                    true,
+                    0,
+                    0};
         case 11:
-            return {true, {0, 0, 1165, 520}, Finish::Background, R(0, 0, 1165, 540), false, {}, 0, 0, 1340, 540,
-                    false, 1340, 540};
+            return {true,
+                    {0, 0, 1165, 520},
+                    Finish::Background,
+                    R(0, 0, 1165, 540),
+                    false,
+                    {},
+                    0,
+                    0,
+                    1340,
+                    540,
+                    false,
+                    1340,
+                    540};
         case 12:
-            return {true, {0, 0, 900, 1100}, Finish::Background, R(0, 0, 900, 1100), false, {}, 0, 0, 850, 1100,
-                    false, 640, 840};
+            return {true,
+                    {0, 0, 900, 1100},
+                    Finish::Background,
+                    R(0, 0, 900, 1100),
+                    false,
+                    {},
+                    0,
+                    0,
+                    850,
+                    1100,
+                    false,
+                    640,
+                    840};
         case 13:
         case 14:
-            return {false, {}, Finish::Background, R(0, 0, 1200, 820), false, {}, 0, 0, 1350, 840, true, 0, 0};
+            return {false, {}, Finish::Background, R(0, 0, 1200, 820), false, {}, 0, 0, 1350, 840, true,
+                    0,     0};
         default:  // layout 5 and unknown ids
-            return {false, {}, Finish::Blacken, R(12, 20, 761, 257), false, {}, 0, 0, 900, 400, false, 900, 400};
+            return {false, {}, Finish::Blacken, R(12, 20, 761, 257), false, {}, 0, 0, 900, 400, false,
+                    900,   400};
     }
 }
 
 Finish ValuesFinishOf(int layout) {
     switch (layout) {
-        case 0: return {false, {}, Finish::OrBackground, R(10, 14, 496, 70), false, {}, 0, 0, 500, 80, false, 500, 80};
+        case 0:
+            return {false, {}, Finish::OrBackground, R(10, 14, 496, 70), false, {}, 0, 0, 500, 80, false,
+                    500,   80};
         case 1:
-            return {false, {}, Finish::OrBackground, R(12, 20, 661, 257), false, {}, 0, 0, 675, 280, false, 675, 280};
-        case 8: return {false, {}, Finish::Grid, {}, false, {}, 600, 680, 620, 720, false, 620, 720};
+            return {false, {}, Finish::OrBackground, R(12, 20, 661, 257), false, {}, 0, 0, 675, 280, false,
+                    675,   280};
+        case 8:
+            return {false, {}, Finish::Grid, {}, false, {}, 600, 680, 620, 720, false, 620, 720};
         case 2:
-            return {true, {0, 0, 1065, 290}, Finish::Grid, {}, true, {20, 20, 1065, 290}, 1040, 165, 1065, 290,
-                    true, 0, 0};
+            return {true,
+                    {0, 0, 1065, 290},
+                    Finish::Grid,
+                    {},
+                    true,
+                    {20, 20, 1065, 290},
+                    1040,
+                    165,
+                    1065,
+                    290,
+                    true,
+                    0,
+                    0};
         case 3:
         case 6:
         case 7:
         case 9:
-            return {true, {0, 0, 660, 540}, Finish::Grid, {}, true, {20, 20, 660, 530}, 650, 495, 660, 540, true, 0,
+            return {true,
+                    {0, 0, 660, 540},
+                    Finish::Grid,
+                    {},
+                    true,
+                    {20, 20, 660, 530},
+                    650,
+                    495,
+                    660,
+                    540,
+                    true,
+                    0,
                     0};
         case 4:
         case 10:
-            return {true, {0, 0, 620, 780}, Finish::Grid, {}, true, {20, 20, 620, 780}, 620, 780, 620, 780, true, 0,
+            return {true,
+                    {0, 0, 620, 780},
+                    Finish::Grid,
+                    {},
+                    true,
+                    {20, 20, 620, 780},
+                    620,
+                    780,
+                    620,
+                    780,
+                    true,
+                    0,
                     0};
         case 11:
-            return {true, {0, 0, 1165, 520}, Finish::Grid, {}, true, {20, 20, 1155, 520}, 1120, 520, 1165, 520,
-                    false, 1165, 520};
+            return {true,         {0, 0, 1165, 520},
+                    Finish::Grid, {},
+                    true,         {20, 20, 1155, 520},
+                    1120,         520,
+                    1165,         520,
+                    false,        1165,
+                    520};
         case 12:
-            return {true, {0, 0, 620, 1100}, Finish::Grid, {}, true, {20, 20, 620, 1000}, 620, 1000, 640, 1100,
-                    false, 480, 830};
+            return {true,         {0, 0, 620, 1100},
+                    Finish::Grid, {},
+                    true,         {20, 20, 620, 1000},
+                    620,          1000,
+                    640,          1100,
+                    false,        480,
+                    830};
         case 13:
         case 14:
             return {false, {}, Finish::Grid, {}, true, {22, 22, 1200, 790}, 1200, 780, 1200, 830, true, 0, 0};
         default:
-            return {false, {}, Finish::OrBackground, R(12, 20, 761, 257), false, {}, 0, 0, 775, 280, false, 775,
-                    280};
+            return {false, {}, Finish::OrBackground, R(12, 20, 761, 257), false, {}, 0, 0, 775, 280, false,
+                    775,   280};
     }
 }
 
@@ -251,26 +408,36 @@ void DrawSlot(const PaintInput& in, int slot, int column, PaintTarget& target) {
     const int srcX = frame * fw;
 
     switch (place.special) {
-        case kSpecial1: target.StretchFrame(look.record, 0, fw, fh, x + 30, y + 30, Trunc(fw * 0.75), fh); break;
+        case kSpecial1:
+            target.StretchFrame(look.record, 0, fw, fh, x + 30, y + 30, Trunc(fw * 0.75), fh);
+            break;
         case kSpecial2:
             target.StretchFrame(look.record, 0, fw, fh, x + 30, y + 30, Trunc(fw * 0.75), Trunc(fh * 1.5));
             break;
-        case kSpecial3: target.StretchFrame(look.record, srcX, fw, fh, x + 30, y + 30, Trunc(fw * 0.78), fh); break;
+        case kSpecial3:
+            target.StretchFrame(look.record, srcX, fw, fh, x + 30, y + 30, Trunc(fw * 0.78), fh);
+            break;
         case kSpecial4:
             target.CopyFrame(look.record, srcX, fw, fh, x + 30, y + 30);
             target.StretchFrame(look.record, 0, fw, fh, x + 30, y + 30, Trunc(fw * 0.75), fh);
             break;
-        case kEqualStretch: target.StretchFrame(look.record, srcX, fw, fh, x + place.sx, y + place.sy, fw, fh); break;
-        case kPlain: target.CopyFrame(look.record, srcX, fw - place.trim, fh, x + place.sx, y + place.sy); break;
+        case kEqualStretch:
+            target.StretchFrame(look.record, srcX, fw, fh, x + place.sx, y + place.sy, fw, fh);
+            break;
+        case kPlain:
+            target.CopyFrame(look.record, srcX, fw - place.trim, fh, x + place.sx, y + place.sy);
+            break;
     }
 
     const std::string& name = in.name[slot];
     if (kind == GaugeKind::Indicator) {
         bool on = in.level[slot] >= 1;
         if (on)
-            target.Text(look.valueFont, style.m_clrValue, x + style.m_nValueX + 40, y + style.m_nValueY + 30, name);
+            target.Text(look.valueFont, style.m_clrValue, x + style.m_nValueX + 40, y + style.m_nValueY + 30,
+                        name);
         else
-            target.Text(look.labelFont, style.m_clrLabel, x + style.m_nLabelX + 40, y + style.m_nLabelY + 30, name);
+            target.Text(look.labelFont, style.m_clrLabel, x + style.m_nLabelX + 40, y + style.m_nLabelY + 30,
+                        name);
         return;
     }
 
@@ -343,8 +510,8 @@ std::string RescaleValueText(const std::array<char, 9>& record, int multiplier, 
     return std::string(text, 4);
 }
 
-void DrawGrid(const std::array<int, 48>& X, const std::array<int, 48>& Y, int right, int bottom, COLORREF color,
-              PaintTarget& target) {
+void DrawGrid(const std::array<int, 48>& X, const std::array<int, 48>& Y, int right, int bottom,
+              COLORREF color, PaintTarget& target) {
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 6; ++col) {
             int c = row * 6 + col;
@@ -381,7 +548,8 @@ CanvasSize PaintDashboard(const PaintInput& in, PaintTarget& target) {
             target.Background(f.area, true);
         } else {
             if (f.gridClip) target.Clip(f.gridClipRect);
-            if (in.cellX && in.cellY) DrawGrid(*in.cellX, *in.cellY, f.gridRight, f.gridBottom, in.gridColor, target);
+            if (in.cellX && in.cellY)
+                DrawGrid(*in.cellX, *in.cellY, f.gridRight, f.gridBottom, in.gridColor, target);
         }
     }
     int w, h;

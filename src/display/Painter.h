@@ -13,7 +13,7 @@
 namespace display {
 
 class PaintTarget {
-public:
+  public:
     virtual ~PaintTarget() = default;
     // Clears the back buffer's clip and narrows it to r.
     virtual void Clip(const gfx::Rect& r) = 0;

@@ -1,11 +1,10 @@
-#include "app/ThemeFile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
+#include "app/ThemeFile.h"
 #include "platform/io/Paths.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
@@ -101,7 +100,9 @@ struct Fixture {
         Result r;
         ThemeFileReader reader(
             file, Folder(), r.data, [&](const std::string& m) { r.messages.push_back(m); },
-            [](const std::string& folder, const std::string& name) { return io::FindInFolder(folder, name); });
+            [](const std::string& folder, const std::string& name) {
+                return io::FindInFolder(folder, name);
+            });
         r.ok = reader.ReadAll("theme.txt");
         return r;
     }
@@ -236,8 +237,8 @@ TEST(ThemeFile, ValueLineDetails) {
     Fixture f;
     auto lines = ThemeLines();
     lines[kHeader + 1] = "[bg0.bmp] and a remark";
-    lines[kRecords + 5] = "[120,080,015]";  // large ramp: no level offset given
-    lines[kRecords + 7] = "[010,020]";     // no multiplier or divisor
+    lines[kRecords + 5] = "[120,080,015]";                 // large ramp: no level offset given
+    lines[kRecords + 7] = "[010,020]";                     // no multiplier or divisor
     lines[kRecords + kRecord + 5] = " [120,080,015,255]";  // dial: not parsed, no message
     auto r = f.Read(lines);
     ASSERT_TRUE(r.ok);

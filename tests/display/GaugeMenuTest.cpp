@@ -1,10 +1,9 @@
-#include "display/GaugeMenu.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "app/GaugeStyle.h"
+#include "display/GaugeMenu.h"
 
 using namespace display;
 

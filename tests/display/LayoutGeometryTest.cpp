@@ -1,18 +1,19 @@
-#include "display/LayoutGeometry.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "app/DefaultCellPositions.h"
 #include "app/GaugeStyle.h"
+#include "display/LayoutGeometry.h"
 #include "platform/gfx/Rgn.h"
 
 using namespace display;
 
 namespace {
 
-bool EmptyRegion(const Rect& r) { return gfx::Rgn(r.left, r.top, r.right, r.bottom).IsEmpty(); }
+bool EmptyRegion(const Rect& r) {
+    return gfx::Rgn(r.left, r.top, r.right, r.bottom).IsEmpty();
+}
 
 const ControlPlacement* Control(const LayoutGeometry& g, int id) {
     for (const ControlPlacement& c : g.controls)
@@ -31,26 +32,27 @@ struct WindowCase {
 
 TEST(LayoutGeometry, WindowSizeAndButtonColumnPerLayoutAndZoom) {
     const WindowCase cases[] = {
-        {0, 100, false, 540, 200, 5, 450},   {0, 150, true, 540, 200, 5, 450},
-        {1, 100, false, 800, 340, 5, 700},   {1, 150, true, 800, 600, 5, 700},
-        {2, 100, false, 1200, 360, 5, 1100}, {2, 150, false, 1807, 550, 5, 1650},
-        {2, 150, true, 900, 340, 5, 1650},   {3, 100, false, 800, 570, 6, 680},
-        {6, 150, false, 1125, 865, 5, 1020}, {3, 100, true, 950, 700, 5, 680},
-        {7, 100, false, 820, 580, 6, 680},   {9, 150, false, 1220, 870, 5, 1020},
-        {7, 100, true, 820, 720, 5, 680},    {7, 150, true, 1220, 1090, 5, 1020},
-        {8, 100, false, 780, 960, 5, 650},   {8, 150, false, 1095, 1435, 5, 975},
-        {8, 150, true, 780, 860, 5, 975},    {4, 100, false, 780, 850, 5, 650},
-        {10, 150, false, 1095, 1270, 5, 975}, {10, 100, true, 780, 860, 5, 650},
-        {11, 150, false, 1350, 580, 5, 1210}, {11, 100, true, 1340, 720, 5, 1210},
-        {12, 150, false, 625, 845, 5, 480},  {12, 100, true, 600, 880, 5, 480},
-        {13, 100, false, 1380, 850, 5, 1230}, {13, 150, false, 2087, 1305, 5, 1845},
-        {13, 150, true, 2087, 1480, 5, 1845}, {14, 100, false, 1370, 850, 5, 1230},
+        {0, 100, false, 540, 200, 5, 450},     {0, 150, true, 540, 200, 5, 450},
+        {1, 100, false, 800, 340, 5, 700},     {1, 150, true, 800, 600, 5, 700},
+        {2, 100, false, 1200, 360, 5, 1100},   {2, 150, false, 1807, 550, 5, 1650},
+        {2, 150, true, 900, 340, 5, 1650},     {3, 100, false, 800, 570, 6, 680},
+        {6, 150, false, 1125, 865, 5, 1020},   {3, 100, true, 950, 700, 5, 680},
+        {7, 100, false, 820, 580, 6, 680},     {9, 150, false, 1220, 870, 5, 1020},
+        {7, 100, true, 820, 720, 5, 680},      {7, 150, true, 1220, 1090, 5, 1020},
+        {8, 100, false, 780, 960, 5, 650},     {8, 150, false, 1095, 1435, 5, 975},
+        {8, 150, true, 780, 860, 5, 975},      {4, 100, false, 780, 850, 5, 650},
+        {10, 150, false, 1095, 1270, 5, 975},  {10, 100, true, 780, 860, 5, 650},
+        {11, 150, false, 1350, 580, 5, 1210},  {11, 100, true, 1340, 720, 5, 1210},
+        {12, 150, false, 625, 845, 5, 480},    {12, 100, true, 600, 880, 5, 480},
+        {13, 100, false, 1380, 850, 5, 1230},  {13, 150, false, 2087, 1305, 5, 1845},
+        {13, 150, true, 2087, 1480, 5, 1845},  {14, 100, false, 1370, 850, 5, 1230},
         {14, 150, false, 1987, 1270, 5, 1845}, {14, 100, true, 1360, 960, 5, 1230},
         {14, 150, true, 1950, 1450, 5, 1845},
     };
     CellPositionSections sections = DefaultCellPositions();
     for (const WindowCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "layout " << c.layout << " zoom " << c.zoom << " status " << c.status);
+        SCOPED_TRACE(testing::Message()
+                     << "layout " << c.layout << " zoom " << c.zoom << " status " << c.status);
         LayoutGeometry g = ComputeLayoutGeometry(c.layout, c.zoom, sections, {0, 0, c.status});
         EXPECT_TRUE(g.arranges);
         EXPECT_TRUE(g.resizeWindow);

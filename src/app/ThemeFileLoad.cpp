@@ -1,0 +1,105 @@
+// Gauge styles and the theme: defaults, the theme file, then fonts, bitmaps and memory contexts.
+#include "app/CData_ViewerDlg.h"
+#include "app/ThemeFile.h"
+#include "platform/gfx/Bmp.h"
+#include "platform/gfx/ImageSource.h"
+#include "platform/io/Paths.h"
+
+void CData_ViewerDlg::SetDefaultGaugeStyles() {
+    m_astrGaugeTypeName = DefaultGaugeTypeNames();
+    m_aGaugeStyle = DefaultGaugeStyles();
+    m_astrThemeBitmap = {};
+    m_clrGrid = 0;
+    CellPositionSections cells = DefaultCellPositions();
+    m_anThemeCellX = cells.x;
+    m_anThemeCellY = cells.y;
+}
+
+bool CData_ViewerDlg::ReadThemeDefinitionFile(const std::string& path) {
+    const std::string resolved = io::ResolveForReading(m_strProjectDir, path);
+    std::optional<io::TextReader> file = io::TextReader::Open(resolved);
+    if (!file) return false;
+
+    ThemeData data;
+    data.styles = m_aGaugeStyle;
+    data.typeNames = m_astrGaugeTypeName;
+    data.bitmaps = m_astrThemeBitmap;
+    data.grid = m_clrGrid;
+    data.cells = {m_anThemeCellX, m_anThemeCellY};
+    ThemeFileReader reader(
+        *file, ThemeFolder(resolved, m_strProjectDir), data,
+        [this](const std::string& m) { ui::ErrorBox(m_host, m); },
+        [](const std::string& folder, const std::string& name) { return io::FindInFolder(folder, name); });
+    const bool ok = reader.ReadAll(path);
+
+    m_aGaugeStyle = data.styles;
+    m_astrGaugeTypeName = data.typeNames;
+    m_astrThemeBitmap = data.bitmaps;
+    m_clrGrid = data.grid;
+    m_anThemeCellX = data.cells.x;
+    m_anThemeCellY = data.cells.y;
+    return ok;
+}
+
+namespace {
+
+gfx::Bitmap BuiltinArt(int resource) {
+    std::optional<gfx::Bitmap> art = gfx::LoadImageByNumber(resource);
+    return art ? std::move(*art) : gfx::Bitmap();
+}
+
+std::optional<gfx::Bitmap> ArtFromFile(const std::string& path) {
+    return gfx::LoadBmpFile(path);
+}
+
+}  // namespace
+
+void CData_ViewerDlg::CreateGaugeGraphics() {
+    // The huge and large text fonts of displays 10 and 12 are made smaller (the records keep it).
+    ApplyDisplayFontRule(m_aGaugeStyle, m_nDisplayType);
+    for (int f : kFontCreationOrder) {
+        const FontSpec& spec = kFontSpecs[f];
+        const GaugeStyle& style = m_aGaugeStyle[spec.record];
+        m_aFont[f] =
+            spec.value ? gfx::CreateFont(style.m_nValueFontHeight, spec.weight, false, style.m_strValueFont)
+                       : gfx::CreateFont(style.m_nLabelFontHeight, spec.weight, false, style.m_strLabelFont);
+    }
+
+    for (int slot = 0; slot < kBitmapSlotCount; ++slot) {
+        const BitmapSlotSource source = SourceOfBitmapSlot(slot);
+        gfx::Bitmap& bitmap = m_aBitmap[slot];
+        switch (source.kind) {
+            case BitmapSlotSource::Unused:
+                bitmap = gfx::Bitmap();
+                break;
+            case BitmapSlotSource::ResourceOnly:
+                bitmap = BuiltinArt(source.resource);
+                break;
+            case BitmapSlotSource::ThemeEntry: {
+                // A named background that cannot be loaded leaves the slot empty.
+                const std::string& name = m_astrThemeBitmap[source.index];
+                if (name.empty()) {
+                    bitmap = BuiltinArt(source.resource);
+                } else {
+                    std::optional<gfx::Bitmap> art = ArtFromFile(name);
+                    bitmap = art ? std::move(*art) : gfx::Bitmap();
+                }
+                break;
+            }
+            case BitmapSlotSource::SpriteStrip: {
+                // A strip file that cannot be loaded falls back to the built-in strip.
+                const std::string& name = m_aGaugeStyle[source.index].m_strBitmap;
+                std::optional<gfx::Bitmap> art;
+                if (!name.empty()) art = ArtFromFile(name);
+                bitmap = art ? std::move(*art) : BuiltinArt(source.resource);
+                break;
+            }
+        }
+    }
+
+    for (int dc = 0; dc < kMemDCCount; ++dc) {
+        int slot = BitmapSlotOfMemDC(dc);
+        m_aMemDC[dc].SelectBitmap(slot >= 0 ? &m_aBitmap[slot] : nullptr);
+    }
+    m_aMemDC[kBackBufferDC].SelectBitmap(&m_bmpBackBuffer);
+}

@@ -1,0 +1,94 @@
+// Putting a screen layout into force on the main window.
+#include <algorithm>
+
+#include "app/CData_ViewerDlg.h"
+#include "display/GaugeMenu.h"
+#include "display/MainWindowView.h"
+
+namespace {
+
+// The background bitmap slot of each pair of layer bitmaps; the canvas surface is 7 slots further on.
+constexpr int kBackgroundSlotOfPair[6] = {6, 8, 9, 10, 11, 12};
+constexpr int kSurfaceSlotDistance = 7;
+constexpr const char* kStatusBoxText = " Communication Status window ";
+
+gfx::Bitmap NewBackBuffer(display::CanvasSize size, const gfx::Bitmap* surface) {
+    gfx::Bitmap canvas(std::max(size.width, 1), std::max(size.height, 1));
+    if (surface && !surface->IsNull()) {
+        gfx::MemDC dc(&canvas);
+        dc.BitBlt(0, 0, canvas.Width(), canvas.Height(), surface, 0, 0, gfx::Rop::SrcCopy);
+    }
+    return canvas;
+}
+
+}  // namespace
+
+int CData_ViewerDlg::ApplyDisplayType(int layout) {
+    const display::LayoutGeometry g = display::ComputeLayoutGeometry(
+        layout, m_nDisplayScale, CellPositionSections{m_anThemeCellX, m_anThemeCellY},
+        {m_nSwitchMode, m_nSwitchCount, m_nShowComStatus == 1});
+    {
+        std::lock_guard lock(m_mxData);
+        m_anCellX = g.cellX;
+        m_anCellY = g.cellY;
+    }
+    for (gfx::Rgn& rgn : m_aRgn) rgn.SetEmpty();
+    for (int c = 0; c < display::kCellCount; ++c)
+        m_aRgn[c].CreateRectRgn(g.cells[c].left, g.cells[c].top, g.cells[c].right, g.cells[c].bottom);
+    if (g.hasTouch)
+        for (int t = 0; t < display::kTouchRegionCount; ++t)
+            m_aRgn[kTouchRgnFirst + t].CreateRectRgn(g.touch[t].left, g.touch[t].top, g.touch[t].right,
+                                                     g.touch[t].bottom);
+
+    if (g.arranges) {
+        if (m_pMainView) {
+            // Items an earlier layout held back are offered again before this layout holds back its own.
+            for (int slot = 0; slot < display::kGaugeMenuSlots; ++slot)
+                for (int kind : display::kGaugeMenuKinds)
+                    if (int id = display::GaugeCommandId(slot, kind))
+                        m_pMainView->SetGaugeMenuItemState(id, 0);
+            for (const display::MenuItemState& item : g.menuItems)
+                m_pMainView->SetGaugeMenuItemState(
+                    display::GaugeCommandId(item.slot, item.kind),
+                    item.grayed ? display::kMenuGrayed : display::kMenuDisabled);
+        }
+
+        const gfx::Bitmap* background = &m_aBitmap[kBackgroundSlotOfPair[g.layerPair]];
+        const gfx::Bitmap* surface = &m_aBitmap[kBackgroundSlotOfPair[g.layerPair] + kSurfaceSlotDistance];
+        m_bmpBackBuffer = NewBackBuffer(display::BackBufferOfLayout(g.layout), surface);
+        m_aMemDC[kBackgroundDC].SelectBitmap(const_cast<gfx::Bitmap*>(background));
+
+        if (m_pMainView) {
+            for (int i = 0; i < display::kSwitchCount; ++i)
+                m_pMainView->SetControlText(display::kSwitchLabelFirstId + i, m_astrSwitchName[i]);
+            for (const display::ControlPlacement& c : g.controls) {
+                m_pMainView->PlaceControl(c);
+                if (c.id == display::kStatusBoxId && c.shown) {
+                    m_pMainView->SetControlText(c.id, kStatusBoxText);
+                    m_pMainView->LimitControlText(c.id, 1000);
+                }
+            }
+            m_pMainView->MoveWindow(g.windowX, g.windowY, g.windowWidth, g.windowHeight);
+        }
+    } else if (m_bmpBackBuffer.IsNull()) {
+        m_bmpBackBuffer = NewBackBuffer(display::BackBufferOfLayout(5), nullptr);
+    }
+    m_aMemDC[kBackBufferDC].SelectBitmap(&m_bmpBackBuffer);
+    m_aMemDC[kBackBufferDC].SelectClipRgnNull();
+
+    // The window picture holds whatever a paint of this layout can show.
+    int width = g.windowWidth, height = g.windowHeight;
+    for (bool full : {true, false}) {
+        display::CanvasSize out = display::OutputOfLayout(g.layout, m_nDisplayScale, full);
+        width = std::max(width, out.width);
+        height = std::max(height, out.height);
+    }
+    if (width != m_bmpWindow.Width() || height != m_bmpWindow.Height())
+        m_bmpWindow = gfx::Bitmap(width, height);
+
+    m_layout = g;
+    RefreshPageDisplay();
+    m_bFullRedraw = 1;
+    if (m_pMainView) m_pMainView->RepaintNow();
+    return 1;
+}

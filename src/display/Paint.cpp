@@ -1,0 +1,74 @@
+// The paint handler of the main window and the web snapshot.
+#include <algorithm>
+
+#include "app/CData_ViewerDlg.h"
+#include "display/GfxPaintTarget.h"
+#include "platform/gfx/Bmp.h"
+#include "platform/io/Paths.h"
+
+namespace {
+
+std::array<const gfx::Bitmap*, kGaugeStyleCount> StripsOf(const std::array<gfx::MemDC, kMemDCCount>& dcs) {
+    std::array<const gfx::Bitmap*, kGaugeStyleCount> strips{};
+    for (int r = 0; r < kGaugeStyleCount; ++r)
+        strips[r] = dcs[LookOfKind(KindOfRecord(r)).spriteDC].SelectedBitmap();
+    return strips;
+}
+
+}  // namespace
+
+void CData_ViewerDlg::OnPaint() {
+    display::PaintInput in;
+    {
+        // Hold the data lock only while taking the page's draw list and texts.
+        std::lock_guard lock(m_mxData);
+        in.kind = m_anDrawKind;
+        in.level = m_anDrawLevel;
+        in.x = m_anDrawX;
+        in.y = m_anDrawY;
+        in.valueText = m_aszSlotValueText;
+        in.name = m_astrSlotName;
+    }
+    in.layout = m_nDisplayType >= 0 && m_nDisplayType <= 14 ? m_nDisplayType : 5;
+    in.zoom = std::clamp(m_nDisplayScale, 1, 200);
+    in.fullRedraw = m_bFullRedraw == 1;
+    in.showGrid = m_bShowGrid == 1;
+    in.gridColor = m_clrGrid;
+    in.styles = &m_aGaugeStyle;
+    in.cellX = &m_anCellX;
+    in.cellY = &m_anCellY;
+
+    if (m_aMemDC[kBackBufferDC].SelectedBitmap() == nullptr)
+        m_aMemDC[kBackBufferDC].SelectBitmap(&m_bmpBackBuffer);
+    display::GfxPaintTarget target(m_aMemDC[kBackBufferDC], m_aMemDC[kBackgroundDC].SelectedBitmap(),
+                                   StripsOf(m_aMemDC), m_aFont, m_bmpWindow);
+    const display::CanvasSize canvas = display::PaintDashboard(in, target);
+    if (m_bWebSnapshot == 1 && canvas.width > 0) WebSnapshotBitmap(canvas.width, canvas.height);
+    m_bFullRedraw = 1;
+}
+
+void CData_ViewerDlg::DrawLayoutGrid(int right, int bottom) {
+    display::GfxPaintTarget target(m_aMemDC[kBackBufferDC], nullptr, StripsOf(m_aMemDC), m_aFont,
+                                   m_bmpWindow);
+    display::DrawGrid(m_anCellX, m_anCellY, right, bottom, m_clrGrid, target);
+}
+
+std::string CData_ViewerDlg::RescaleSlotNumber(int slot, int multiplier, int divisor) {
+    if (slot < 0 || slot >= 16) return {};
+    std::lock_guard lock(m_mxData);
+    return display::RescaleValueText(m_aszSlotValueText[slot], multiplier, divisor);
+}
+
+void CData_ViewerDlg::WebSnapshotBitmap(int width, int height) {
+    // The canvas at three quarters in the top-left corner of a black picture of the canvas size.
+    gfx::Bitmap snapshot(width, height);
+    gfx::MemDC dc(&snapshot);
+    dc.SetStretchBltMode(gfx::StretchMode::Halftone);
+    dc.StretchBlt(0, 0, static_cast<int>(width * 0.75), static_cast<int>(height * 0.75), &m_bmpBackBuffer, 0,
+                  0, width, height, gfx::Rop::SrcCopy);
+    if (!gfx::WriteBmp24File(io::ResolveForWriting(m_strProjectDir, m_strWebBitmapPath), snapshot)) {
+        // Said once: snapshots stay off until the project is read again.
+        m_bWebSnapshot = 0;
+        ui::ErrorBox(m_host, "Could not Open " + m_strWebBitmapPath);
+    }
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/CData_ViewerDlg.h"
+#include "app/DefaultCellPositions.h"
+#include "app/GaugeStyle.h"
+#include "platform/gfx/Bmp.h"
+#include "platform/gfx/ImageSource.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+namespace {
+
+// Built-in art stand-in: every resource is a picture of its given size filled with a colour that
+// tells the resource number.
+void InstallNumberedArt() {
+    gfx::ImageSource source;
+    source.byNumber = [](int number) -> std::optional<gfx::Bitmap> {
+        for (int slot = 0; slot < kBitmapSlotCount; ++slot) {
+            BitmapSlotSource s = SourceOfBitmapSlot(slot);
+            if (s.kind != BitmapSlotSource::Unused && s.resource == number)
+                return gfx::Bitmap(s.width, s.height, gfx::MakePixel(number & 0xFF, number >> 8, 7));
+        }
+        return std::nullopt;
+    };
+    source.byName = [](const std::string&) { return std::nullopt; };
+    gfx::SetImageSource(source);
+}
+
+}  // namespace
+
+TEST(ThemeStyles, DefaultsAndKindTables) {
+    auto styles = DefaultGaugeStyles();
+    EXPECT_EQ(styles[4].m_nValueFontHeight, 136);
+    EXPECT_EQ(styles[3].m_nWidth, 760);
+    EXPECT_EQ(styles[8].m_nFrames, 15);
+    for (const GaugeStyle& s : styles) {
+        EXPECT_EQ(s.m_strValueFont, "Arial");
+        EXPECT_EQ(s.m_clrLabel, gfx::Rgb(70, 199, 131));
+        EXPECT_EQ(s.m_nValueMul, 1);
+        EXPECT_EQ(s.m_nValueDiv, 1);
+    }
+    // Kind -> record -> kind, and every record has its own value and label font.
+    std::set<int> fonts;
+    for (int r = 0; r < kGaugeStyleCount; ++r) {
+        GaugeKindLook look = LookOfKind(KindOfRecord(r));
+        EXPECT_EQ(look.record, r);
+        EXPECT_TRUE(kFontSpecs[look.valueFont].value);
+        EXPECT_EQ(kFontSpecs[look.valueFont].record, r);
+        EXPECT_EQ(kFontSpecs[look.labelFont].record, r);
+        fonts.insert(look.valueFont);
+        fonts.insert(look.labelFont);
+        EXPECT_EQ(BitmapSlotOfMemDC(look.spriteDC), look.bitmapSlot);
+    }
+    EXPECT_EQ(fonts.size(), 22u);
+    EXPECT_EQ(LookOfKind(3).record, -1);
+    EXPECT_EQ(LookOfKind(0).record, -1);
+    EXPECT_EQ(LookOfKind(14).record, -1);
+
+    // Displays 10 and 12 shrink the huge and large text fonts.
+    for (int display : {10, 12}) {
+        auto shrunk = DefaultGaugeStyles();
+        ApplyDisplayFontRule(shrunk, display);
+        EXPECT_EQ(shrunk[4].m_nValueFontHeight, 102);
+        EXPECT_EQ(shrunk[5].m_nLabelFontHeight, 18);
+        EXPECT_EQ(shrunk[6].m_nValueFontHeight, 24);
+    }
+    auto same = DefaultGaugeStyles();
+    ApplyDisplayFontRule(same, 11);
+    EXPECT_EQ(same[4].m_nValueFontHeight, 136);
+}
+
+TEST(ThemeStyles, DefaultCellSections) {
+    CellPositionSections s = DefaultCellPositions();
+    EXPECT_EQ(s.x[0][3], 76);
+    EXPECT_EQ(s.y[0][7], 1);
+    EXPECT_EQ(s.x[1][6], 360);
+    EXPECT_EQ(s.y[2][12], 180);
+    EXPECT_EQ(s.x[2][31], 236);
+    EXPECT_EQ(s.x[7][3], 330);
+    EXPECT_EQ(s.x[9][9], 320);
+    EXPECT_EQ(s.y[11][47], 430);
+    EXPECT_EQ(s.y[13][30], 600);
+    EXPECT_EQ(s.x[14][20], 340);
+    EXPECT_EQ(s.y[14][20], 354);
+    EXPECT_EQ(s.x[14][38], 360);
+    EXPECT_EQ(s.y[14][40], 685);
+    EXPECT_EQ(s.y[14][41], 0);
+    for (int section : {3, 4, 5, 6, 8, 10, 12, 15})
+        for (int c = 0; c < kCellAnchorCount; ++c) EXPECT_EQ(s.x[section][c] | s.y[section][c], 0);
+}
+
+TEST(ThemeStyles, GraphicsComeFromTheThemeFilesThenTheBuiltInArt) {
+    InstallNumberedArt();
+    TempDir dir;
+    gfx::Bitmap strip(256, 128, gfx::MakePixel(1, 2, 3));
+    ASSERT_TRUE(gfx::WriteBmp24File(dir.File("dial.bmp"), strip));
+    ASSERT_TRUE(gfx::WriteBmp24File(dir.File("bg.bmp"), gfx::Bitmap(4, 4, gfx::MakePixel(9, 9, 9))));
+
+    TestHost host;
+    CData_ViewerDlg dlg(host);
+    dlg.m_nDisplayType = 10;
+    dlg.m_aGaugeStyle[1].m_strBitmap = dir.File("dial.bmp");
+    dlg.m_aGaugeStyle[0].m_strBitmap = dir.File("missing.bmp");  // falls back to the built-in strip
+    dlg.m_astrThemeBitmap[0] = dir.File("bg.bmp");
+    dlg.m_astrThemeBitmap[1] = dir.File("missing.bmp");  // leaves its slot empty
+    dlg.CreateGaugeGraphics();
+
+    EXPECT_EQ(dlg.m_aFont[12].height, 102);
+    EXPECT_EQ(dlg.m_aFont[12].weight, 700);
+    EXPECT_EQ(dlg.m_aFont[15].height, 18);
+    EXPECT_EQ(dlg.m_aFont[0].face, "Arial");
+    EXPECT_EQ(dlg.m_aFont[0].height, 14);
+    EXPECT_EQ(dlg.m_aFont[0].weight, 600);
+
+    EXPECT_EQ(dlg.m_aBitmap[20], strip);         // dial strip from the theme
+    EXPECT_EQ(dlg.m_aBitmap[24].Width(), 3840);  // large ramp: built-in
+    EXPECT_EQ(dlg.m_aBitmap[24].At(0, 0), gfx::MakePixel(255, 0, 7));
+    EXPECT_EQ(dlg.m_aBitmap[8].Width(), 4);     // theme background 0
+    EXPECT_TRUE(dlg.m_aBitmap[15].IsNull());    // theme background 1 failed
+    EXPECT_EQ(dlg.m_aBitmap[9].Width(), 1000);  // no name: built-in
+    EXPECT_EQ(dlg.m_aBitmap[3].Width(), 3500);  // resource only
+    EXPECT_EQ(dlg.m_aMemDC[5].SelectedBitmap(), &dlg.m_aBitmap[20]);
+    EXPECT_EQ(dlg.m_aMemDC[11].SelectedBitmap(), &dlg.m_aBitmap[28]);
+    EXPECT_EQ(dlg.m_aMemDC[20].SelectedBitmap(), &dlg.m_aBitmap[39]);
+    EXPECT_EQ(dlg.m_aMemDC[21].SelectedBitmap(), nullptr);
+}
