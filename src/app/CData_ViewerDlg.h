@@ -314,7 +314,6 @@ public:
     static constexpr int kTouchRgnFirst = 42;
     int m_nClickedCell = 0;
     display::LayoutGeometry m_layout;  // the layout last applied
-    int m_bShowGrid = 0;
     gfx::Bitmap m_bmpBackBuffer;       // the canvas (selected into m_aMemDC[kBackBufferDC])
     gfx::Bitmap m_bmpWindow;           // what the window shows
 
