@@ -5,7 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/Geometry.h"
+
 namespace ui {
+
+class Dialog;
+class Menu;
 
 // Message box buttons and icons (the values the dialogs of the unit maker's programs use).
 enum : unsigned {
@@ -25,22 +30,23 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 enum : unsigned {
     OFN_OVERWRITEPROMPT = 0x2,
     OFN_HIDEREADONLY = 0x4,
+    OFN_NOCHANGEDIR = 0x8,
     OFN_PATHMUSTEXIST = 0x800,
     OFN_FILEMUSTEXIST = 0x1000,
 };
 
 struct FileDialogRequest {
-    bool open = true;         // Open (true) or Save As (false)
-    std::string defaultExt;   // without the dot
-    std::string fileName;     // initial file name
+    bool open = true;        // Open (true) or Save As (false)
+    std::string defaultExt;  // without the dot
+    std::string fileName;    // initial file name
     unsigned flags = 0;
-    std::string filter;       // "ZRP Files (*.zrp)|*.zrp|TXT Files (*.txt)|*.txt||"
-    std::string initialDir;   // empty: the current directory
-    std::string title;        // empty: the platform's own
+    std::string filter;      // "ZRP Files (*.zrp)|*.zrp|TXT Files (*.txt)|*.txt||"
+    std::string initialDir;  // empty: the current directory
+    std::string title;       // empty: the platform's own
 };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // Shows a modal box; returns IDOK, IDCANCEL, IDYES or IDNO.
     virtual int MessageBox(const std::string& text, const std::string& caption, unsigned type = MB_OK) = 0;
@@ -49,10 +55,30 @@ public:
     virtual void Post(std::function<void()> task) = 0;
     // The chosen full path, or none when cancelled. The current directory is not changed.
     virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
+
+    // Runs a dialog modally: builds it (OnInitDialog), lets the user work until EndDialog, destroys it
+    // (OnDestroy) and returns the result. The base only builds and cancels it (for hosts without
+    // dialogs).
+    virtual int RunModal(Dialog& dialog);
+    // Shows a built or unbuilt dialog without waiting (Dialog::CreateModeless calls it).
+    virtual void ShowModeless(Dialog& dialog);
+    // Shows a popup menu at a screen point; returns the chosen command id, 0 when dismissed.
+    virtual int TrackPopupMenu(const Menu& menu, Point screen, Dialog& owner);
 };
 
+// What a file dialog gives: the full path, the name alone and its folder (ending with '/').
+struct FileDialogResult {
+    std::string path;
+    std::string fileName;
+    std::string folder;
+};
+// Runs host.FileDialog and splits the answer.
+std::optional<FileDialogResult> RunFileDialog(Host& host, const FileDialogRequest& request);
+
 // Shorthands for the boxes the system shows everywhere.
-inline int ErrorBox(Host& host, const std::string& text) { return host.MessageBox(text, "Error", MB_OK); }
+inline int ErrorBox(Host& host, const std::string& text) {
+    return host.MessageBox(text, "Error", MB_OK);
+}
 inline int StatusBox(Host& host, const std::string& text, unsigned type = MB_OK) {
     return host.MessageBox(text, "Status", type);
 }
