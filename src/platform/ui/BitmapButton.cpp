@@ -1,7 +1,9 @@
 #include "platform/ui/BitmapButton.h"
 
+#include <cstdlib>
 #include <mutex>
 
+#include "platform/gfx/ImageSource.h"
 #include "platform/ui/Dialog.h"
 
 namespace ui {
@@ -31,10 +33,22 @@ std::optional<ButtonImage> LoadButtonImage(const std::string& name) {
         std::lock_guard lock(LoaderMutex());
         loader = Loader();
     }
-    if (!loader || name.empty()) return std::nullopt;
-    auto image = loader(name);
-    if (image && image->name.empty()) image->name = name;
-    return image;
+    if (name.empty()) return std::nullopt;
+    if (loader) {
+        auto image = loader(name);
+        if (image && image->name.empty()) image->name = name;
+        return image;
+    }
+    // Without a loader of its own the button asks the drawing layer's picture source.
+    std::optional<gfx::Bitmap> bitmap;
+    if (name.size() > 1 && name[0] == '#' && name.find_first_not_of("0123456789", 1) == std::string::npos) {
+        bitmap = gfx::LoadImageByNumber(std::atoi(name.c_str() + 1));
+    } else {
+        bitmap = gfx::LoadImageByName(name);
+    }
+    if (!bitmap) return std::nullopt;
+    const int width = bitmap->Width(), height = bitmap->Height();
+    return ButtonImage{std::make_shared<const gfx::Bitmap>(std::move(*bitmap)), width, height, name};
 }
 
 std::string NumberedImageName(int number) {

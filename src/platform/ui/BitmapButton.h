@@ -1,6 +1,7 @@
 #pragma once
-// Buttons showing pictures. The pictures come from a loader the program registers at start (the
-// resources room draws them); the platform never knows where they come from.
+// Buttons showing pictures. The pictures come from the drawing layer's image source, which the program
+// installs at start (gfx::SetImageSource); tests may register a loader of their own instead. The
+// platform never knows where they come from.
 //   AutoLoad: images named after the button's caption with "U" (up), "D" (down), "F" (focus), "X"
 //   (disabled); the up image must exist. LoadBitmaps: names, or numbers (looked up as "#<number>").
 // The button shows the down image while it is pressed or pushed in (SetState), and sends Clicked and,
@@ -16,7 +17,8 @@ namespace ui {
 class Dialog;
 
 using ButtonImageLoader = std::function<std::optional<ButtonImage>(const std::string& name)>;
-// Registers the loader (replacing any earlier one); an empty function removes it.
+// Registers a loader used instead of the image source (replacing any earlier one); an empty function
+// goes back to the image source.
 void SetButtonImageLoader(ButtonImageLoader loader);
 std::optional<ButtonImage> LoadButtonImage(const std::string& name);
 // The name a numbered image is looked up by ("#485").
