@@ -19,6 +19,7 @@
 
 #include "app/DefaultCellPositions.h"
 #include "app/GaugeStyle.h"
+#include "app/GaugeMenus.h"
 #include "app/Settings.h"
 #include "display/LayoutGeometry.h"
 #include "display/Painter.h"
@@ -221,6 +222,9 @@ public:
     void LoadStartupTables();
     void UnpackLabels();
     void UnpackOptions();
+    // The gauge-kind menus (the view builds its popup menus from them).
+    app::GaugeMenus m_gaugeMenus;
+    void BuildGaugeMenus();
 
     // Start-up and shut-down of the main window.
     static constexpr unsigned kIdmAboutBox = 16;  // "&About Tavix..." (F1 opens it)

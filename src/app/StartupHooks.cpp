@@ -1,26 +1,35 @@
-// Start-up and shut-down steps whose work belongs to other rooms. Each does nothing until its room fills
-// it in; the order in which start-up and shut-down call them is fixed in Startup.cpp.
+// Start-up and shut-down steps whose work belongs to other rooms. The order in which start-up and
+// shut-down call them is fixed in Startup.cpp; the ones that do nothing yet wait for their room.
 #include "app/CData_ViewerDlg.h"
 
-// The 11 gauge type names and the flash option text (gauge styles).
-void CData_ViewerDlg::InitGaugeTypeNames() {}
+void CData_ViewerDlg::InitGaugeTypeNames() {
+    m_astrGaugeTypeName = DefaultGaugeTypeNames();
+}
 
-// Default cell-position sections, default gauge styles, the theme file when one is named, the fonts,
-// the bitmaps and the memory contexts (gauge styles, themes, graphics).
-void CData_ViewerDlg::StartupGraphics() {}
+// Default cell-position sections and gauge styles, the theme file when one is named, then the fonts,
+// bitmaps and memory contexts.
+void CData_ViewerDlg::StartupGraphics() {
+    SetDefaultGaugeStyles();
+    if (!m_strThemeFile.empty()) ReadThemeDefinitionFile(m_strThemeFile);
+    CreateGaugeGraphics();
+}
 
-// The screen layout m_nDisplayType (layouts).
-void CData_ViewerDlg::StartupLayout() {}
+void CData_ViewerDlg::StartupLayout() {
+    ApplyDisplayType(m_nDisplayType);
+}
 
-// Connects as the CONNECT button does (links).
+// Connects as the CONNECT button does (links: not there yet).
 void CData_ViewerDlg::StartupAutoConnect() {}
 
 // Stops the serial, playback, USB and network workers in that order, then closes the capture file, the
-// port, the socket and the USB device (links, logging).
+// port, the socket and the USB device (links, logging: not there yet).
 void CData_ViewerDlg::StopLinksAndCloseHandles() {}
 
-// Fonts, bitmaps and memory contexts made at start-up (graphics).
-void CData_ViewerDlg::ReleaseGraphics() {}
+// The memory contexts let go of the bitmaps before the bitmaps go.
+void CData_ViewerDlg::ReleaseGraphics() {
+    for (auto& dc : m_aMemDC) dc.SelectBitmap(nullptr);
+    for (auto& bitmap : m_aBitmap) bitmap = gfx::Bitmap();
+}
 
-// The About box (user interface).
+// The About box (user interface: not there yet).
 void CData_ViewerDlg::ShowAboutBox() {}

@@ -85,6 +85,7 @@ void CData_ViewerDlg::LoadStartupTables() {
     m_nPageCount = app::BoundedPageCount(m_tblOptions[0]);
     m_nDisplayType = app::BoundedDisplayType(m_tblOptions[6]);
     m_strRxText.clear();
+    BuildGaugeMenus();
 }
 
 void CData_ViewerDlg::UnpackLabels() {

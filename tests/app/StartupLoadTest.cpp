@@ -1,4 +1,7 @@
+#include <set>
+
 #include "AppTestSupport.h"
+#include "app/GaugeMenus.h"
 #include "app/StartupLoad.h"
 
 namespace {
@@ -112,6 +115,39 @@ TEST(StartupLoad, FailedLoadEmptiesTheNameButTheProjectKeepsIt) {
                                                       "Error: Unable to load Page Description tables"}));
     ASSERT_TRUE(f.dlg.SaveProjectFile());
     EXPECT_EQ(DataLines(f.dir.Read("p.zrp"))[2], "pages.txt");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupLoad, GaugeMenusCarryTheThemeNamesAndEveryCommandOnce) {
+    auto names = DefaultGaugeTypeNames();
+    names[1] = "Round";  // a theme renamed the dial
+    std::array<std::string, 88> labels;
+    labels[3] = "OIL";
+    const auto menus = app::BuildGaugeMenus(names, labels);
+
+    std::set<int> ids;
+    for (const auto& items : menus.slotItems)
+        for (const auto& item : items) ids.insert(item.commandId);
+    EXPECT_EQ(ids.size(), 188u);
+    EXPECT_EQ(*ids.begin(), 32788);
+    EXPECT_EQ(*ids.rbegin(), 32977);
+
+    const auto& slot0 = menus.slotItems[0];
+    ASSERT_EQ(slot0.size(), 12u);
+    std::vector<std::string> texts;
+    for (const auto& item : slot0) texts.push_back(item.text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"TEXT", "--------", "HBars", "Indicator", "Round", "HalfDial",
+                                        "LargeDial", "SmallText", "LargeText", "VBars", "HugeText", "NONE"}));
+    EXPECT_EQ(slot0[0].commandId, 32789);
+    EXPECT_EQ(slot0[6].commandId, 32910);
+    EXPECT_EQ(slot0[11].commandId, 32819);
+    EXPECT_EQ(menus.slotItems[12].size(), 11u);  // slots 12..15 have no indicator
+    EXPECT_EQ(menus.slotItems[15][1].commandId, 32876);
+    EXPECT_EQ(menus.slotTitles[3], "OIL");
 }
 
 }  // namespace
