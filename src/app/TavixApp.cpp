@@ -1,0 +1,26 @@
+#include "app/TavixApp.h"
+
+#include <csignal>
+
+namespace {
+
+// Sockets need no start-up here; a peer that goes away must not end the program with SIGPIPE.
+bool InitSockets() {
+    return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+}
+
+}  // namespace
+
+bool CTavixApp::InitInstance() {
+    if (!InitSockets()) {
+        m_host.MessageBox("Windows sockets initialization failed.", "", ui::MB_OK);
+        return false;
+    }
+    CData_ViewerDlg dlg(m_host);
+    if (!settingsPath.empty()) dlg.m_strSettingsPath = settingsPath;
+    m_pMainWnd = &dlg;
+    if (dlg.OnInitDialog() && runWindow) runWindow(dlg);
+    dlg.OnDestroy();
+    m_pMainWnd = nullptr;
+    return false;
+}
