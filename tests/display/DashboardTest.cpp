@@ -1,0 +1,310 @@
+// The dashboard on the main window: layouts applied to a recorded window, the right-click menu, the
+// painter on real pixels with synthetic sprite strips (one colour per frame) and the web snapshot.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "app/CData_ViewerDlg.h"
+#include "display/GaugeMenu.h"
+#include "display/MainWindowView.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace display;
+
+namespace {
+
+struct FakeView : MainWindowView {
+    std::map<int, ControlPlacement> controls;
+    std::map<int, std::string> texts;
+    std::map<int, unsigned> menu;  // command id -> flags
+    std::vector<std::string> calls;
+    int nextCommand = 0;
+    int menusShown = 0;
+    int repaints = 0;
+    int originX = 0, originY = 0;
+    CData_ViewerDlg* paintOn = nullptr;
+
+    void PlaceControl(const ControlPlacement& p) override { controls[p.id] = p; }
+    void SetControlText(int id, const std::string& text) override { texts[id] = text; }
+    void LimitControlText(int id, int n) override {
+        calls.push_back("limit " + std::to_string(id) + " " + std::to_string(n));
+    }
+    void MoveWindow(int x, int y, int w, int h) override {
+        calls.push_back("move " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) +
+                        "x" + std::to_string(h));
+    }
+    void SetGaugeMenuItemState(int id, unsigned flags) override { menu[id] = flags; }
+    int TrackGaugeMenu(int, int) override {
+        ++menusShown;
+        return nextCommand;
+    }
+    void ScreenToClient(int& x, int& y) const override {
+        x -= originX;
+        y -= originY;
+    }
+    void RepaintNow() override {
+        ++repaints;
+        if (paintOn) paintOn->OnPaint();
+    }
+};
+
+gfx::Pixel FrameColor(int record, int frame) {
+    return gfx::MakePixel(20 + 20 * record, 10 * frame, 200);
+}
+
+// A strip of `frames` frames of the record's size, frame n in its own colour.
+gfx::Bitmap Strip(const GaugeStyle& s, int record, int frames) {
+    gfx::Bitmap strip(s.m_nWidth * frames, s.m_nHeight);
+    for (int n = 0; n < frames; ++n)
+        strip.FillRect(gfx::Rect::FromSize(n * s.m_nWidth, 0, s.m_nWidth, s.m_nHeight),
+                       FrameColor(record, n));
+    return strip;
+}
+
+const gfx::Pixel kBackground = gfx::MakePixel(0, 0, 90);
+const gfx::Pixel kSurface = gfx::MakePixel(5, 5, 5);
+
+struct Dashboard {
+    TestHost host;
+    CData_ViewerDlg dlg{host};
+    Dashboard() {
+        dlg.CreateGaugeGraphics();
+        for (int r = 0; r < kGaugeStyleCount; ++r) {
+            const GaugeStyle& s = dlg.m_aGaugeStyle[r];
+            dlg.m_aBitmap[LookOfKind(KindOfRecord(r)).bitmapSlot] = Strip(s, r, s.m_nFrames);
+        }
+        dlg.m_aBitmap[22] = Strip(dlg.m_aGaugeStyle[9], 9, 1);  // histogram (shares no strip here)
+        for (int slot : {6, 8, 9, 10, 11, 12}) dlg.m_aBitmap[slot] = gfx::Bitmap(1400, 1200, kBackground);
+        for (int slot : {13, 15, 16, 17, 18, 19}) dlg.m_aBitmap[slot] = gfx::Bitmap(1400, 1200, kSurface);
+        for (auto& text : dlg.m_aszSlotValueText) std::memcpy(text.data(), "    ##00", 8);
+    }
+    void Layout(int layout, int zoom = 100) {
+        dlg.m_nDisplayType = layout;
+        dlg.m_nDisplayScale = zoom;
+        dlg.ApplyDisplayType(layout);
+    }
+    void Put(int slot, int kind, int level, int x, int y) {
+        dlg.m_anDrawKind[slot] = kind;
+        dlg.m_anDrawLevel[slot] = level;
+        dlg.m_anDrawX[slot] = x;
+        dlg.m_anDrawY[slot] = y;
+    }
+    void ValuesPaint() {
+        dlg.m_bFullRedraw = 0;
+        dlg.OnPaint();
+    }
+    gfx::Pixel Canvas(int x, int y) const { return dlg.m_bmpBackBuffer.At(x, y); }
+    gfx::Pixel Window(int x, int y) const { return dlg.m_bmpWindow.At(x, y); }
+};
+
+std::uint32_t U32(const std::string& b, std::size_t at) {
+    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
+           static_cast<unsigned char>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+std::uint32_t U16(const std::string& b, std::size_t at) {
+    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
+}
+gfx::Pixel BmpPixel(const std::string& b, int width, int height, int x, int y) {
+    std::size_t row = ((24 * width + 31) / 32) * 4;
+    std::size_t at = 54 + (height - 1 - y) * row + 3 * x;  // rows bottom-up
+    return gfx::MakePixel(static_cast<unsigned char>(b[at + 2]), static_cast<unsigned char>(b[at + 1]),
+                          static_cast<unsigned char>(b[at]));
+}
+
+}  // namespace
+
+TEST(Dashboard, LayoutPlacesTheWindowAndOffersMenuItemsAgainOnChange) {
+    Dashboard d;
+    FakeView view;
+    d.dlg.m_pMainView = &view;
+    d.dlg.m_nSwitchMode = 1;
+    d.dlg.m_nSwitchCount = 3;
+    d.dlg.m_nShowComStatus = 1;
+    d.dlg.m_astrSwitchName[2] = "BILGE";
+    d.Layout(1);
+    const int dial3 = GaugeCommandId(3, GaugeKind::Dial), small10 = GaugeCommandId(10, GaugeKind::SmallText);
+    EXPECT_EQ(view.menu[dial3], kMenuGrayed);
+    EXPECT_EQ(view.menu[small10], kMenuDisabled);
+    EXPECT_EQ(view.menu[GaugeCommandId(3, GaugeKind::Data)], 0u);
+    EXPECT_EQ(view.calls.back(), "move 4,5 800x600");
+    EXPECT_EQ(view.texts[kStatusBoxId], " Communication Status window ");
+    EXPECT_EQ(view.texts[kSwitchLabelFirstId + 2], "BILGE");
+    EXPECT_FALSE(view.controls[kSwitchButtonFirstId].shown);
+
+    d.Layout(2, 150);
+    EXPECT_EQ(view.menu[dial3], 0u);
+    EXPECT_EQ(view.menu[small10], 0u);
+    EXPECT_TRUE(view.controls[kSwitchButtonFirstId + 2].shown);
+    EXPECT_FALSE(view.controls[kSwitchButtonFirstId + 3].shown);
+    EXPECT_EQ(view.calls.back(), "move 4,5 900x340");
+    EXPECT_EQ(d.dlg.m_aRgn[5].Box().right, 1490);
+    EXPECT_EQ(d.dlg.m_aRgn[CData_ViewerDlg::kTouchRgnFirst + kTouchNextPage].Box(),
+              (gfx::Rect{720, 135, 1440, 270}));
+
+    // Layout 5 (and any id above 14) clears anchors and regions and touches nothing else.
+    view.calls.clear();
+    view.controls.clear();
+    d.dlg.m_anCellX[3] = 77;
+    d.Layout(5);
+    d.Layout(17);
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_TRUE(view.controls.empty());
+    EXPECT_EQ(d.dlg.m_anCellX[3], 0);
+    for (int c = 0; c < kCellCount; ++c) EXPECT_TRUE(d.dlg.m_aRgn[c].IsEmpty());
+    EXPECT_EQ(view.menu[dial3], 0u);
+}
+
+TEST(Dashboard, RightClickPlacesAGaugeInTheCurrentPage) {
+    Dashboard d;
+    FakeView view;
+    view.originX = 10;
+    view.originY = 5;
+    d.dlg.m_pMainView = &view;
+    d.Layout(7);
+    d.dlg.m_nCurPage = 2;
+    d.dlg.m_aRgn[4].CreateRectRgn(0, 0, 100, 100);  // overlaps cell 0: the lower index wins
+    d.Put(0, GaugeKind::Dial, 1, 5, 5);
+
+    view.nextCommand = GaugeCommandId(3, GaugeKind::Dial);
+    const int repaints = view.repaints;
+    d.dlg.OnContextMenu(60, 45);  // client (50, 40)
+    EXPECT_EQ(d.dlg.m_nClickedCell, 0);
+    EXPECT_EQ(d.dlg.m_abPageKind[2][3], GaugeKind::Dial);
+    EXPECT_EQ(d.dlg.m_abPageCell[2][3], 0);
+    // The page refresh empties the draw list, asks for a reset and repaints at once.
+    EXPECT_EQ(d.dlg.m_anDrawKind[0], 0);
+    EXPECT_EQ(d.dlg.m_bFullRedraw, 1);
+    EXPECT_EQ(view.repaints, repaints + 1);
+
+    // Outside every cell: no menu, the clicked cell stays.
+    d.dlg.OnContextMenu(5000, 5000);
+    EXPECT_EQ(view.menusShown, 1);
+    EXPECT_EQ(d.dlg.m_nClickedCell, 0);
+
+    // "NONE" keeps the cell; a later kind takes the cell clicked last.
+    view.nextCommand = GaugeCommandId(3, GaugeKind::None);
+    d.dlg.OnContextMenu(360, 115);  // client (350, 110): cell 9 of layout 7
+    EXPECT_EQ(d.dlg.m_nClickedCell, 9);
+    EXPECT_EQ(d.dlg.m_abPageKind[2][3], 0);
+    EXPECT_EQ(d.dlg.m_abPageCell[2][3], 0);
+    EXPECT_TRUE(d.dlg.OnGaugeKindCommand(GaugeCommandId(3, GaugeKind::LargeDial)));
+    EXPECT_EQ(d.dlg.m_abPageCell[2][3], 9);
+    EXPECT_FALSE(d.dlg.OnGaugeKindCommand(1004));
+
+    // Layout 5 has no cells: a right click finds nothing.
+    d.Layout(5);
+    d.dlg.OnContextMenu(60, 45);
+    EXPECT_EQ(view.menusShown, 2);
+}
+
+TEST(Dashboard, PainterPixelsFramesClipZoomAndGrid) {
+    Dashboard d;
+    d.Layout(3);
+    d.Put(0, GaugeKind::Dial, 3, 100, 50);   // sprite at (140, 70)
+    d.Put(1, GaugeKind::Dial, 40, 600, 0);   // frame bounded to 13; sprite at (640, 20), clipped at 660
+    d.Put(2, GaugeKind::Data, 0, 200, 300);  // static panel at (220, 330)
+    d.ValuesPaint();
+    EXPECT_EQ(d.Canvas(140, 70), FrameColor(1, 3));
+    EXPECT_EQ(d.Canvas(267, 197), FrameColor(1, 3));
+    EXPECT_EQ(d.Canvas(139, 70), kSurface);
+    EXPECT_EQ(d.Canvas(659, 30), FrameColor(1, 13));
+    EXPECT_EQ(d.Canvas(660, 30), kSurface);
+    EXPECT_EQ(d.Canvas(220, 330), FrameColor(6, 0));
+    EXPECT_EQ(d.Window(140, 70), FrameColor(1, 3));  // zoom 100: the same pixels
+
+    // A reset paint covers the gauges with the background.
+    d.dlg.m_bFullRedraw = 1;
+    d.dlg.OnPaint();
+    EXPECT_EQ(d.Canvas(140, 70), kBackground);
+    EXPECT_EQ(d.dlg.m_bFullRedraw, 1);
+
+    // At zoom 150 the window gets the canvas one and a half times as large.
+    d.Layout(3, 150);
+    d.Put(0, GaugeKind::Dial, 3, 100, 50);
+    d.ValuesPaint();
+    EXPECT_EQ(d.Window(static_cast<int>(200 * 1.5), static_cast<int>(130 * 1.5)), FrameColor(1, 3));
+    EXPECT_EQ(d.Window(995, 100), gfx::kBlack);  // beyond the 990-wide output
+
+    // Special 1: the data panel of layout 10 is drawn at three quarters of its 350 width.
+    d.Layout(10);
+    d.Put(0, GaugeKind::Data, 0, 0, 0);
+    d.ValuesPaint();
+    EXPECT_EQ(d.Canvas(30 + 261, 40), FrameColor(6, 0));
+    EXPECT_EQ(d.Canvas(30 + 263, 40), kSurface);
+
+    // The grid: 4-pixel lines in the grid colour, inside the grid clip.
+    d.Layout(2);
+    d.dlg.m_clrGrid = gfx::Rgb(250, 0, 0);
+    d.dlg.m_bShowGrid = 1;
+    for (int c = 0; c < 48; ++c) {
+        d.dlg.m_anCellX[c] = 100 * (c % 6);
+        d.dlg.m_anCellY[c] = 40 * (c / 6);
+    }
+    d.ValuesPaint();
+    EXPECT_EQ(d.Canvas(70, 21), gfx::MakePixel(250, 0, 0));
+    EXPECT_EQ(d.Canvas(70, 19), kSurface);  // above the clip
+    EXPECT_EQ(d.Canvas(70, 60), gfx::MakePixel(250, 0, 0));
+}
+
+TEST(Dashboard, WebSnapshotFileOfLayout2) {
+    Dashboard d;
+    TempDir dir;
+    d.dlg.m_strProjectDir = dir.Path() + "/";
+    d.dlg.m_strWebBitmapPath = dir.File("snap.bmp");
+    d.dlg.m_bWebSnapshot = 1;
+    d.Layout(2);
+    d.dlg.OnPaint();  // a reset canvas: background everywhere
+
+    const std::string b = dir.Read("snap.bmp");
+    ASSERT_EQ(b.size(), 1260054u);
+    EXPECT_EQ(b.substr(0, 2), "BM");
+    EXPECT_EQ(U32(b, 2), 1260054u);
+    EXPECT_EQ(U32(b, 6), 0u);
+    EXPECT_EQ(U32(b, 10), 54u);
+    EXPECT_EQ(U32(b, 14), 40u);
+    EXPECT_EQ(U32(b, 18), 1200u);
+    EXPECT_EQ(U32(b, 22), 350u);
+    EXPECT_EQ(U16(b, 26), 1u);
+    EXPECT_EQ(U16(b, 28), 24u);
+    EXPECT_EQ(U32(b, 30), 0u);
+    EXPECT_EQ(U32(b, 34), 1260000u);
+    EXPECT_EQ(U32(b, 38), 100u);
+    EXPECT_EQ(U32(b, 42), 100u);
+    EXPECT_EQ(U32(b, 46), 0u);
+    EXPECT_EQ(U32(b, 50), 0u);
+    // The canvas at 75 % in the top-left 900 x 262 corner, black elsewhere; rows stored bottom-up.
+    EXPECT_EQ(BmpPixel(b, 1200, 350, 0, 0), kBackground);
+    EXPECT_EQ(BmpPixel(b, 1200, 350, 899, 261), kBackground);
+    EXPECT_EQ(BmpPixel(b, 1200, 350, 900, 0), gfx::kBlack);
+    EXPECT_EQ(BmpPixel(b, 1200, 350, 0, 262), gfx::kBlack);
+    EXPECT_EQ(std::string(b.data() + 54, 3), std::string(3, '\0'));  // first stored row is the bottom one
+
+    // Layouts 3, 6, 7 and 9 snapshot 650 x 520: rows of 1950 bytes padded to 1952.
+    d.Layout(3);
+    d.dlg.OnPaint();
+    const std::string c = dir.Read("snap.bmp");
+    ASSERT_EQ(c.size(), 54u + 1952u * 520u);
+    EXPECT_EQ(U32(c, 18), 650u);
+    EXPECT_EQ(c.substr(54 + 1950, 2), std::string(2, '\0'));
+    EXPECT_TRUE(d.host.Boxes().empty());
+}
+
+TEST(Dashboard, UnwritableSnapshotPathIsReportedOnceThenSnapshotsStayOff) {
+    Dashboard d;
+    TempDir dir;
+    d.dlg.m_strProjectDir = dir.Path() + "/";
+    d.dlg.m_strWebBitmapPath = dir.File("no/such/folder/snap.bmp");
+    d.dlg.m_bWebSnapshot = 1;
+    d.Layout(2);
+    d.dlg.OnPaint();
+    d.ValuesPaint();
+    d.dlg.OnPaint();
+    ASSERT_EQ(d.host.Boxes().size(), 1u);
+    EXPECT_EQ(d.host.Boxes()[0].text, "Could not Open " + dir.File("no/such/folder/snap.bmp"));
+    EXPECT_EQ(d.host.Boxes()[0].caption, "Error");
+    EXPECT_EQ(d.dlg.m_bWebSnapshot, 0);
+    EXPECT_EQ(d.dlg.m_bFullRedraw, 1);
+}
