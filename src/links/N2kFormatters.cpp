@@ -209,7 +209,7 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg, std::int64_t& 
             return Printf("%4.1f##%02X", static_cast<double>(raw) * 1.9438444 * 0.01,
                           ClampLevel(raw * 6 / 100));
         case R::Angle: {
-            const std::int64_t degrees = raw * 572957795 / 10000000000000;
+            const std::int64_t degrees = raw * 572957795 / 100000000000;
             if (degrees >= 360) return "----##00";
             if (degrees < 0) return "----##80";
             const std::int64_t level =

@@ -1,0 +1,148 @@
+// Decoding speed of the reader cycle's text path (hex NMEA 2000 and transducer sentences) and of the
+// binary frame parser, on one core, over realistic mixed streams.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CData_ViewerDlg.h"
+#include "links/ReaderCycle.h"
+#include "platform/ui/headless/ScriptedHost.h"
+
+namespace {
+
+std::string Hex2(unsigned v) {
+    char t[3];
+    std::snprintf(t, sizeof t, "%02X", v & 0xFF);
+    return t;
+}
+
+std::string Nmea(const std::string& body) {
+    unsigned x = 0;
+    for (char c : body) x ^= static_cast<unsigned char>(c);
+    return "$" + body + "*" + Hex2(x) + "\r\n";
+}
+
+std::string Pzrqn(unsigned pgn, unsigned stamp, int pairs, unsigned seed) {
+    char head[40];
+    std::snprintf(head, sizeof head, "PZRQN,%06X,%08X,%02X,", pgn, stamp, seed & 0xFF);
+    std::string body = head;
+    body += "00";  // instance 0
+    for (int k = 1; k < pairs; ++k) body += Hex2(seed * 31 + k * 7);
+    return Nmea(body);
+}
+
+std::string Xdr(int channel, unsigned seed) {
+    static const char kHex[] = "0123456789ABCDEF";
+    char value[16];
+    std::snprintf(value, sizeof value, "%5.1f#%02X", (seed % 1000) / 10.0, seed % 256);
+    return Nmea(std::string("IIXDR,G,") + value + ",G,CHANNEL" + kHex[channel]).substr(0, 33) + "\n";
+}
+
+// A dashboard whose 16 slots show engine, tank, wind and environment values on dials.
+struct Bench {
+    ui::ScriptedHost host;
+    CData_ViewerDlg dlg{host};
+    Bench() {
+        const int sources[16][3] = {{1, 0, 0}, {1, 0, 1},  {2, 0, 0}, {2, 0, 1}, {2, 0, 3}, {3, 0, 0},
+                                    {4, 0, 0}, {4, 0, 1},  {6, 0, 0}, {6, 0, 2}, {8, 0, 0}, {8, 0, 1},
+                                    {5, 0, 0}, {12, 0, 2}, {7, 0, 2}, {1, 1, 0}};
+        for (int s = 0; s < 16; ++s) {
+            dlg.m_abPageKind[0][s] = 6;
+            dlg.m_abPageCell[0][s] = static_cast<std::uint8_t>(s);
+            dlg.m_tblOptions[256 + 2 * s] = static_cast<std::uint8_t>(sources[s][0] << 4 | sources[s][1]);
+            dlg.m_tblOptions[257 + 2 * s] = static_cast<std::uint8_t>(sources[s][2]);
+        }
+    }
+};
+
+// Hands out a long stream in reads of a fixed size, round and round.
+struct LoopLink : links::LinkPort {
+    std::string stream;
+    std::size_t at = 0;
+    int Read(std::uint8_t* buf, int size) override {
+        for (int k = 0; k < size; ++k) {
+            buf[k] = static_cast<std::uint8_t>(stream[at]);
+            at = at + 1 == stream.size() ? 0 : at + 1;
+        }
+        return size;
+    }
+    void Purge() override {}
+};
+
+// A gateway's mix: engine rapid updates dominate, with dynamic engine, fluid, wind, environment,
+// unlisted PGNs and a status sentence now and then.
+std::string HexStream(int sentences, int* count) {
+    std::string s;
+    *count = 0;
+    for (int k = 0; k < sentences; ++k) {
+        const unsigned stamp = 1000 + 100 * k;
+        switch (k % 10) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                s += Pzrqn(127488, stamp, 8, k);
+                break;
+            case 4:
+                s += Pzrqn(127489, stamp, 26, k);
+                break;
+            case 5:
+                s += Pzrqn(127505, stamp, 8, k);
+                break;
+            case 6:
+                s += Pzrqn(130306, stamp, 8, k);
+                break;
+            case 7:
+                s += Pzrqn(130311, stamp, 8, k);
+                break;
+            case 8:
+                s += Pzrqn(59904, stamp, 3, k);
+                break;
+            case 9:
+                s += Pzrqn(127508, stamp, 8, k);
+                break;
+        }
+        ++*count;
+        if (k % 50 == 0) s += Nmea("PZRQS,V,1.04,X");
+    }
+    return s;
+}
+
+void RunTextCycles(benchmark::State& state, const std::string& stream, int sentences) {
+    Bench b;
+    LoopLink link;
+    link.stream = stream;
+    links::NullCycleSink sink;
+    const int readSize = static_cast<int>(state.range(0));
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        links::SerialTextCycle(b.dlg, link, sink, readSize);
+        bytes += readSize;
+    }
+    state.SetBytesProcessed(bytes);
+    // Sentences per second from the bytes read and the stream's mean sentence length.
+    state.SetItemsProcessed(
+        static_cast<std::int64_t>(static_cast<double>(bytes) * sentences / stream.size()));
+}
+
+void HexSentences(benchmark::State& state) {
+    int count = 0;
+    const std::string stream = HexStream(1000, &count);
+    RunTextCycles(state, stream, count);
+}
+BENCHMARK(HexSentences)->Arg(700)->Arg(3999);
+
+void XdrSentences(benchmark::State& state) {
+    std::string stream;
+    int count = 0;
+    for (int k = 0; k < 1600; ++k, ++count) {
+        stream += Xdr(k % 16, static_cast<unsigned>(k * 37));
+        if (k % 64 == 0) stream += Nmea("PZRQS,V,1.04,X");
+    }
+    RunTextCycles(state, stream, count);
+}
+BENCHMARK(XdrSentences)->Arg(700)->Arg(3999);
+
+}  // namespace
