@@ -28,8 +28,13 @@
 #include "platform/gfx/MemDC.h"
 #include "platform/gfx/Rgn.h"
 #include "platform/io/Clock.h"
+#include "platform/io/Ftd2xx.h"
+#include "platform/io/SerialPort.h"
 #include "platform/io/SettingsStore.h"
+#include "platform/io/SharedLibrary.h"
+#include "platform/io/Socket.h"
 #include "platform/io/TextFile.h"
+#include "platform/io/Worker.h"
 #include "platform/ui/Host.h"
 
 namespace links {
@@ -305,6 +310,64 @@ public:
     void CaptureTimedRecord(int readerKind, const std::uint8_t* bytes, int count, bool rotate);
     void WriteTextLogLine(const std::string& chunk);
     void LogN2kBinaryBlock(const std::uint8_t* bytes, int count);
+
+    // Link settings are with the settings in app/; [ComPorts] and FtdiLibrary are read from the store.
+    // Our own D2XX library, tried after the configured one and the chip maker's; empty: beside the program.
+    std::string m_strOwnFtdiLibrary;
+
+    // Serial link (links/SerialLink.cpp).
+    io::SerialPort m_hComm;
+    io::Worker m_hSerialThread;
+    io::CommTimeouts m_ctoSerial{100, 40, 10, 10, 1000};
+    bool OpenSerialPort(const std::string& path, int type);
+    int SerialSend(const void* buffer, int length, int waitReply);
+
+    // Network link (links/NetworkLink.cpp). m_addrUnit is the destination of every send and the
+    // source of the last datagram received (m_mxLink).
+    std::atomic<int> m_socket{io::kInvalidSocket};
+    sockaddr_in m_addrUnit{};
+    io::Worker m_hTcpThread;
+    int m_nNetworkWaitMs = 3000;                    // ReceiveWithTimeout's wait for data
+    int m_nConnectTimeoutMs = io::kConnectTimeoutMs;  // a TCP connect gives up after this
+    int OpenNetworkConnection();
+    int CreateSocket(const std::string& host, int port, int socketType, sockaddr_in& address);
+    int ReceiveWithTimeout(int socket, char* buffer, int size, int unused, sockaddr_in* from);
+    int NetworkSend(const void* buffer, int length, int waitReply);
+
+    // USB link (links/UsbLink.cpp).
+    ftd2xx::FT_HANDLE m_hFtdi = nullptr;
+    io::Worker m_hUsbThread;
+    std::atomic<int> g_bUsbReaderRun{0};
+    io::SharedLibrary m_libFtdi;
+    std::array<void*, ftd2xx::kEntryPointCount> m_pfnFT{};
+    int m_nUsbReplyWaitMs = 2000;  // a reply wait gives up after the device's read time-out
+    void LoadFtdiLibrary();
+    int OpenUsbDevice();
+    int UsbSend(const void* buffer, int length, int waitReply);
+
+    // Connect, disconnect and commands (links/Connect.cpp).
+    std::atomic<int> m_nOpenLinkType{-1};  // the ConnectionType the open link was opened as; -1: none
+    std::array<char, 17> m_szUnitReply{};  // the 16-byte reply to the last command and a NUL
+    int m_nConnectBitmap = 170;            // CONNECT images: normal and selected resource
+    int m_nConnectBitmapSel = 171;
+    void OnBnClickedConnect();
+    int SendToUnit(const void* buffer, int length, int waitReply);
+    void Disconnect();
+    // Called by connect; later work fills them (capture on connect, adapter programming, button images).
+    void StartCaptureOnConnect();
+    void ProgramAdapterOnConnect();
+    void SetConnectBitmaps(int normal, int selected);
+
+    // Reader threads (links/ReaderThreads.cpp): one runs while a link is open.
+    int m_nReaderSleepMs = 0;  // tests: the sleep between cycles instead of the reader's own (0: own)
+    int SerialReadThread(io::Worker& worker);
+    int SerialBinaryReadThread(io::Worker& worker);
+    int NetworkReadThread(io::Worker& worker);
+    int UsbReadThread(io::Worker& worker);
+    // Starts a reader on worker; idle: at the lowest priority. Returns the failure message, or "".
+    std::string StartReader(io::Worker& worker, int (CData_ViewerDlg::*thread)(io::Worker&), bool idle);
+    // Stops every reader (stop, wake, join), then closes the port, socket and USB device.
+    void ShutDownLinks();
 
     // ---------------------------------------------------------------- end of links/
 

@@ -1,0 +1,141 @@
+// CONNECT: open the link ConnectionType names, or close the one that is open; SendToUnit.
+#include <cstdio>
+
+#include "app/CData_ViewerDlg.h"
+#include "links/FtdiCalls.h"
+#include "links/LinkKinds.h"
+#include "links/ReaderCycle.h"
+#include "links/UnitCommands.h"
+
+namespace {
+
+// A reader that does not end within this bound keeps its handle open rather than lose it under a call.
+constexpr std::chrono::milliseconds kReaderJoinBound{10000};
+
+}  // namespace
+
+void CData_ViewerDlg::OnBnClickedConnect() {
+    if (m_bConnected != 0) {
+        Disconnect();
+        return;
+    }
+    const int type = m_nConnectionType;
+    const links::LinkTypeInfo link = links::LinkTypeOf(type);
+    if (link.kind == links::LinkKind::None) return;
+
+    // A reader of an earlier link that ended by itself (a failed USB device) is joined here.
+    ShutDownLinks();
+    m_nOpenLinkType = type;
+    bool opened = false;
+    switch (link.kind) {
+        case links::LinkKind::Serial:
+            opened = OpenSerialPort("\\\\.\\COM" + std::to_string(m_nComPort + 1), type);
+            break;
+        case links::LinkKind::Network: opened = OpenNetworkConnection() == 0; break;
+        case links::LinkKind::Usb: opened = OpenUsbDevice() == 0; break;
+        case links::LinkKind::None: break;
+    }
+    links::CycleSink& sink = ReaderSink();
+    const auto setStatus = [this, &sink](const char* status2) {
+        std::string title;
+        {
+            std::lock_guard data(m_mxData);
+            m_strStatus.clear();
+            m_strStatus2 = status2;
+            title = WindowTitle();
+        }
+        sink.SetTitle(title);
+    };
+    if (!opened) {
+        m_nOpenLinkType = -1;
+        ui::ErrorBox(m_host, links::OpenFailureMessage(link.kind));
+        SetConnectBitmaps(170, 171);
+        m_bConnected = 0;
+        setStatus("disconnected");
+        m_bFullRedraw = 0;
+        sink.RequestRepaint(false);
+        return;
+    }
+    SetConnectBitmaps(171, 170);
+    setStatus("connected");
+    m_bConnected = 1;
+    m_bFullRedraw = 0;
+    if (m_tblOptions[194] & 1) StartCaptureOnConnect();
+    ProgramAdapterOnConnect();
+    if (m_bPassthrough == 1 && type == 0) {
+        int error = 0;
+        {
+            std::lock_guard exchange(m_mxLink);
+            m_hComm.Purge(true, true);
+            std::size_t written = 0;
+            if (!m_hComm.Write(links::kCmdPassThrough.data(), links::kCmdPassThrough.size(), written))
+                error = m_hComm.LastError();
+        }
+        if (error != 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Unable to write to serial port: code =%d", error);
+            ui::ErrorBox(m_host, text);
+        }
+        setStatus("connected port passthrough");
+    }
+    sink.RequestRepaint(false);
+}
+
+void CData_ViewerDlg::Disconnect() {
+    // The link that is open decides what is closed, whatever ConnectionType says by now.
+    ShutDownLinks();
+    links::CycleSink& sink = ReaderSink();
+    m_bFullRedraw = 0;
+    sink.RequestRepaint(false);
+    SetConnectBitmaps(170, 170);
+    m_bConnected = 0;
+    std::string title;
+    {
+        std::lock_guard data(m_mxData);
+        m_strStatus.clear();
+        m_strStatus2 = "disconnected";
+        title = WindowTitle();
+    }
+    sink.SetTitle(title);
+    m_bFullRedraw = 0;
+    sink.RequestRepaint(false);
+}
+
+void CData_ViewerDlg::ShutDownLinks() {
+    // Stop, wake and join each reader first; only then close what it was using.
+    g_bUsbReaderRun = 0;
+    const bool serialJoined = m_hSerialThread.StopAndJoin(kReaderJoinBound);
+    const bool networkJoined = m_hTcpThread.StopAndJoin(kReaderJoinBound);
+    const bool usbJoined = m_hUsbThread.StopAndJoin(kReaderJoinBound);
+    std::lock_guard link(m_mxLink);
+    if (serialJoined) m_hComm.Close();
+    if (networkJoined) {
+        int socket = m_socket.exchange(io::kInvalidSocket);
+        io::CloseSocket(socket);
+    }
+    if (usbJoined && m_hFtdi) {
+        links::FtdiCalls(m_pfnFT, nullptr).Close(m_hFtdi);
+        m_hFtdi = nullptr;
+    }
+    m_nOpenLinkType = -1;
+}
+
+int CData_ViewerDlg::SendToUnit(const void* buffer, int length, int waitReply) {
+    switch (links::LinkTypeOf(m_nOpenLinkType).kind) {
+        case links::LinkKind::Serial: return SerialSend(buffer, length, waitReply);
+        case links::LinkKind::Network: return NetworkSend(buffer, length, waitReply);
+        case links::LinkKind::Usb: return UsbSend(buffer, length, waitReply);
+        case links::LinkKind::None: break;
+    }
+    return 0;  // no link open: nothing is sent
+}
+
+// Capture on connect arrives with the capture files; adapter programming with the unit commands.
+void CData_ViewerDlg::StartCaptureOnConnect() {}
+void CData_ViewerDlg::ProgramAdapterOnConnect() {}
+
+void CData_ViewerDlg::SetConnectBitmaps(int normal, int selected) {
+    // The button shows these once the window's bitmap buttons exist.
+    m_nConnectBitmap = normal;
+    m_nConnectBitmapSel = selected;
+}

@@ -1,0 +1,45 @@
+#include "links/NetworkReceive.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include "platform/io/Socket.h"
+
+namespace links {
+
+int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, const ReceiveOptions& options) {
+    int received = 0;
+    while (received < size) {
+        switch (io::WaitForSocket(socket, options.waitMs, options.wakeFd)) {
+            case io::SocketWait::Failed: return -1;
+            case io::SocketWait::TimedOut:
+            case io::SocketWait::Woken: return received;
+            case io::SocketWait::Exceptional: return -2;
+            case io::SocketWait::Readable: break;
+        }
+        std::unique_lock<std::mutex> lock;
+        if (options.receiveLock) lock = std::unique_lock(*options.receiveLock);
+        sockaddr_in sender{};
+        socklen_t senderLen = sizeof sender;
+        if (options.datagram) {
+            const long n = ::recvfrom(socket, buffer, static_cast<std::size_t>(size), MSG_DONTWAIT,
+                                      reinterpret_cast<sockaddr*>(&sender), &senderLen);
+            if (n > 0) {
+                if (from && senderLen == sizeof sender) *from = sender;
+                return static_cast<int>(n);  // the kernel cuts a longer datagram to size
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+            if (n < 0) return -3;
+            continue;  // an empty datagram
+        }
+        const long n = ::recvfrom(socket, buffer + received, static_cast<std::size_t>(size - received),
+                                  MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &senderLen);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        if (n <= 0) return -3;
+        received += static_cast<int>(n);
+    }
+    return received;
+}
+
+}  // namespace links

@@ -1,0 +1,23 @@
+#pragma once
+// Receiving from a gateway socket with the 3-second wait of the network link.
+#include <netinet/in.h>
+
+#include <mutex>
+
+namespace links {
+
+struct ReceiveOptions {
+    int waitMs = 3000;     // the wait for data, renewed after every arrival
+    bool datagram = false;
+    int wakeFd = -1;       // optional: a stop request ends the wait (as a time-out)
+    // Optional: held around each receive only, never during the wait (the reader's link lock).
+    std::mutex* receiveLock = nullptr;
+};
+
+// Receives up to size bytes. Returns the count (0 on a time-out with nothing received, or when size
+// is below 1), -1 when the wait fails, -2 on an exceptional condition, -3 when a receive fails.
+// A datagram is received whole into the start of the buffer; one longer than size counts as size.
+// from (optional) receives the sender's address.
+int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, const ReceiveOptions& options);
+
+}  // namespace links

@@ -1,0 +1,154 @@
+// The four reader threads: each sleeps, then runs one cycle of the reader cycle over its open link,
+// until it is asked to stop. The cycle does the decoding; here the link is read.
+#include <pthread.h>
+#include <sched.h>
+
+#include <future>
+#include <memory>
+
+#include "app/CData_ViewerDlg.h"
+#include "links/FtdiCalls.h"
+#include "links/LinkKinds.h"
+#include "links/NetworkReceive.h"
+#include "links/ReaderCycle.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The COM port: reads only whole reads of the asked size, as the cycle expects.
+class SerialLinkPort : public links::LinkPort {
+public:
+    explicit SerialLinkPort(CData_ViewerDlg& dlg) : dlg_(dlg) {}
+    int Read(std::uint8_t* buf, int size) override {
+        std::lock_guard link(dlg_.m_mxLink);
+        const int queued = dlg_.m_hComm.InQueue();
+        if (queued < 0) return -1;
+        if (size < 1 || queued < size) return 0;
+        std::size_t got = 0;
+        if (!dlg_.m_hComm.Read(buf, static_cast<std::size_t>(size), got)) return -1;
+        return static_cast<int>(got);
+    }
+    void Purge() override {
+        std::lock_guard link(dlg_.m_mxLink);
+        dlg_.m_hComm.Purge(true, true);
+    }
+
+private:
+    CData_ViewerDlg& dlg_;
+};
+
+// The gateway socket: waits without the link lock (a stop request wakes the wait), receives under it,
+// so that a command waiting for its reply gets the bytes that follow it.
+class NetworkLinkPort : public links::LinkPort {
+public:
+    NetworkLinkPort(CData_ViewerDlg& dlg, io::Worker& worker, bool datagram)
+        : dlg_(dlg), worker_(worker), datagram_(datagram) {}
+    int Read(std::uint8_t* buf, int size) override {
+        links::ReceiveOptions options;
+        options.waitMs = dlg_.m_nNetworkWaitMs;
+        options.datagram = datagram_;
+        options.wakeFd = worker_.WakeFd();
+        options.receiveLock = &dlg_.m_mxLink;
+        return links::ReceiveWithTimeout(dlg_.m_socket, reinterpret_cast<char*>(buf), size, &dlg_.m_addrUnit,
+                                         options);
+    }
+    void Purge() override {}
+
+private:
+    CData_ViewerDlg& dlg_;
+    io::Worker& worker_;
+    bool datagram_;
+};
+
+// The USB device: a status other than OK or I/O error is a failure that ends the reader.
+class UsbLinkPort : public links::LinkPort {
+public:
+    explicit UsbLinkPort(CData_ViewerDlg& dlg) : dlg_(dlg) {}
+    int Read(std::uint8_t* buf, int size) override {
+        std::lock_guard link(dlg_.m_mxLink);
+        // A missing entry point cannot be reported from here; it ends the reader like a failure.
+        links::FtdiCalls ft(dlg_.m_pfnFT, nullptr);
+        ftd2xx::DWORD queued = 0;
+        const ftd2xx::FT_STATUS status = ft.GetQueueStatus(dlg_.m_hFtdi, &queued);
+        if (!ftd2xx::Succeeded(status) || ft.SkippedAny()) return -1;
+        if (size < 1 || queued < static_cast<ftd2xx::DWORD>(size)) return 0;
+        ftd2xx::DWORD got = 0;
+        const ftd2xx::FT_STATUS read = ft.Read(dlg_.m_hFtdi, buf, static_cast<ftd2xx::DWORD>(size), &got);
+        if (!ftd2xx::Succeeded(read) || ft.SkippedAny()) return -1;
+        return static_cast<int>(std::min<ftd2xx::DWORD>(got, static_cast<ftd2xx::DWORD>(size)));
+    }
+    void Purge() override {
+        std::lock_guard link(dlg_.m_mxLink);
+        links::FtdiCalls(dlg_.m_pfnFT, nullptr).Purge(dlg_.m_hFtdi, ftd2xx::FT_PURGE_RX | ftd2xx::FT_PURGE_TX);
+    }
+
+private:
+    CData_ViewerDlg& dlg_;
+};
+
+}  // namespace
+
+std::string CData_ViewerDlg::StartReader(io::Worker& worker, int (CData_ViewerDlg::*thread)(io::Worker&),
+                                         bool idle) {
+    auto priority = std::make_shared<std::promise<bool>>();
+    std::future<bool> prioritySet = priority->get_future();
+    const bool started = worker.Start([this, thread, idle, priority](io::Worker& self) {
+        bool ok = true;
+        if (idle) {
+            const sched_param param{};
+            ok = ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &param) == 0;
+        }
+        priority->set_value(ok);
+        if (ok) (this->*thread)(self);
+    });
+    if (!started) return "Unable to create the read thread";
+    if (!prioritySet.get()) {
+        worker.StopAndJoin();
+        return "Unable to set thread priority";
+    }
+    return {};
+}
+
+int CData_ViewerDlg::SerialReadThread(io::Worker& worker) {
+    if (m_bFlashing == 1) return 0;
+    SerialLinkPort port(*this);
+    const auto sleep = std::chrono::milliseconds(m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::SerialText));
+    while (m_hComm.IsOpen() && worker.SleepFor(sleep)) {
+        links::SerialTextCycle(*this, port, ReaderSink(), m_nSerialBufferSize);
+    }
+    return 0;
+}
+
+int CData_ViewerDlg::SerialBinaryReadThread(io::Worker& worker) {
+    if (m_bFlashing == 1) return 0;
+    SerialLinkPort port(*this);
+    const auto sleep = std::chrono::milliseconds(m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::SerialBinary));
+    while (m_hComm.IsOpen() && worker.SleepFor(sleep)) {
+        links::SerialBinaryCycle(*this, port, ReaderSink(), m_nSerialBufferSize);
+    }
+    return 0;
+}
+
+int CData_ViewerDlg::NetworkReadThread(io::Worker& worker) {
+    if (m_bFlashing == 1) return 0;
+    const links::LinkTypeInfo link = links::LinkTypeOf(m_nOpenLinkType);
+    NetworkLinkPort port(*this, worker, link.datagram);
+    const auto sleep = std::chrono::milliseconds(m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::Network));
+    while (m_socket != io::kInvalidSocket && worker.SleepFor(sleep)) {
+        links::NetworkCycle(*this, port, ReaderSink(), m_nTcpBufferSize, link.binary);
+    }
+    return 0;
+}
+
+int CData_ViewerDlg::UsbReadThread(io::Worker& worker) {
+    const links::LinkTypeInfo link = links::LinkTypeOf(m_nOpenLinkType);
+    UsbLinkPort port(*this);
+    const auto sleep = std::chrono::milliseconds(m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::Usb));
+    while (g_bUsbReaderRun != 0 && worker.SleepFor(sleep)) {
+        if (links::UsbCycle(*this, port, ReaderSink(), m_nUsbBufferSize, link.binary).stopReader) {
+            g_bUsbReaderRun = 0;
+        }
+    }
+    return 0;
+}

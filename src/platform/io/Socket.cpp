@@ -1,0 +1,103 @@
+#include "platform/io/Socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace io {
+
+bool ParseDottedAddress(const std::string& text, in_addr& address) {
+    // inet_addr's rules (shorthand forms included); the all-ones text reads as a failure, as it
+    // does for the unit maker's programs.
+    const in_addr_t value = ::inet_addr(text.c_str());
+    if (value == INADDR_NONE) return false;
+    address.s_addr = value;
+    return true;
+}
+
+bool LookUpHost(const std::string& name, in_addr& address) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* answer = nullptr;
+    if (::getaddrinfo(name.c_str(), nullptr, &hints, &answer) != 0 || !answer) return false;
+    bool found = false;
+    for (addrinfo* a = answer; a; a = a->ai_next) {
+        if (a->ai_family == AF_INET && a->ai_addr) {
+            address = reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr;
+            found = true;
+            break;
+        }
+    }
+    ::freeaddrinfo(answer);
+    return found;
+}
+
+bool ConnectWithTimeout(int fd, const sockaddr_in& address, int timeoutMs) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+    int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (result != 0 && errno == EINPROGRESS) {
+        pollfd pfd{fd, POLLOUT, 0};
+        int ready;
+        do {
+            ready = ::poll(&pfd, 1, timeoutMs);
+        } while (ready < 0 && errno == EINTR);
+        if (ready == 0) {
+            errno = ETIMEDOUT;
+        } else if (ready > 0) {
+            int error = 0;
+            socklen_t len = sizeof error;
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0) {
+                result = 0;
+            } else {
+                errno = error ? error : errno;
+            }
+        }
+    }
+    const int saved = errno;
+    ::fcntl(fd, F_SETFL, flags);
+    errno = saved;
+    return result == 0;
+}
+
+bool SetNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+void CloseSocket(int& fd) {
+    if (fd < 0) return;
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    fd = kInvalidSocket;
+}
+
+SocketWait WaitForSocket(int fd, int timeoutMs, int wakeFd) {
+    pollfd fds[2] = {{fd, POLLIN | POLLPRI, 0}, {wakeFd, POLLIN, 0}};
+    int ready;
+    do {
+        ready = ::poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) return SocketWait::Failed;
+    if (ready == 0) return SocketWait::TimedOut;
+    if (wakeFd >= 0 && (fds[1].revents & POLLIN)) return SocketWait::Woken;
+    if (fds[0].revents & POLLNVAL) return SocketWait::Failed;
+    if (fds[0].revents & (POLLPRI | POLLERR)) return SocketWait::Exceptional;
+    // A hang-up reads as readable: the receive then reports the end.
+    return SocketWait::Readable;
+}
+
+long SendBytes(int fd, const void* data, std::size_t n, const sockaddr_in* to) {
+    if (to) {
+        return ::sendto(fd, data, n, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(to), sizeof *to);
+    }
+    return ::send(fd, data, n, MSG_NOSIGNAL);
+}
+
+}  // namespace io

@@ -1,0 +1,197 @@
+// The TCP and UDP links on 127.0.0.1: CONNECT, the reader, receiving with its wait, commands and
+// their replies, and where UDP replies go.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <memory>
+
+#include "LinkPeers.h"
+#include "app/CData_ViewerDlg.h"
+#include "links/NetworkReceive.h"
+#include "support/TestHost.h"
+
+using namespace linktest;
+
+namespace {
+
+class LinkNetwork : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dlg = std::make_unique<CData_ViewerDlg>(host);
+        dlg->m_strIPAddress = "127.0.0.1";
+        dlg->m_pReaderSink = &sink;
+        dlg->m_nReaderSleepMs = 20;
+        dlg->m_nNetworkWaitMs = 200;
+    }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : host.Boxes()) texts.push_back(box.text);
+        return texts;
+    }
+
+    TestHost host;
+    RecordingSink sink;
+    std::unique_ptr<CData_ViewerDlg> dlg;
+};
+
+}  // namespace
+
+TEST_F(LinkNetwork, TcpConnectReadsTheStreamAndSendsCommandsToThePeer) {
+    TcpListener unit;
+    dlg->m_nTcpPort = unit.port;
+    dlg->m_nConnectionType = 1;
+    const int threadsBefore = ThreadCount();
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    ASSERT_TRUE(unit.Accept());
+    EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+
+    WriteFd(unit.peer, "$PZRQS,V,1.04,X*63\r$IIXDR,G,123.4#80,G,OIL TEMP5*1C\r");
+    EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t != "connected"; }));
+
+    std::thread reply([&] {
+        if (ReadFd(unit.peer, 9) == "$PZRQC,P\r") WriteFd(unit.peer, "FLASH READY 1234");
+    });
+    EXPECT_EQ(dlg->SendToUnit("$PZRQC,P\r", 9, 1), 0);
+    reply.join();
+    EXPECT_EQ(std::string(dlg->m_szUnitReply.data()), "FLASH READY 1234");
+
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 0);
+    EXPECT_EQ(sink.LastTitle(), "disconnected");
+    EXPECT_EQ(dlg->m_socket, io::kInvalidSocket);
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ReadFd(unit.peer), "");  // the peer sees the connection end
+}
+
+TEST_F(LinkNetwork, DisconnectWakesAReaderWaitingForData) {
+    TcpListener unit;
+    dlg->m_nTcpPort = unit.port;
+    dlg->m_nConnectionType = 4;
+    dlg->m_nNetworkWaitMs = 60000;  // the reader would otherwise wait a minute
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    std::this_thread::sleep_for(100ms);
+    const auto start = std::chrono::steady_clock::now();
+    dlg->OnBnClickedConnect();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_FALSE(dlg->m_hTcpThread.Running());
+}
+
+TEST_F(LinkNetwork, TwentyConnectCyclesLeaveNoReaderBehind) {
+    TcpListener unit;
+    dlg->m_nTcpPort = unit.port;
+    dlg->m_nConnectionType = 1;
+    const int threadsBefore = ThreadCount();
+    for (int i = 0; i < 20; ++i) {
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 1) << i;
+        ASSERT_TRUE(unit.Accept());
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 0) << i;
+    }
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+}
+
+TEST_F(LinkNetwork, FailedOpensSayTcpForBothKinds) {
+    TcpListener closed;
+    const std::uint16_t refused = closed.port;
+    ::close(closed.fd);
+    closed.fd = -1;
+    struct Case {
+        int type;
+        std::string host;
+        std::uint16_t port;
+    };
+    for (const Case& c : std::initializer_list<Case>{{1, "127.0.0.1", refused},
+                                                     {1, "1.2.x", 10001},        // a digit first: never looked up
+                                                     {7, "127.0.0.1.5", 10001},  // not a dotted address
+                                                     {6, "256.1.1.1", 10001}}) {
+        host.ClearRecord();
+        dlg->m_nConnectionType = c.type;
+        dlg->m_strIPAddress = c.host;
+        dlg->m_nTcpPort = c.port;
+        dlg->OnBnClickedConnect();
+        EXPECT_EQ(dlg->m_bConnected, 0) << c.host;
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Unable to Initialize  TCP connection"}) << c.host;
+        EXPECT_EQ(sink.LastTitle(), "disconnected");
+        EXPECT_EQ(dlg->m_socket, io::kInvalidSocket);
+    }
+}
+
+TEST_F(LinkNetwork, HostNamesAreLookedUp) {
+    TcpListener unit;
+    dlg->m_strIPAddress = "localhost";
+    dlg->m_nTcpPort = unit.port;
+    dlg->m_nConnectionType = 1;
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 1);
+    EXPECT_TRUE(unit.Accept());
+}
+
+TEST_F(LinkNetwork, UdpRepliesGoToTheLastSender) {
+    const std::uint16_t local = FreeUdpPort();
+    dlg->m_nTcpPort = local;
+    dlg->m_nConnectionType = 6;
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+
+    UdpPeer first, second;
+    first.SendTo(local, "$PZRQS,V,1.04,X*63\r");
+    ASSERT_TRUE(sink.WaitForTitle([](const std::string& t) { return t != "connected"; }));
+    EXPECT_EQ(dlg->SendToUnit("$PZRQC,N\r", 9, 0), 0);
+    EXPECT_EQ(first.Receive(), "$PZRQC,N\r");
+
+    second.SendTo(local, "$PZRQS,V,1.05,X*62\r");
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    for (;;) {
+        {
+            std::lock_guard link(dlg->m_mxLink);
+            if (ntohs(dlg->m_addrUnit.sin_port) == second.port) break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(dlg->SendToUnit("\r$PZRQC,I,0,1\r\n", 15, 0), 0);
+    EXPECT_EQ(second.Receive(), "\r$PZRQC,I,0,1\r\n");
+    EXPECT_EQ(first.Receive(200), "");
+}
+
+TEST(LinkNetworkReceive, TcpGivesTheSizeOrWhatCameWithinTheWait) {
+    TcpListener listener;
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to = Loopback(listener.port);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    ASSERT_TRUE(listener.Accept());
+    links::ReceiveOptions options;
+    options.waitMs = 150;
+    char buf[16];
+
+    WriteFd(listener.peer, "0123456789ABCDEFGHIJ");
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 16, nullptr, options), 16);
+    EXPECT_EQ(std::string(buf, 16), "0123456789ABCDEF");
+    // The rest, then the wait runs out.
+    EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 16, nullptr, options), 4);
+    EXPECT_EQ(std::string(buf, 4), "GHIJ");
+    EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 16, nullptr, options), 0);
+    EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 0, nullptr, options), 0);
+    // The peer hangs up.
+    ::close(listener.peer);
+    listener.peer = -1;
+    EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 16, nullptr, options), -3);
+    ::close(client);
+}
+
+TEST(LinkNetworkReceive, ADatagramLongerThanTheSizeCountsAsTheSize) {
+    UdpPeer receiver, sender;
+    links::ReceiveOptions options;
+    options.waitMs = 500;
+    options.datagram = true;
+    sender.SendTo(receiver.port, std::string(40, 'x'));
+    char buf[16];
+    sockaddr_in from{};
+    EXPECT_EQ(links::ReceiveWithTimeout(receiver.fd, buf, 16, &from, options), 16);
+    EXPECT_EQ(ntohs(from.sin_port), sender.port);
+    EXPECT_EQ(links::ReceiveWithTimeout(receiver.fd, buf, 16, &from, options), 0);  // nothing more
+}

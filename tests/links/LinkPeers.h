@@ -1,0 +1,207 @@
+#pragma once
+// Small peers for the link tests: a pseudo-terminal pair standing in for a COM port, loopback TCP and
+// UDP peers, a sink that records what the readers ask of the window, and a live-thread count.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "links/ReaderCycle.h"
+
+namespace linktest {
+
+using namespace std::chrono_literals;
+
+// Reads from fd until nothing more arrives for quietMs, or until `want` bytes came, or limitMs pass.
+inline std::string ReadFd(int fd, std::size_t want = 1 << 16, int quietMs = 150, int limitMs = 3000) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (got.size() < want && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, quietMs) <= 0) break;
+        char buf[4096];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+inline void WriteFd(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// The master side plays the unit; the slave's name is the "COM port".
+struct PtyPair {
+    int master = -1;
+    int slave = -1;
+    std::string name;
+    PtyPair() {
+        char path[128] = {};
+        if (::openpty(&master, &slave, path, nullptr, nullptr) != 0) return;
+        name = path;
+        termios tio{};
+        ::tcgetattr(slave, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(slave, TCSANOW, &tio);
+    }
+    ~PtyPair() {
+        if (master >= 0) ::close(master);
+        if (slave >= 0) ::close(slave);
+    }
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+};
+
+inline sockaddr_in Loopback(std::uint16_t port = 0) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+inline std::uint16_t PortOf(int fd) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    return ntohs(a.sin_port);
+}
+
+// A port on 127.0.0.1 that was free a moment ago.
+inline std::uint16_t FreeUdpPort() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = Loopback();
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    const std::uint16_t port = PortOf(fd);
+    ::close(fd);
+    return port;
+}
+
+struct TcpListener {
+    int fd = -1;
+    int peer = -1;
+    std::uint16_t port = 0;
+    TcpListener() {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a = Loopback();
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd, 4);
+        port = PortOf(fd);
+    }
+    ~TcpListener() {
+        if (peer >= 0) ::close(peer);
+        if (fd >= 0) ::close(fd);
+    }
+    bool Accept(int ms = 3000) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return false;
+        if (peer >= 0) ::close(peer);
+        peer = ::accept(fd, nullptr, nullptr);
+        return peer >= 0;
+    }
+};
+
+struct UdpPeer {
+    int fd = -1;
+    std::uint16_t port = 0;
+    UdpPeer() {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a = Loopback();
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        port = PortOf(fd);
+    }
+    ~UdpPeer() { ::close(fd); }
+    void SendTo(std::uint16_t to, const std::string& bytes) const {
+        const sockaddr_in a = Loopback(to);
+        ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    }
+    std::string Receive(int ms = 2000) const {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return {};
+        char buf[2048];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+    }
+};
+
+// Live threads of this process.
+inline int ThreadCount() {
+    int n = 0;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* e = ::readdir(dir)) {
+            if (e->d_name[0] != '.') ++n;
+        }
+        ::closedir(dir);
+    }
+    return n;
+}
+
+// Records the titles and repaints the readers and CONNECT ask for (from any thread).
+class RecordingSink : public links::CycleSink {
+public:
+    void SetTitle(const std::string& title) override {
+        std::lock_guard lock(mx_);
+        titles_.push_back(title);
+        cv_.notify_all();
+    }
+    void RequestRepaint(bool full) override {
+        std::lock_guard lock(mx_);
+        ++(full ? fullRepaints_ : valueRepaints_);
+        cv_.notify_all();
+    }
+    void ShowComStatus(const std::string&) override {}
+
+    std::vector<std::string> Titles() const {
+        std::lock_guard lock(mx_);
+        return titles_;
+    }
+    std::string LastTitle() const {
+        std::lock_guard lock(mx_);
+        return titles_.empty() ? std::string() : titles_.back();
+    }
+    int ValueRepaints() const {
+        std::lock_guard lock(mx_);
+        return valueRepaints_;
+    }
+    // Waits until some title satisfies pred; false after limit.
+    bool WaitForTitle(const std::function<bool(const std::string&)>& pred,
+                      std::chrono::milliseconds limit = 5s) {
+        std::unique_lock lock(mx_);
+        return cv_.wait_for(lock, limit, [&] {
+            for (const std::string& t : titles_) {
+                if (pred(t)) return true;
+            }
+            return false;
+        });
+    }
+
+private:
+    mutable std::mutex mx_;
+    std::condition_variable cv_;
+    std::vector<std::string> titles_;
+    int valueRepaints_ = 0;
+    int fullRepaints_ = 0;
+};
+
+}  // namespace linktest

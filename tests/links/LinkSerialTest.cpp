@@ -1,0 +1,186 @@
+// The serial link end to end over a pseudo-terminal: CONNECT, the reader, commands with and without
+// a reply, pass-through, a busy port, disconnect and repeated cycles.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+
+#include <memory>
+
+#include "LinkPeers.h"
+#include "app/CData_ViewerDlg.h"
+#include "platform/io/SettingsStore.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace linktest;
+
+namespace {
+
+std::vector<std::string> BoxTexts(const ui::ScriptedHost& host) {
+    std::vector<std::string> texts;
+    for (const auto& box : host.Boxes()) texts.push_back(box.text);
+    return texts;
+}
+
+class LinkSerial : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(pty.name.empty());
+        const std::string settings = dir.File("tavix.ini");
+        auto store = io::SettingsStore::OpenFile(settings);
+        ASSERT_TRUE(store);
+        store->SetComPortDevice(5, pty.name);
+        ASSERT_TRUE(store->Sync());
+        dlg = std::make_unique<CData_ViewerDlg>(host);
+        dlg->m_strSettingsPath = settings;
+        dlg->m_nComPort = 4;  // COM5
+        dlg->m_nConnectionType = 0;
+        dlg->m_pReaderSink = &sink;
+        dlg->m_nReaderSleepMs = 20;
+    }
+
+    TempDir dir;
+    TestHost host;
+    PtyPair pty;
+    RecordingSink sink;
+    std::unique_ptr<CData_ViewerDlg> dlg;
+};
+
+}  // namespace
+
+TEST_F(LinkSerial, ConnectStartsTheReaderAndDisconnectEndsItAndFreesThePort) {
+    const int threadsBefore = ThreadCount();
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(sink.Titles().front(), "connected");
+    EXPECT_EQ(dlg->m_nConnectBitmap, 171);
+    EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+
+    dlg->m_nSerialBufferSize = 16;
+    WriteFd(pty.master, "$PZRQS,V,1.04,X*63\r$IIXDR,G,123.4#80,G,OIL TEMP5*1C\r");
+    EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t != "connected"; }));
+
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 0);
+    EXPECT_EQ(sink.LastTitle(), "disconnected");
+    EXPECT_EQ(dlg->m_nConnectBitmap, 170);
+    EXPECT_EQ(dlg->m_nConnectBitmapSel, 170);
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    // Nothing of ours holds the port any more.
+    const int fd = ::open(pty.name.c_str(), O_RDWR | O_NOCTTY);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
+}
+
+TEST_F(LinkSerial, TwentyConnectCyclesLeaveNoReaderBehind) {
+    const int threadsBefore = ThreadCount();
+    for (int i = 0; i < 20; ++i) {
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 1) << i;
+        EXPECT_LE(ThreadCount(), threadsBefore + 1);
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 0) << i;
+    }
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(LinkSerial, APortHeldElsewhereCannotBeOpened) {
+    const int holder = ::open(pty.name.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const int threadsBefore = ThreadCount();
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 0);
+    EXPECT_EQ(BoxTexts(host), (std::vector<std::string>{"Unable to open the port", "Unable to Initialize  the port"}));
+    EXPECT_EQ(host.Boxes().back().caption, "Error");
+    EXPECT_EQ(sink.LastTitle(), "disconnected");
+    EXPECT_EQ(dlg->m_nConnectBitmap, 170);
+    EXPECT_EQ(dlg->m_nConnectBitmapSel, 171);
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+
+    // Once the other holder lets go, CONNECT works.
+    ::close(holder);
+    host.ClearRecord();
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 1);
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(LinkSerial, ATypeChangeWhileConnectedStillClosesThePortThatIsOpen) {
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    dlg->m_nConnectionType = 1;  // the CONNECT page switched to TCP meanwhile
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 0);
+    EXPECT_FALSE(dlg->m_hComm.IsOpen());
+    EXPECT_FALSE(dlg->m_hSerialThread.Running());
+    const int fd = ::open(pty.name.c_str(), O_RDWR | O_NOCTTY);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
+}
+
+TEST_F(LinkSerial, PassThroughIsSentOnlyOnTheTextLink) {
+    dlg->m_bPassthrough = 1;
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    EXPECT_EQ(ReadFd(pty.master, 9), "$PZRQC,Z\r");
+    EXPECT_EQ(sink.LastTitle(), "connected port passthrough");
+    dlg->OnBnClickedConnect();
+
+    dlg->m_nConnectionType = 3;
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    EXPECT_EQ(ReadFd(pty.master, 9, 300), "");
+    EXPECT_EQ(sink.LastTitle(), "connected");
+}
+
+TEST_F(LinkSerial, SendWaitsForASixteenByteReplyOrItsTimeOut) {
+    dlg->m_nSerialBufferSize = 3999;  // the reader leaves the reply alone
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+
+    // Without a reply wait the command goes out and the call returns 0.
+    EXPECT_EQ(dlg->SendToUnit("$PZRQC,N\r", 9, 0), 0);
+    EXPECT_EQ(ReadFd(pty.master, 9), "$PZRQC,N\r");
+
+    // The unit answers 16 bytes.
+    std::thread unit([&] {
+        if (ReadFd(pty.master, 9) == "$PZRQC,P\r") WriteFd(pty.master, "FLASH READY 1234");
+    });
+    EXPECT_EQ(dlg->SendToUnit("$PZRQC,P\r", 9, 1), 0);
+    unit.join();
+    EXPECT_EQ(std::string(dlg->m_szUnitReply.data()), "FLASH READY 1234");
+
+    // It answers only 5: those, then zeros, once the time-out has passed.
+    std::thread shortUnit([&] {
+        if (!ReadFd(pty.master, 9).empty()) WriteFd(pty.master, "ERASE");
+    });
+    EXPECT_EQ(dlg->SendToUnit("$PZRQC,E\r", 9, 1), 0);
+    shortUnit.join();
+    EXPECT_EQ(std::string(dlg->m_szUnitReply.data()), "ERASE");
+    EXPECT_EQ(dlg->m_szUnitReply[5], '\0');
+    EXPECT_EQ(dlg->m_szUnitReply[15], '\0');
+}
+
+TEST_F(LinkSerial, NothingIsSentWithoutAnOpenLinkAndAnUnknownTypeDoesNothing) {
+    EXPECT_EQ(dlg->SendToUnit("$PZRQC,N\r", 9, 0), 0);
+    EXPECT_EQ(ReadFd(pty.master, 9, 100), "");
+    dlg->m_nConnectionType = 9;
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 0);
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_TRUE(sink.Titles().empty());
+    EXPECT_EQ(dlg->m_nConnectBitmap, 170);
+    EXPECT_EQ(dlg->m_nConnectBitmapSel, 171);
+}
+
+TEST_F(LinkSerial, AFailureAfterTheOpenClosesThePortAgain) {
+    dlg->m_nBaudRate = 0;  // no line speed can be set
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 0);
+    EXPECT_EQ(BoxTexts(host),
+              (std::vector<std::string>{"Unable to configure the serial port", "Unable to Initialize  the port"}));
+    const int fd = ::open(pty.name.c_str(), O_RDWR | O_NOCTTY);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
+}

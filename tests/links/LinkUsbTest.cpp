@@ -1,0 +1,268 @@
+// The USB link with a scripted D2XX library, and with our own library over a pseudo-terminal.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+#include "LinkPeers.h"
+#include "app/CData_ViewerDlg.h"
+#include "platform/io/SettingsStore.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace linktest;
+
+namespace {
+
+std::string DoublePath(const char* variant) {
+    return std::string(TAVIX_BUILD_DIR) + "/tests/ftd2xx_double/libtavix_ftd2xx_double_" + variant + ".so";
+}
+
+// The test's own handle on the library the link loads: the same copy, so the same script.
+class Double {
+public:
+    explicit Double(const char* variant = "full") : handle_(::dlopen(DoublePath(variant).c_str(), RTLD_NOW)) {
+        if (handle_) Fn<void (*)()>("FtdiDouble_Reset")();
+    }
+    ~Double() {
+        if (handle_) ::dlclose(handle_);
+    }
+    bool Loaded() const { return handle_ != nullptr; }
+    void SetStatus(const char* entry, unsigned long status) {
+        Fn<void (*)(const char*, unsigned long)>("FtdiDouble_SetStatus")(entry, status);
+    }
+    void SetDeviceCount(int n) { Fn<void (*)(int)>("FtdiDouble_SetDeviceCount")(n); }
+    void Feed(const std::string& bytes) {
+        Fn<void (*)(const void*, std::size_t)>("FtdiDouble_Feed")(bytes.data(), bytes.size());
+    }
+    void ReplyToNextWrite(const std::string& bytes) {
+        Fn<void (*)(const void*, std::size_t)>("FtdiDouble_ReplyToNextWrite")(bytes.data(), bytes.size());
+    }
+    std::string Written() { return Text("FtdiDouble_Written"); }
+    std::string Calls() { return Text("FtdiDouble_Calls"); }
+    int OpenHandles() { return Fn<int (*)()>("FtdiDouble_OpenHandles")(); }
+    unsigned long LastBaudRate() { return Fn<unsigned long (*)()>("FtdiDouble_LastBaudRate")(); }
+
+private:
+    template <typename F>
+    F Fn(const char* name) {
+        return reinterpret_cast<F>(::dlsym(handle_, name));
+    }
+    std::string Text(const char* name) {
+        auto fn = Fn<std::size_t (*)(char*, std::size_t)>(name);
+        std::string text(fn(nullptr, 0), '\0');
+        fn(text.data(), text.size());
+        return text;
+    }
+    void* handle_;
+};
+
+class LinkUsb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings = dir.File("tavix.ini");
+        UseLibrary(DoublePath("full"));
+        dlg = std::make_unique<CData_ViewerDlg>(host);
+        dlg->m_strSettingsPath = settings;
+        dlg->m_strOwnFtdiLibrary = dir.File("no-such-library.so");
+        dlg->m_pReaderSink = &sink;
+        dlg->m_nReaderSleepMs = 20;
+        dlg->m_nConnectionType = 2;
+        dlg->m_nUsbBaudRate = 57800;
+        dlg->m_nUsbBufferSize = 16;
+    }
+    void UseLibrary(const std::string& path) {
+        auto store = io::SettingsStore::OpenFile(settings);
+        store->WriteString("FtdiLibrary", path);
+        ASSERT_TRUE(store->Sync());
+    }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : host.Boxes()) texts.push_back(box.text);
+        return texts;
+    }
+
+    TempDir dir;
+    std::string settings;
+    TestHost host;
+    RecordingSink sink;
+    std::unique_ptr<CData_ViewerDlg> dlg;
+};
+
+}  // namespace
+
+TEST_F(LinkUsb, ConnectConfiguresTheDeviceReadsItAndClosesItOnDisconnect) {
+    Double device;
+    ASSERT_TRUE(device.Loaded());
+    const int threadsBefore = ThreadCount();
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(device.Calls(),
+              "FT_Open,FT_ResetDevice,FT_SetDataCharacteristics,FT_SetBaudRate,FT_SetFlowControl,FT_SetRts,"
+              "FT_SetTimeouts,FT_Purge(RX),FT_Read,FT_Read,FT_SetTimeouts");
+    EXPECT_EQ(device.LastBaudRate(), 57800u);
+    EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+
+    device.Feed("$PZRQS,V,1.04,X*63\r$IIXDR,G,123.4#80,G,OIL TEMP5*1C\r");
+    EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t != "connected"; }));
+
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 0);
+    EXPECT_EQ(device.OpenHandles(), 0);
+    EXPECT_EQ(dlg->m_hFtdi, nullptr);
+    EXPECT_EQ(sink.LastTitle(), "disconnected");
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+}
+
+TEST_F(LinkUsb, SendWithAReplyAndABoundedWaitWhenNoneComes) {
+    Double device;
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+
+    EXPECT_EQ(dlg->SendToUnit("$PZRQC,N\r", 9, 0), 0);
+    EXPECT_EQ(device.Written(), "$PZRQC,N\r");
+
+    dlg->m_nUsbBufferSize = 3999;  // the reader leaves the reply alone
+    device.ReplyToNextWrite("FLASH READY 1234");
+    EXPECT_EQ(dlg->SendToUnit("$PZRQC,P\r", 9, 1), 0);
+    EXPECT_EQ(std::string(dlg->m_szUnitReply.data()), "FLASH READY 1234");
+
+    dlg->m_nUsbReplyWaitMs = 100;
+    EXPECT_EQ(dlg->SendToUnit("$PZRQC,E\r", 9, 1), 0);
+    EXPECT_EQ(std::string(dlg->m_szUnitReply.data()), "");
+}
+
+TEST_F(LinkUsb, EachFailedStepHasItsMessageAndLeavesNothingOpen) {
+    struct Case {
+        const char* entry;
+        unsigned long status;
+        const char* message;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"FT_Open", 2, "Unable to Open USB Device"},
+             {"FT_SetDataCharacteristics", 3, "Unable to set USB Data Characteristics"},
+             {"FT_SetBaudRate", 7, "Unable to set USB Baud Rate"},
+             {"FT_GetQueueStatus", 1, "Unable to get USB Que Status"},
+             {"FT_Read", 3, "Unable to Read from USB Device"},
+         }) {
+        Double device;
+        device.SetStatus(c.entry, c.status);
+        host.ClearRecord();
+        const int threadsBefore = ThreadCount();
+        dlg->OnBnClickedConnect();
+        EXPECT_EQ(dlg->m_bConnected, 0) << c.entry;
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{c.message, "Unable to Initialize  USB connection"}))
+            << c.entry;
+        EXPECT_EQ(device.OpenHandles(), 0) << c.entry;
+        EXPECT_EQ(ThreadCount(), threadsBefore) << c.entry;
+    }
+}
+
+TEST_F(LinkUsb, AnIoErrorStatusCountsAsSuccessAndNoDeviceIsNotFound) {
+    {
+        Double device;
+        for (const char* entry : {"FT_Open", "FT_ResetDevice", "FT_SetDataCharacteristics", "FT_SetBaudRate",
+                                  "FT_SetRts", "FT_SetTimeouts", "FT_Purge(RX)", "FT_Read"}) {
+            device.SetStatus(entry, 4);
+        }
+        dlg->OnBnClickedConnect();
+        EXPECT_EQ(dlg->m_bConnected, 1);
+        EXPECT_TRUE(host.Boxes().empty());
+        dlg->OnBnClickedConnect();
+    }
+    Double device;
+    device.SetDeviceCount(0);
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 0);
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"Unable to Open USB Device", "Unable to Initialize  USB connection"}));
+}
+
+TEST_F(LinkUsb, TheReaderEndsWhenTheDeviceFails) {
+    Double device;
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    device.SetStatus("FT_GetQueueStatus", 2);
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (dlg->m_hUsbThread.Running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_FALSE(dlg->m_hUsbThread.Running());
+    EXPECT_EQ(dlg->g_bUsbReaderRun, 0);
+    // Still "connected" until CONNECT is pressed, which closes the device.
+    EXPECT_EQ(dlg->m_bConnected, 1);
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(device.OpenHandles(), 0);
+}
+
+TEST_F(LinkUsb, MissingLibraryAndMissingEntryPointMessages) {
+    struct Case {
+        std::string library;
+        bool connects;
+        std::vector<std::string> boxes;
+    };
+    const std::vector<Case> cases{
+        {dir.File("no-such-ftd2xx.so"),
+         false,
+         {"Error: Can't Load ft8u245.dll", "FT_Open is not valid!", "Unable to Open USB Device",
+          "Unable to Initialize  USB connection"}},
+        {DoublePath("no_write"),
+         false,
+         {"Error: Can't Find FT_Write", "FT_Open is not valid!", "Unable to Open USB Device",
+          "Unable to Initialize  USB connection"}},
+        // Loading stops at FT_SetRts, so the entry point after it is missing too; both calls are skipped.
+        {DoublePath("no_setrts"),
+         true,
+         {"Error: Can't Find FT_SetRts", "FT_SetDataCharacteristics is not valid!", "FT_SetRts is not valid!"}},
+    };
+    for (const Case& c : cases) {
+        UseLibrary(c.library);
+        host.ClearRecord();
+        dlg->OnBnClickedConnect();
+        EXPECT_EQ(dlg->m_bConnected, c.connects ? 1 : 0) << c.library;
+        EXPECT_EQ(BoxTexts(), c.boxes) << c.library;
+        if (dlg->m_bConnected) dlg->OnBnClickedConnect();
+    }
+    // The library's own messages carry the program's name; the open's carry "Error".
+    UseLibrary(dir.File("no-such-ftd2xx.so"));
+    host.ClearRecord();
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(host.Boxes().size(), 4u);
+    EXPECT_EQ(host.Boxes()[0].caption, "tavix");
+    EXPECT_EQ(host.Boxes()[2].caption, "Error");
+}
+
+TEST_F(LinkUsb, OurOwnLibraryDrivesASerialDevice) {
+    PtyPair pty;
+    ::setenv("TAVIX_FTDI_DEVICES", pty.name.c_str(), 1);
+    UseLibrary(std::string(TAVIX_BUILD_DIR) + "/src/libtavix_ftd2xx.so");
+    // Opening drops two reads' worth of stale input, each waiting up to 2 s for 200 bytes: keep the
+    // line busy until the open is done.
+    std::atomic<bool> opening{true};
+    std::thread chatter([&] {
+        while (opening) {
+            WriteFd(pty.master, std::string(64, '#'));
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    dlg->OnBnClickedConnect();
+    opening = false;
+    chatter.join();
+    ::unsetenv("TAVIX_FTDI_DEVICES");
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    EXPECT_TRUE(host.Boxes().empty());
+
+    dlg->m_nUsbBufferSize = 3999;  // the reader leaves the reply alone
+    ReadFd(pty.master, 1 << 16, 50);
+    std::thread unit([&] {
+        if (ReadFd(pty.master, 9) == "$PZRQC,P\r") WriteFd(pty.master, "FLASH READY 1234");
+    });
+    EXPECT_EQ(dlg->SendToUnit("$PZRQC,P\r", 9, 1), 0);
+    unit.join();
+    EXPECT_EQ(std::string(dlg->m_szUnitReply.data()), "FLASH READY 1234");
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 0);
+}
