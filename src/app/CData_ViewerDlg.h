@@ -327,7 +327,7 @@ public:
     std::atomic<int> m_socket{io::kInvalidSocket};
     sockaddr_in m_addrUnit{};
     io::Worker m_hTcpThread;
-    int m_nNetworkWaitMs = 3000;                    // ReceiveWithTimeout's wait for data
+    int m_nNetworkWaitMs = 3000;                      // ReceiveWithTimeout's wait for data
     int m_nConnectTimeoutMs = io::kConnectTimeoutMs;  // a TCP connect gives up after this
     int OpenNetworkConnection();
     int CreateSocket(const std::string& host, int port, int socketType, sockaddr_in& address);

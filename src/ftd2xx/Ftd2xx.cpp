@@ -1,6 +1,8 @@
 // The D2XX entry points over /dev/ttyUSB* devices driven by the kernel's ftdi_sio driver.
 // Device n is the n-th such device by number; TAVIX_FTDI_DEVICES (paths separated by ':') replaces
 // the list, which is how tests point the library at a pseudo-terminal.
+#include "platform/io/Ftd2xx.h"
+
 #include <dirent.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/Ftd2xx.h"
 #include "platform/io/SerialPort.h"
 
 using namespace ftd2xx;
@@ -25,7 +26,9 @@ struct Device {
     int baud = 9600;
 };
 
-int TtyNumber(const std::string& name) { return std::atoi(name.c_str() + std::strlen("ttyUSB")); }
+int TtyNumber(const std::string& name) {
+    return std::atoi(name.c_str() + std::strlen("ttyUSB"));
+}
 
 std::vector<std::string> DevicePaths() {
     std::vector<std::string> paths;
@@ -52,7 +55,9 @@ std::vector<std::string> DevicePaths() {
     return paths;
 }
 
-Device* AsDevice(FT_HANDLE handle) { return static_cast<Device*>(handle); }
+Device* AsDevice(FT_HANDLE handle) {
+    return static_cast<Device*>(handle);
+}
 
 void ApplyTimeouts(Device& device) {
     io::CommTimeouts t;
@@ -69,9 +74,11 @@ FTD2XX_API FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* handle) {
     if (!handle) return FT_INVALID_PARAMETER;
     *handle = nullptr;
     const std::vector<std::string> paths = DevicePaths();
-    if (deviceNumber < 0 || static_cast<std::size_t>(deviceNumber) >= paths.size()) return FT_DEVICE_NOT_FOUND;
+    if (deviceNumber < 0 || static_cast<std::size_t>(deviceNumber) >= paths.size())
+        return FT_DEVICE_NOT_FOUND;
     auto* device = new Device;
-    if (!device->port.Open(paths[static_cast<std::size_t>(deviceNumber)]) || !device->port.Configure(device->baud)) {
+    if (!device->port.Open(paths[static_cast<std::size_t>(deviceNumber)]) ||
+        !device->port.Configure(device->baud)) {
         delete device;
         return FT_DEVICE_NOT_OPENED;
     }
@@ -115,7 +122,9 @@ FTD2XX_API FT_STATUS FT_Write(FT_HANDLE handle, void* buffer, DWORD n, DWORD* wr
     return ok ? FT_OK : FT_IO_ERROR;
 }
 
-FTD2XX_API FT_STATUS FT_ResetDevice(FT_HANDLE handle) { return handle ? FT_OK : FT_INVALID_HANDLE; }
+FTD2XX_API FT_STATUS FT_ResetDevice(FT_HANDLE handle) {
+    return handle ? FT_OK : FT_INVALID_HANDLE;
+}
 
 FTD2XX_API FT_STATUS FT_Purge(FT_HANDLE handle, ULONG mask) {
     if (!handle) return FT_INVALID_HANDLE;
@@ -131,7 +140,9 @@ FTD2XX_API FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readMs, ULONG writeM
     return FT_OK;
 }
 
-FTD2XX_API FT_STATUS FT_SetLatencyTimer(FT_HANDLE handle, UCHAR) { return handle ? FT_OK : FT_INVALID_HANDLE; }
+FTD2XX_API FT_STATUS FT_SetLatencyTimer(FT_HANDLE handle, UCHAR) {
+    return handle ? FT_OK : FT_INVALID_HANDLE;
+}
 
 FTD2XX_API FT_STATUS FT_SetUSBParameters(FT_HANDLE handle, ULONG, ULONG) {
     return handle ? FT_OK : FT_INVALID_HANDLE;
@@ -186,5 +197,5 @@ FTD2XX_API FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR bits, UCH
     if (!handle) return FT_INVALID_HANDLE;
     // Only the 8N1 line the units speak is offered.
     return bits == FT_BITS_8 && stopBits == FT_STOP_BITS_1 && parity == FT_PARITY_NONE ? FT_OK
-                                                                                      : FT_INVALID_PARAMETER;
+                                                                                       : FT_INVALID_PARAMETER;
 }

@@ -31,9 +31,14 @@ void CData_ViewerDlg::OnBnClickedConnect() {
         case links::LinkKind::Serial:
             opened = OpenSerialPort("\\\\.\\COM" + std::to_string(m_nComPort + 1), type);
             break;
-        case links::LinkKind::Network: opened = OpenNetworkConnection() == 0; break;
-        case links::LinkKind::Usb: opened = OpenUsbDevice() == 0; break;
-        case links::LinkKind::None: break;
+        case links::LinkKind::Network:
+            opened = OpenNetworkConnection() == 0;
+            break;
+        case links::LinkKind::Usb:
+            opened = OpenUsbDevice() == 0;
+            break;
+        case links::LinkKind::None:
+            break;
     }
     links::CycleSink& sink = ReaderSink();
     const auto setStatus = [this, &sink](const char* status2) {
@@ -122,10 +127,14 @@ void CData_ViewerDlg::ShutDownLinks() {
 
 int CData_ViewerDlg::SendToUnit(const void* buffer, int length, int waitReply) {
     switch (links::LinkTypeOf(m_nOpenLinkType).kind) {
-        case links::LinkKind::Serial: return SerialSend(buffer, length, waitReply);
-        case links::LinkKind::Network: return NetworkSend(buffer, length, waitReply);
-        case links::LinkKind::Usb: return UsbSend(buffer, length, waitReply);
-        case links::LinkKind::None: break;
+        case links::LinkKind::Serial:
+            return SerialSend(buffer, length, waitReply);
+        case links::LinkKind::Network:
+            return NetworkSend(buffer, length, waitReply);
+        case links::LinkKind::Usb:
+            return UsbSend(buffer, length, waitReply);
+        case links::LinkKind::None:
+            break;
     }
     return 0;  // no link open: nothing is sent
 }

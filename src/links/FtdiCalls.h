@@ -10,7 +10,7 @@
 namespace links {
 
 class FtdiCalls {
-public:
+  public:
     using Table = std::array<void*, ftd2xx::kEntryPointCount>;
     FtdiCalls(const Table& table, std::function<void(const char*)> onMissing)
         : table_(table), onMissing_(std::move(onMissing)) {}
@@ -29,7 +29,8 @@ public:
     }
     ftd2xx::FT_STATUS SetDataCharacteristics(ftd2xx::FT_HANDLE h, ftd2xx::UCHAR bits, ftd2xx::UCHAR stop,
                                              ftd2xx::UCHAR parity) {
-        return Call<ftd2xx::PFN_FT_SetDataCharacteristics>(ftd2xx::kSetDataCharacteristics, h, bits, stop, parity);
+        return Call<ftd2xx::PFN_FT_SetDataCharacteristics>(ftd2xx::kSetDataCharacteristics, h, bits, stop,
+                                                           parity);
     }
     ftd2xx::FT_STATUS SetBaudRate(ftd2xx::FT_HANDLE h, ftd2xx::ULONG baud) {
         return Call<ftd2xx::PFN_FT_SetBaudRate>(ftd2xx::kSetBaudRate, h, baud);
@@ -60,7 +61,7 @@ public:
     // True once a call was skipped for a missing entry point.
     bool SkippedAny() const { return skipped_; }
 
-private:
+  private:
     void Missing(ftd2xx::EntryPoint which) {
         skipped_ = true;
         if (onMissing_) onMissing_(ftd2xx::kEntryPointNames[static_cast<std::size_t>(which)]);

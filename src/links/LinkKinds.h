@@ -34,10 +34,14 @@ inline LinkTypeInfo LinkTypeOf(int connectionType) {
 // CONNECT's message when the open fails (UDP says "TCP" too).
 inline const char* OpenFailureMessage(LinkKind kind) {
     switch (kind) {
-        case LinkKind::Serial: return "Unable to Initialize  the port";
-        case LinkKind::Network: return "Unable to Initialize  TCP connection";
-        case LinkKind::Usb: return "Unable to Initialize  USB connection";
-        case LinkKind::None: break;
+        case LinkKind::Serial:
+            return "Unable to Initialize  the port";
+        case LinkKind::Network:
+            return "Unable to Initialize  TCP connection";
+        case LinkKind::Usb:
+            return "Unable to Initialize  USB connection";
+        case LinkKind::None:
+            break;
     }
     return "";
 }

@@ -12,7 +12,9 @@
 
 namespace {
 
-bool IsDatagramType(int connectionType) { return connectionType == 6 || connectionType == 7; }
+bool IsDatagramType(int connectionType) {
+    return connectionType == 6 || connectionType == 7;
+}
 
 }  // namespace
 
@@ -73,7 +75,8 @@ int CData_ViewerDlg::CreateSocket(const std::string& host, int port, int socketT
     return fd;
 }
 
-int CData_ViewerDlg::ReceiveWithTimeout(int socket, char* buffer, int size, int /*unused*/, sockaddr_in* from) {
+int CData_ViewerDlg::ReceiveWithTimeout(int socket, char* buffer, int size, int /*unused*/,
+                                        sockaddr_in* from) {
     links::ReceiveOptions options;
     options.waitMs = m_nNetworkWaitMs;
     options.datagram = IsDatagramType(m_nOpenLinkType);

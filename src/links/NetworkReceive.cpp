@@ -12,11 +12,15 @@ int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, co
     int received = 0;
     while (received < size) {
         switch (io::WaitForSocket(socket, options.waitMs, options.wakeFd)) {
-            case io::SocketWait::Failed: return -1;
+            case io::SocketWait::Failed:
+                return -1;
             case io::SocketWait::TimedOut:
-            case io::SocketWait::Woken: return received;
-            case io::SocketWait::Exceptional: return -2;
-            case io::SocketWait::Readable: break;
+            case io::SocketWait::Woken:
+                return received;
+            case io::SocketWait::Exceptional:
+                return -2;
+            case io::SocketWait::Readable:
+                break;
         }
         std::unique_lock<std::mutex> lock;
         if (options.receiveLock) lock = std::unique_lock(*options.receiveLock);

@@ -7,9 +7,9 @@
 namespace links {
 
 struct ReceiveOptions {
-    int waitMs = 3000;     // the wait for data, renewed after every arrival
+    int waitMs = 3000;  // the wait for data, renewed after every arrival
     bool datagram = false;
-    int wakeFd = -1;       // optional: a stop request ends the wait (as a time-out)
+    int wakeFd = -1;  // optional: a stop request ends the wait (as a time-out)
     // Optional: held around each receive only, never during the wait (the reader's link lock).
     std::mutex* receiveLock = nullptr;
 };

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 // The COM port: reads only whole reads of the asked size, as the cycle expects.
 class SerialLinkPort : public links::LinkPort {
-public:
+  public:
     explicit SerialLinkPort(CData_ViewerDlg& dlg) : dlg_(dlg) {}
     int Read(std::uint8_t* buf, int size) override {
         std::lock_guard link(dlg_.m_mxLink);
@@ -34,14 +34,14 @@ public:
         dlg_.m_hComm.Purge(true, true);
     }
 
-private:
+  private:
     CData_ViewerDlg& dlg_;
 };
 
 // The gateway socket: waits without the link lock (a stop request wakes the wait), receives under it,
 // so that a command waiting for its reply gets the bytes that follow it.
 class NetworkLinkPort : public links::LinkPort {
-public:
+  public:
     NetworkLinkPort(CData_ViewerDlg& dlg, io::Worker& worker, bool datagram)
         : dlg_(dlg), worker_(worker), datagram_(datagram) {}
     int Read(std::uint8_t* buf, int size) override {
@@ -55,7 +55,7 @@ public:
     }
     void Purge() override {}
 
-private:
+  private:
     CData_ViewerDlg& dlg_;
     io::Worker& worker_;
     bool datagram_;
@@ -63,7 +63,7 @@ private:
 
 // The USB device: a status other than OK or I/O error is a failure that ends the reader.
 class UsbLinkPort : public links::LinkPort {
-public:
+  public:
     explicit UsbLinkPort(CData_ViewerDlg& dlg) : dlg_(dlg) {}
     int Read(std::uint8_t* buf, int size) override {
         std::lock_guard link(dlg_.m_mxLink);
@@ -80,10 +80,11 @@ public:
     }
     void Purge() override {
         std::lock_guard link(dlg_.m_mxLink);
-        links::FtdiCalls(dlg_.m_pfnFT, nullptr).Purge(dlg_.m_hFtdi, ftd2xx::FT_PURGE_RX | ftd2xx::FT_PURGE_TX);
+        links::FtdiCalls(dlg_.m_pfnFT, nullptr)
+            .Purge(dlg_.m_hFtdi, ftd2xx::FT_PURGE_RX | ftd2xx::FT_PURGE_TX);
     }
 
-private:
+  private:
     CData_ViewerDlg& dlg_;
 };
 
@@ -113,7 +114,8 @@ std::string CData_ViewerDlg::StartReader(io::Worker& worker, int (CData_ViewerDl
 int CData_ViewerDlg::SerialReadThread(io::Worker& worker) {
     if (m_bFlashing == 1) return 0;
     SerialLinkPort port(*this);
-    const auto sleep = std::chrono::milliseconds(m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::SerialText));
+    const auto sleep = std::chrono::milliseconds(
+        m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::SerialText));
     while (m_hComm.IsOpen() && worker.SleepFor(sleep)) {
         links::SerialTextCycle(*this, port, ReaderSink(), m_nSerialBufferSize);
     }
@@ -123,7 +125,8 @@ int CData_ViewerDlg::SerialReadThread(io::Worker& worker) {
 int CData_ViewerDlg::SerialBinaryReadThread(io::Worker& worker) {
     if (m_bFlashing == 1) return 0;
     SerialLinkPort port(*this);
-    const auto sleep = std::chrono::milliseconds(m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::SerialBinary));
+    const auto sleep = std::chrono::milliseconds(
+        m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::SerialBinary));
     while (m_hComm.IsOpen() && worker.SleepFor(sleep)) {
         links::SerialBinaryCycle(*this, port, ReaderSink(), m_nSerialBufferSize);
     }
@@ -134,7 +137,8 @@ int CData_ViewerDlg::NetworkReadThread(io::Worker& worker) {
     if (m_bFlashing == 1) return 0;
     const links::LinkTypeInfo link = links::LinkTypeOf(m_nOpenLinkType);
     NetworkLinkPort port(*this, worker, link.datagram);
-    const auto sleep = std::chrono::milliseconds(m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::Network));
+    const auto sleep = std::chrono::milliseconds(
+        m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::Network));
     while (m_socket != io::kInvalidSocket && worker.SleepFor(sleep)) {
         links::NetworkCycle(*this, port, ReaderSink(), m_nTcpBufferSize, link.binary);
     }
@@ -144,7 +148,8 @@ int CData_ViewerDlg::NetworkReadThread(io::Worker& worker) {
 int CData_ViewerDlg::UsbReadThread(io::Worker& worker) {
     const links::LinkTypeInfo link = links::LinkTypeOf(m_nOpenLinkType);
     UsbLinkPort port(*this);
-    const auto sleep = std::chrono::milliseconds(m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::Usb));
+    const auto sleep = std::chrono::milliseconds(
+        m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::Usb));
     while (g_bUsbReaderRun != 0 && worker.SleepFor(sleep)) {
         if (links::UsbCycle(*this, port, ReaderSink(), m_nUsbBufferSize, link.binary).stopReader) {
             g_bUsbReaderRun = 0;

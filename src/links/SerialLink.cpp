@@ -17,10 +17,9 @@ bool CData_ViewerDlg::OpenSerialPort(const std::string& path, int type) {
     }
     m_hComm.SetTimeouts(m_ctoSerial);
     m_hComm.SetRts(true);  // a line without modem lines has no RTS to raise; not an error
-    const std::string failure =
-        StartReader(m_hSerialThread, type == 3 ? &CData_ViewerDlg::SerialBinaryReadThread
-                                               : &CData_ViewerDlg::SerialReadThread,
-                    true);
+    const std::string failure = StartReader(
+        m_hSerialThread,
+        type == 3 ? &CData_ViewerDlg::SerialBinaryReadThread : &CData_ViewerDlg::SerialReadThread, true);
     if (!failure.empty()) {
         m_hComm.Close();
         ui::ErrorBox(m_host, failure);

@@ -23,7 +23,8 @@ namespace links {
 inline std::string TachCommand(char sign, int tach, int parameter, int value) {
     std::string text = "\r$PZRQC,";
     text += sign;
-    text += "," + std::to_string(tach) + "," + std::to_string(parameter) + "," + std::to_string(value) + "*\r\n";
+    text +=
+        "," + std::to_string(tach) + "," + std::to_string(parameter) + "," + std::to_string(value) + "*\r\n";
     text += '\0';
     return text;
 }

@@ -19,7 +19,8 @@ constexpr const char* kOwnLibraryName = "libtavix_ftd2xx.so";
 void CData_ViewerDlg::LoadFtdiLibrary() {
     m_pfnFT.fill(nullptr);
     std::string configured;
-    if (const std::unique_ptr<io::SettingsStore> store = OpenSettingsStore()) store->ReadString("FtdiLibrary", configured);
+    if (const std::unique_ptr<io::SettingsStore> store = OpenSettingsStore())
+        store->ReadString("FtdiLibrary", configured);
     const std::string own =
         !m_strOwnFtdiLibrary.empty() ? m_strOwnFtdiLibrary : io::ProgramFolder() + "/" + kOwnLibraryName;
     if (!m_libFtdi.LoadFirst({configured, "libftd2xx.so", own})) {
@@ -29,8 +30,9 @@ void CData_ViewerDlg::LoadFtdiLibrary() {
     for (int i = 0; i < kEntryPointCount; ++i) {
         void* entry = m_libFtdi.Symbol(kEntryPointNames[static_cast<std::size_t>(i)]);
         if (!entry) {
-            m_host.MessageBox(std::string("Error: Can't Find ") + kEntryPointNames[static_cast<std::size_t>(i)],
-                              m_strProgramName);
+            m_host.MessageBox(
+                std::string("Error: Can't Find ") + kEntryPointNames[static_cast<std::size_t>(i)],
+                m_strProgramName);
             return;
         }
         m_pfnFT[static_cast<std::size_t>(i)] = entry;
@@ -60,7 +62,8 @@ int CData_ViewerDlg::OpenUsbDevice() {
     ft.ResetDevice(handle);
     if (!Succeeded(ft.SetDataCharacteristics(handle, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE)))
         return fail("Unable to set USB Data Characteristics");
-    if (!Succeeded(ft.SetBaudRate(handle, static_cast<ULONG>(m_nUsbBaudRate)))) return fail("Unable to set USB Baud Rate");
+    if (!Succeeded(ft.SetBaudRate(handle, static_cast<ULONG>(m_nUsbBaudRate))))
+        return fail("Unable to set USB Baud Rate");
     ft.SetFlowControl(handle, FT_FLOW_NONE, 0, 0);
     ft.SetRts(handle);
     ft.SetTimeouts(handle, 2000, 2000);
@@ -70,7 +73,8 @@ int CData_ViewerDlg::OpenUsbDevice() {
     // Two reads drop up to 400 bytes of stale input.
     std::array<char, 200> scratch{};
     DWORD got = 0;
-    if (!Succeeded(ft.Read(handle, scratch.data(), scratch.size(), &got))) return fail("Unable to Read from USB Device");
+    if (!Succeeded(ft.Read(handle, scratch.data(), scratch.size(), &got)))
+        return fail("Unable to Read from USB Device");
     ft.Read(handle, scratch.data(), scratch.size(), &got);
     ft.SetTimeouts(handle, 2000, 2000);
     g_bUsbReaderRun = 1;

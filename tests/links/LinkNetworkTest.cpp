@@ -15,11 +15,12 @@ using namespace linktest;
 namespace {
 
 class LinkNetwork : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dlg = std::make_unique<CData_ViewerDlg>(host);
         dlg->m_strIPAddress = "127.0.0.1";
         dlg->m_pReaderSink = &sink;
+        ShowChannel5(*dlg);
         dlg->m_nReaderSleepMs = 20;
         dlg->m_nNetworkWaitMs = 200;
     }
@@ -46,8 +47,9 @@ TEST_F(LinkNetwork, TcpConnectReadsTheStreamAndSendsCommandsToThePeer) {
     ASSERT_TRUE(unit.Accept());
     EXPECT_EQ(ThreadCount(), threadsBefore + 1);
 
-    WriteFd(unit.peer, "$PZRQS,V,1.04,X*63\r$IIXDR,G,123.4#80,G,OIL TEMP5*1C\r");
-    EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t != "connected"; }));
+    // The network reader takes a transducer sentence only once more text follows it.
+    WriteFd(unit.peer, kUnitStream + kUnitVersion);
+    EXPECT_TRUE(WaitForDecodedStream(*dlg, sink));
 
     std::thread reply([&] {
         if (ReadFd(unit.peer, 9) == "$PZRQC,P\r") WriteFd(unit.peer, "FLASH READY 1234");
@@ -104,7 +106,7 @@ TEST_F(LinkNetwork, FailedOpensSayTcpForBothKinds) {
         std::uint16_t port;
     };
     for (const Case& c : std::initializer_list<Case>{{1, "127.0.0.1", refused},
-                                                     {1, "1.2.x", 10001},        // a digit first: never looked up
+                                                     {1, "1.2.x", 10001},  // a digit first: never looked up
                                                      {7, "127.0.0.1.5", 10001},  // not a dotted address
                                                      {6, "256.1.1.1", 10001}}) {
         host.ClearRecord();
@@ -137,8 +139,8 @@ TEST_F(LinkNetwork, UdpRepliesGoToTheLastSender) {
     ASSERT_EQ(dlg->m_bConnected, 1);
 
     UdpPeer first, second;
-    first.SendTo(local, "$PZRQS,V,1.04,X*63\r");
-    ASSERT_TRUE(sink.WaitForTitle([](const std::string& t) { return t != "connected"; }));
+    first.SendTo(local, kUnitStream + kUnitVersion);
+    ASSERT_TRUE(WaitForDecodedStream(*dlg, sink));
     EXPECT_EQ(dlg->SendToUnit("$PZRQC,N\r", 9, 0), 0);
     EXPECT_EQ(first.Receive(), "$PZRQC,N\r");
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/CData_ViewerDlg.h"
 #include "links/ReaderCycle.h"
 
 namespace linktest {
@@ -159,7 +160,7 @@ inline int ThreadCount() {
 
 // Records the titles and repaints the readers and CONNECT ask for (from any thread).
 class RecordingSink : public links::CycleSink {
-public:
+  public:
     void SetTitle(const std::string& title) override {
         std::lock_guard lock(mx_);
         titles_.push_back(title);
@@ -196,12 +197,38 @@ public:
         });
     }
 
-private:
+  private:
     mutable std::mutex mx_;
     std::condition_variable cv_;
     std::vector<std::string> titles_;
     int valueRepaints_ = 0;
     int fullRepaints_ = 0;
 };
+
+// What a unit sends: its version, then one transducer reading for channel 5 (52 bytes).
+inline const std::string kUnitVersion = "$PZRQS,V,1.04,X*63\r";
+inline const std::string kUnitXdr = "$IIXDR,G,123.4#80,G,OIL TEMP5*1C\r";
+inline const std::string kUnitStream = kUnitVersion + kUnitXdr;
+
+// Page 0 shows channel 5 as a large dial (six characters of its value).
+inline void ShowChannel5(CData_ViewerDlg& dlg) {
+    dlg.m_abPageKind[0][5] = 8;
+}
+
+// True once the reader has decoded kUnitStream: the version in the title, channel 5's value shown.
+inline bool WaitForDecodedStream(CData_ViewerDlg& dlg, RecordingSink& sink) {
+    if (!sink.WaitForTitle([](const std::string& t) { return t.find("1.04") != std::string::npos; }))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    for (;;) {
+        {
+            std::lock_guard data(dlg.m_mxData);
+            if (std::string(dlg.m_aszSlotValueText[5].data(), 6) == "123.4 " && dlg.m_anDrawKind[5] == 8)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
 
 }  // namespace linktest

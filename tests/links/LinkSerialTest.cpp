@@ -22,7 +22,7 @@ std::vector<std::string> BoxTexts(const ui::ScriptedHost& host) {
 }
 
 class LinkSerial : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(pty.name.empty());
         const std::string settings = dir.File("tavix.ini");
@@ -35,6 +35,7 @@ protected:
         dlg->m_nComPort = 4;  // COM5
         dlg->m_nConnectionType = 0;
         dlg->m_pReaderSink = &sink;
+        ShowChannel5(*dlg);
         dlg->m_nReaderSleepMs = 20;
     }
 
@@ -56,9 +57,9 @@ TEST_F(LinkSerial, ConnectStartsTheReaderAndDisconnectEndsItAndFreesThePort) {
     EXPECT_EQ(dlg->m_nConnectBitmap, 171);
     EXPECT_EQ(ThreadCount(), threadsBefore + 1);
 
-    dlg->m_nSerialBufferSize = 16;
-    WriteFd(pty.master, "$PZRQS,V,1.04,X*63\r$IIXDR,G,123.4#80,G,OIL TEMP5*1C\r");
-    EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t != "connected"; }));
+    dlg->m_nSerialBufferSize = 26;  // two whole reads
+    WriteFd(pty.master, kUnitStream);
+    EXPECT_TRUE(WaitForDecodedStream(*dlg, sink));
 
     dlg->OnBnClickedConnect();
     EXPECT_EQ(dlg->m_bConnected, 0);
@@ -91,7 +92,8 @@ TEST_F(LinkSerial, APortHeldElsewhereCannotBeOpened) {
     const int threadsBefore = ThreadCount();
     dlg->OnBnClickedConnect();
     EXPECT_EQ(dlg->m_bConnected, 0);
-    EXPECT_EQ(BoxTexts(host), (std::vector<std::string>{"Unable to open the port", "Unable to Initialize  the port"}));
+    EXPECT_EQ(BoxTexts(host),
+              (std::vector<std::string>{"Unable to open the port", "Unable to Initialize  the port"}));
     EXPECT_EQ(host.Boxes().back().caption, "Error");
     EXPECT_EQ(sink.LastTitle(), "disconnected");
     EXPECT_EQ(dlg->m_nConnectBitmap, 170);
@@ -178,8 +180,8 @@ TEST_F(LinkSerial, AFailureAfterTheOpenClosesThePortAgain) {
     dlg->m_nBaudRate = 0;  // no line speed can be set
     dlg->OnBnClickedConnect();
     EXPECT_EQ(dlg->m_bConnected, 0);
-    EXPECT_EQ(BoxTexts(host),
-              (std::vector<std::string>{"Unable to configure the serial port", "Unable to Initialize  the port"}));
+    EXPECT_EQ(BoxTexts(host), (std::vector<std::string>{"Unable to configure the serial port",
+                                                        "Unable to Initialize  the port"}));
     const int fd = ::open(pty.name.c_str(), O_RDWR | O_NOCTTY);
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     ::close(fd);

@@ -22,7 +22,7 @@ std::string DoublePath(const char* variant) {
 
 // The test's own handle on the library the link loads: the same copy, so the same script.
 class Double {
-public:
+  public:
     explicit Double(const char* variant = "full") : handle_(::dlopen(DoublePath(variant).c_str(), RTLD_NOW)) {
         if (handle_) Fn<void (*)()>("FtdiDouble_Reset")();
     }
@@ -45,7 +45,7 @@ public:
     int OpenHandles() { return Fn<int (*)()>("FtdiDouble_OpenHandles")(); }
     unsigned long LastBaudRate() { return Fn<unsigned long (*)()>("FtdiDouble_LastBaudRate")(); }
 
-private:
+  private:
     template <typename F>
     F Fn(const char* name) {
         return reinterpret_cast<F>(::dlsym(handle_, name));
@@ -60,7 +60,7 @@ private:
 };
 
 class LinkUsb : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         settings = dir.File("tavix.ini");
         UseLibrary(DoublePath("full"));
@@ -68,10 +68,11 @@ protected:
         dlg->m_strSettingsPath = settings;
         dlg->m_strOwnFtdiLibrary = dir.File("no-such-library.so");
         dlg->m_pReaderSink = &sink;
+        ShowChannel5(*dlg);
         dlg->m_nReaderSleepMs = 20;
         dlg->m_nConnectionType = 2;
         dlg->m_nUsbBaudRate = 57800;
-        dlg->m_nUsbBufferSize = 16;
+        dlg->m_nUsbBufferSize = 26;  // two whole reads of the unit's stream
     }
     void UseLibrary(const std::string& path) {
         auto store = io::SettingsStore::OpenFile(settings);
@@ -106,8 +107,8 @@ TEST_F(LinkUsb, ConnectConfiguresTheDeviceReadsItAndClosesItOnDisconnect) {
     EXPECT_EQ(device.LastBaudRate(), 57800u);
     EXPECT_EQ(ThreadCount(), threadsBefore + 1);
 
-    device.Feed("$PZRQS,V,1.04,X*63\r$IIXDR,G,123.4#80,G,OIL TEMP5*1C\r");
-    EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t != "connected"; }));
+    device.Feed(kUnitStream);
+    EXPECT_TRUE(WaitForDecodedStream(*dlg, sink));
 
     dlg->OnBnClickedConnect();
     EXPECT_EQ(dlg->m_bConnected, 0);
@@ -177,8 +178,8 @@ TEST_F(LinkUsb, AnIoErrorStatusCountsAsSuccessAndNoDeviceIsNotFound) {
     device.SetDeviceCount(0);
     dlg->OnBnClickedConnect();
     EXPECT_EQ(dlg->m_bConnected, 0);
-    EXPECT_EQ(BoxTexts(),
-              (std::vector<std::string>{"Unable to Open USB Device", "Unable to Initialize  USB connection"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Unable to Open USB Device",
+                                                    "Unable to Initialize  USB connection"}));
 }
 
 TEST_F(LinkUsb, TheReaderEndsWhenTheDeviceFails) {
@@ -216,7 +217,8 @@ TEST_F(LinkUsb, MissingLibraryAndMissingEntryPointMessages) {
         // Loading stops at FT_SetRts, so the entry point after it is missing too; both calls are skipped.
         {DoublePath("no_setrts"),
          true,
-         {"Error: Can't Find FT_SetRts", "FT_SetDataCharacteristics is not valid!", "FT_SetRts is not valid!"}},
+         {"Error: Can't Find FT_SetRts", "FT_SetDataCharacteristics is not valid!",
+          "FT_SetRts is not valid!"}},
     };
     for (const Case& c : cases) {
         UseLibrary(c.library);

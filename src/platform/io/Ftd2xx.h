@@ -83,14 +83,29 @@ enum EntryPoint : int {
 };
 
 inline constexpr std::array<const char*, kEntryPointCount> kEntryPointNames{
-    "FT_Write",         "FT_Read",           "FT_Open",           "FT_OpenEx",
-    "FT_ListDevices",   "FT_Close",          "FT_ResetDevice",    "FT_Purge",
-    "FT_SetTimeouts",   "FT_SetLatencyTimer", "FT_SetUSBParameters", "FT_GetQueueStatus",
-    "FT_CreateDeviceInfoList", "FT_GetDeviceInfoList", "FT_SetBaudRate", "FT_SetFlowControl",
-    "FT_SetRts",        "FT_SetDataCharacteristics",
+    "FT_Write",
+    "FT_Read",
+    "FT_Open",
+    "FT_OpenEx",
+    "FT_ListDevices",
+    "FT_Close",
+    "FT_ResetDevice",
+    "FT_Purge",
+    "FT_SetTimeouts",
+    "FT_SetLatencyTimer",
+    "FT_SetUSBParameters",
+    "FT_GetQueueStatus",
+    "FT_CreateDeviceInfoList",
+    "FT_GetDeviceInfoList",
+    "FT_SetBaudRate",
+    "FT_SetFlowControl",
+    "FT_SetRts",
+    "FT_SetDataCharacteristics",
 };
 
 // 0 (OK) and 4 (I/O error) both count as success for the unit links.
-inline bool Succeeded(FT_STATUS status) { return (status & 0xffffffffu) == FT_OK || (status & 0xffffffffu) == FT_IO_ERROR; }
+inline bool Succeeded(FT_STATUS status) {
+    return (status & 0xffffffffu) == FT_OK || (status & 0xffffffffu) == FT_IO_ERROR;
+}
 
 }  // namespace ftd2xx

@@ -11,14 +11,14 @@
 #include <chrono>
 #include <thread>
 
-
 namespace io {
 
 namespace {
 
 std::uint64_t NowMs() {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 // Milliseconds left until deadline (0 = none: -1 for poll), at least 0.
@@ -30,7 +30,9 @@ int MsLeft(std::uint64_t deadline) {
 
 }  // namespace
 
-SerialPort::~SerialPort() { Close(); }
+SerialPort::~SerialPort() {
+    Close();
+}
 
 bool SerialPort::Fail() {
     lastError_ = errno;
@@ -84,15 +86,25 @@ bool SerialPort::Configure(int baud) {
     return true;
 }
 
-bool SerialPort::SetBaudRate(int baud) { return SetLineSpeed(fd_, baud) ? true : Fail(); }
+bool SerialPort::SetBaudRate(int baud) {
+    return SetLineSpeed(fd_, baud) ? true : Fail();
+}
 
 namespace {
-bool ModemLine(int fd, int line, bool on) { return ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line) == 0; }
+bool ModemLine(int fd, int line, bool on) {
+    return ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line) == 0;
+}
 }  // namespace
 
-bool SerialPort::SetRts(bool on) { return ModemLine(fd_, TIOCM_RTS, on) ? true : Fail(); }
-bool SerialPort::SetDtr(bool on) { return ModemLine(fd_, TIOCM_DTR, on) ? true : Fail(); }
-bool SerialPort::SetBreak(bool on) { return ::ioctl(fd_, on ? TIOCSBRK : TIOCCBRK) == 0 ? true : Fail(); }
+bool SerialPort::SetRts(bool on) {
+    return ModemLine(fd_, TIOCM_RTS, on) ? true : Fail();
+}
+bool SerialPort::SetDtr(bool on) {
+    return ModemLine(fd_, TIOCM_DTR, on) ? true : Fail();
+}
+bool SerialPort::SetBreak(bool on) {
+    return ::ioctl(fd_, on ? TIOCSBRK : TIOCCBRK) == 0 ? true : Fail();
+}
 
 bool SerialPort::Purge(bool rx, bool tx) {
     if (!rx && !tx) return true;

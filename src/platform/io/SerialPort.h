@@ -38,7 +38,7 @@ bool SetLineSpeed(int fd, int baud);
 int GetLineSpeed(int fd);
 
 class SerialPort {
-public:
+  public:
     SerialPort() = default;
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;
@@ -77,7 +77,7 @@ public:
     // Devices that cannot report their queue count as empty.
     bool WaitTxEmpty(int timeoutMs);
 
-private:
+  private:
     bool Fail();
     int fd_ = -1;
     int lastError_ = 0;

@@ -7,7 +7,9 @@
 
 namespace io {
 
-SharedLibrary::~SharedLibrary() { Unload(); }
+SharedLibrary::~SharedLibrary() {
+    Unload();
+}
 
 bool SharedLibrary::LoadFirst(const std::vector<std::string>& candidates) {
     Unload();
@@ -28,7 +30,9 @@ void SharedLibrary::Unload() {
     loadedFrom_.clear();
 }
 
-void* SharedLibrary::Symbol(const char* name) const { return handle_ ? ::dlsym(handle_, name) : nullptr; }
+void* SharedLibrary::Symbol(const char* name) const {
+    return handle_ ? ::dlsym(handle_, name) : nullptr;
+}
 
 std::string ProgramFolder() {
     char path[PATH_MAX];

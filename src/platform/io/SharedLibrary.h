@@ -6,7 +6,7 @@
 namespace io {
 
 class SharedLibrary {
-public:
+  public:
     SharedLibrary() = default;
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;
@@ -20,7 +20,7 @@ public:
     // The address of a symbol, or null when the library has none of that name.
     void* Symbol(const char* name) const;
 
-private:
+  private:
     void* handle_ = nullptr;
     std::string loadedFrom_;
 };
