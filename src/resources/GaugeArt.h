@@ -1,0 +1,24 @@
+#pragma once
+// The built-in gauge pictures: sprite strips whose frame n shows level n (needle angle, lit
+// segments, bar length), static panels for the text kinds, layout backgrounds and the plain strips
+// that fill the unused resource slots.
+#include "platform/gfx/Bitmap.h"
+
+namespace resources::art {
+
+// Round dial: frames of frameWidth x bitmap height side by side, needle sweeping 270 degrees.
+gfx::Bitmap DialStrip(int frameWidth, int frames, int width, int height);
+// Half dial: needle pivots at the bottom centre and sweeps 180 degrees.
+gfx::Bitmap HalfDialStrip(int frameWidth, int frames, int width, int height);
+// Ramp of rising bars, the first n of them lit in frame n.
+gfx::Bitmap RampStrip(int frameWidth, int frames, int width, int height);
+// Horizontal bar in `bar` (frame coordinates), filled n / (frames - 1) of its length in frame n.
+gfx::Bitmap BarStrip(int frameWidth, int frames, int width, int height, const gfx::Rect& bar);
+// A framed plate for the text kinds.
+gfx::Bitmap Panel(int width, int height);
+// A layout background, tinted by `variant` so that the layouts' pictures differ.
+gfx::Bitmap Background(int width, int height, int variant);
+// A plain scale strip.
+gfx::Bitmap Placeholder(int width, int height);
+
+}  // namespace resources::art
