@@ -9,6 +9,10 @@ bool EnsureGuiApp() {
         return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     // Kept for the life of the process (Qt needs argc and argv to outlive the application);
     // reachable through these statics, so it is not a leak.
+    // Without a display (a tool run over ssh, a test run by hand) draw offscreen instead of aborting.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "tavix";
     static char* argv[] = {name, nullptr};
