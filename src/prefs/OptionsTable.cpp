@@ -474,6 +474,14 @@ RewriteResult RewriteOptionsSection(const std::string& path, const OptionsImage&
     return ok ? RewriteResult::Done : RewriteResult::WriteFailed;
 }
 
+RewriteResult RewriteOptionsSection(const std::string& path, OptionsSection section,
+                                    std::span<const std::uint8_t> bytes, AdapterNames names) {
+    OptionsImage image{};
+    const std::size_t n = std::min(bytes.size(), static_cast<std::size_t>(section.count));
+    std::copy_n(bytes.begin(), n, image.begin() + section.first);
+    return RewriteOptionsSection(path, image, section, names);
+}
+
 bool ReportRewrite(ui::Host& host, RewriteResult result, const std::string& path) {
     switch (result) {
         case RewriteResult::Done:

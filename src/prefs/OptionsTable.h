@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,6 +138,10 @@ bool SaveOptionsFile(ui::Host& host, const std::string& path, const OptionsImage
 enum class RewriteResult { Done, CannotOpen, TooShort, WriteFailed };
 RewriteResult RewriteOptionsSection(const std::string& path, const OptionsImage& image,
                                     OptionsSection section, AdapterNames names = AdapterNames::WholeFile);
+// The same from the section's own bytes (bytes[0] is option byte section.first; count bytes).
+RewriteResult RewriteOptionsSection(const std::string& path, OptionsSection section,
+                                    std::span<const std::uint8_t> bytes,
+                                    AdapterNames names = AdapterNames::WholeFile);
 // Shows the outcome as the pages do ("File Saved" on success). True when the section was written.
 bool ReportRewrite(ui::Host& host, RewriteResult result, const std::string& path);
 

@@ -191,6 +191,15 @@ TEST(OptionsFile, SectionRewritesGiveTheWholeFileText) {
         EXPECT_EQ(dir.Read(name), name == std::string("crlf.txt") ? want : io::TextModeDecode(want));
     }
 
+    // A page passing only its own bytes gets the same lines.
+    dir.Write("page.txt", crlf);
+    const std::vector<std::uint8_t> alarms(after.begin() + 64, after.begin() + 192);
+    EXPECT_EQ(prefs::RewriteOptionsSection(dir.File("page.txt"), prefs::kAlarmSection, alarms),
+              prefs::RewriteResult::Done);
+    OptionsImage alarmsOnly = before;
+    std::copy(alarms.begin(), alarms.end(), alarmsOnly.begin() + 64);
+    EXPECT_EQ(dir.Read("page.txt"), prefs::OptionsFileBytes(alarmsOnly));
+
     // A file too short for the section is left as it is.
     const std::string shortFile = crlf.substr(0, crlf.find("db %", crlf.find(" 300 ")));
     dir.Write("short.txt", shortFile);
