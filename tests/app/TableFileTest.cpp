@@ -7,6 +7,7 @@
 
 #include "app/CData_ViewerDlg.h"
 #include "app/TableFile.h"
+#include "platform/io/TextFile.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -179,6 +180,19 @@ TEST_F(ReadTableFileTest, BadLineKeepsWhatWasReadAndReportsIt) {
     ASSERT_EQ(host.Boxes().size(), 1u);
     EXPECT_EQ(host.Boxes()[0].text, "Error Format must be db '########' opt.txt  Line 2 \n\r xx\n");
     EXPECT_EQ(host.Boxes()[0].caption, "Error");
+}
+
+TEST_F(ReadTableFileTest, CalibrationEntriesLandWhereTheChannelUpdateReadsThem) {
+    const auto sample = io::ReadFileBytes(std::string(TAVIX_FIXTURES) + "/cal_sample.txt");
+    ASSERT_TRUE(sample.has_value());
+    dir.Write("cal2.txt", *sample);
+    EXPECT_EQ(dlg.ReadTableFile("cal2.txt", dlg.m_tblCal[2], 0), "cal2.txt");
+    auto entry = [&](int n) {
+        return std::string(dlg.m_tblCal[2].begin() + 8 * n, dlg.m_tblCal[2].begin() + 8 * n + 8);
+    };
+    EXPECT_EQ(entry(0), "   000FF");
+    EXPECT_EQ(entry(7), "12.515F8");
+    EXPECT_EQ(entry(255), " 510FD00");
 }
 
 }  // namespace
