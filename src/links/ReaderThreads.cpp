@@ -88,6 +88,12 @@ class UsbLinkPort : public links::LinkPort {
     CData_ViewerDlg& dlg_;
 };
 
+// Read sizes change when the preferences are copied back, which happens under the data lock.
+int ReadSize(CData_ViewerDlg& dlg, const int& setting) {
+    std::lock_guard data(dlg.m_mxData);
+    return setting;
+}
+
 }  // namespace
 
 std::string CData_ViewerDlg::StartReader(io::Worker& worker, int (CData_ViewerDlg::*thread)(io::Worker&),
@@ -117,7 +123,7 @@ int CData_ViewerDlg::SerialReadThread(io::Worker& worker) {
     const auto sleep = std::chrono::milliseconds(
         m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::SerialText));
     while (m_hComm.IsOpen() && worker.SleepFor(sleep)) {
-        links::SerialTextCycle(*this, port, ReaderSink(), m_nSerialBufferSize);
+        links::SerialTextCycle(*this, port, ReaderSink(), ReadSize(*this, m_nSerialBufferSize));
     }
     return 0;
 }
@@ -128,7 +134,7 @@ int CData_ViewerDlg::SerialBinaryReadThread(io::Worker& worker) {
     const auto sleep = std::chrono::milliseconds(
         m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::SerialBinary));
     while (m_hComm.IsOpen() && worker.SleepFor(sleep)) {
-        links::SerialBinaryCycle(*this, port, ReaderSink(), m_nSerialBufferSize);
+        links::SerialBinaryCycle(*this, port, ReaderSink(), ReadSize(*this, m_nSerialBufferSize));
     }
     return 0;
 }
@@ -140,7 +146,7 @@ int CData_ViewerDlg::NetworkReadThread(io::Worker& worker) {
     const auto sleep = std::chrono::milliseconds(
         m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::Network));
     while (m_socket != io::kInvalidSocket && worker.SleepFor(sleep)) {
-        links::NetworkCycle(*this, port, ReaderSink(), m_nTcpBufferSize, link.binary);
+        links::NetworkCycle(*this, port, ReaderSink(), ReadSize(*this, m_nTcpBufferSize), link.binary);
     }
     return 0;
 }
@@ -151,7 +157,8 @@ int CData_ViewerDlg::UsbReadThread(io::Worker& worker) {
     const auto sleep = std::chrono::milliseconds(
         m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::Usb));
     while (g_bUsbReaderRun != 0 && worker.SleepFor(sleep)) {
-        if (links::UsbCycle(*this, port, ReaderSink(), m_nUsbBufferSize, link.binary).stopReader) {
+        if (links::UsbCycle(*this, port, ReaderSink(), ReadSize(*this, m_nUsbBufferSize), link.binary)
+                .stopReader) {
             g_bUsbReaderRun = 0;
         }
     }

@@ -57,7 +57,10 @@ TEST_F(LinkSerial, ConnectStartsTheReaderAndDisconnectEndsItAndFreesThePort) {
     EXPECT_EQ(dlg->m_nConnectBitmap, 171);
     EXPECT_EQ(ThreadCount(), threadsBefore + 1);
 
-    dlg->m_nSerialBufferSize = 26;  // two whole reads
+    {  // the reader reads this setting under the data lock
+        std::lock_guard data(dlg->m_mxData);
+        dlg->m_nSerialBufferSize = 26;
+    }
     WriteFd(pty.master, kUnitStream);
     EXPECT_TRUE(WaitForDecodedStream(*dlg, sink));
 
@@ -137,7 +140,10 @@ TEST_F(LinkSerial, PassThroughIsSentOnlyOnTheTextLink) {
 }
 
 TEST_F(LinkSerial, SendWaitsForASixteenByteReplyOrItsTimeOut) {
-    dlg->m_nSerialBufferSize = 3999;  // the reader leaves the reply alone
+    {  // the reader reads this setting under the data lock
+        std::lock_guard data(dlg->m_mxData);
+        dlg->m_nSerialBufferSize = 3999;
+    }
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
 

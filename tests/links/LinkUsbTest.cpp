@@ -126,7 +126,10 @@ TEST_F(LinkUsb, SendWithAReplyAndABoundedWaitWhenNoneComes) {
     EXPECT_EQ(dlg->SendToUnit("$PZRQC,N\r", 9, 0), 0);
     EXPECT_EQ(device.Written(), "$PZRQC,N\r");
 
-    dlg->m_nUsbBufferSize = 3999;  // the reader leaves the reply alone
+    {  // the reader reads this setting under the data lock
+        std::lock_guard data(dlg->m_mxData);
+        dlg->m_nUsbBufferSize = 3999;
+    }
     device.ReplyToNextWrite("FLASH READY 1234");
     EXPECT_EQ(dlg->SendToUnit("$PZRQC,P\r", 9, 1), 0);
     EXPECT_EQ(std::string(dlg->m_szUnitReply.data()), "FLASH READY 1234");
@@ -239,7 +242,9 @@ TEST_F(LinkUsb, MissingLibraryAndMissingEntryPointMessages) {
 
 TEST_F(LinkUsb, OurOwnLibraryDrivesASerialDevice) {
     PtyPair pty;
-    ::setenv("TAVIX_FTDI_DEVICES", pty.name.c_str(), 1);
+    // Device 1 of the list.
+    ::setenv("TAVIX_FTDI_DEVICES", (dir.File("no-such-tty") + ":" + pty.name).c_str(), 1);
+    dlg->m_nUsbDevice = 1;
     UseLibrary(std::string(TAVIX_BUILD_DIR) + "/src/libtavix_ftd2xx.so");
     // Opening drops two reads' worth of stale input, each waiting up to 2 s for 200 bytes: keep the
     // line busy until the open is done.
@@ -257,7 +262,10 @@ TEST_F(LinkUsb, OurOwnLibraryDrivesASerialDevice) {
     ASSERT_EQ(dlg->m_bConnected, 1);
     EXPECT_TRUE(host.Boxes().empty());
 
-    dlg->m_nUsbBufferSize = 3999;  // the reader leaves the reply alone
+    {  // the reader reads this setting under the data lock
+        std::lock_guard data(dlg->m_mxData);
+        dlg->m_nUsbBufferSize = 3999;
+    }
     ReadFd(pty.master, 1 << 16, 50);
     std::thread unit([&] {
         if (ReadFd(pty.master, 9) == "$PZRQC,P\r") WriteFd(pty.master, "FLASH READY 1234");
