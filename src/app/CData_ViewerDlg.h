@@ -35,7 +35,10 @@
 #include "platform/io/Socket.h"
 #include "platform/io/TextFile.h"
 #include "platform/io/Worker.h"
+#include "platform/ui/BitmapButton.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Host.h"
+#include "platform/ui/Menu.h"
 
 namespace links {
 struct CycleSink;
@@ -227,9 +230,17 @@ public:
     void LoadStartupTables();
     void UnpackLabels();
     void UnpackOptions();
-    // The gauge-kind menus (the view builds its popup menus from them).
+    // The gauge-kind menus: m_menuGauge holds one popup per slot, titled by the slot's label.
     app::GaugeMenus m_gaugeMenus;
+    ui::Menu m_menuGauge;
     void BuildGaugeMenus();
+
+    // The main window on the screen (none in tests that run without one): its title, controls and the
+    // front-panel bitmap buttons, attached in this order by start-up.
+    ui::Dialog* m_pMainDialog = nullptr;
+    enum FrontPanelButton { kBtnFlash, kBtnRecord, kBtnSave, kBtnStop, kBtnClear, kBtnConnect, kBtnPage,
+                            kBtnDisplay, kBtnOk, kBtnSwitch0, kFrontPanelButtons = kBtnSwitch0 + 12 };
+    std::array<ui::BitmapButton, kFrontPanelButtons> m_abtn;
 
     // Start-up and shut-down of the main window.
     static constexpr unsigned kIdmAboutBox = 16;  // "&About Tavix..." (F1 opens it)

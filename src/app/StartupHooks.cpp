@@ -1,5 +1,6 @@
 // Start-up and shut-down steps whose work belongs to other rooms. The order in which start-up and
 // shut-down call them is fixed in Startup.cpp; the ones that do nothing yet wait for their room.
+#include "app/AboutDlg.h"
 #include "app/CData_ViewerDlg.h"
 
 void CData_ViewerDlg::InitGaugeTypeNames() {
@@ -31,5 +32,7 @@ void CData_ViewerDlg::ReleaseGraphics() {
     for (auto& bitmap : m_aBitmap) bitmap = gfx::Bitmap();
 }
 
-// The About box (user interface: not there yet).
-void CData_ViewerDlg::ShowAboutBox() {}
+void CData_ViewerDlg::ShowAboutBox() {
+    CAboutDlg about(m_host);
+    about.DoModal();
+}

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "app/MainWindow.h"
+
 namespace {
 
 // Sockets need no start-up here; a peer that goes away must not end the program with SIGPIPE.
@@ -18,9 +20,9 @@ bool CTavixApp::InitInstance() {
     }
     CData_ViewerDlg dlg(m_host);
     if (!settingsPath.empty()) dlg.m_strSettingsPath = settingsPath;
-    m_pMainWnd = &dlg;
-    if (dlg.OnInitDialog() && runWindow) runWindow(dlg);
-    dlg.OnDestroy();
+    CMainWindow window(dlg);
+    m_pMainWnd = &window;
+    window.DoModal();
     m_pMainWnd = nullptr;
     return false;
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The application object: prepares the process, runs the main window until it closes, and ends.
-#include <functional>
+// The application object: prepares the process, runs the main window modally until it closes, and ends.
 #include <string>
 
-#include "app/CData_ViewerDlg.h"
 #include "platform/ui/Host.h"
+
+class CMainWindow;
 
 class CTavixApp {
   public:
@@ -13,13 +13,9 @@ class CTavixApp {
     // Runs the main window; when it closes the program ends, so this always returns false.
     bool InitInstance();
 
-    // Shows the started window and returns when the user has closed it (the desktop's event loop; tests
-    // leave it empty).
-    std::function<void(CData_ViewerDlg&)> runWindow;
-    // Where the settings live when not in the per-user store (tests, the demo).
+    // Where the settings live when not in the per-user store (tests).
     std::string settingsPath;
-
-    CData_ViewerDlg* m_pMainWnd = nullptr;  // while the window runs
+    CMainWindow* m_pMainWnd = nullptr;  // while the window runs
 
   private:
     ui::Host& m_host;

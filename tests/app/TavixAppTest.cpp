@@ -1,26 +1,65 @@
+#include <cstdlib>
+
 #include "AppTestSupport.h"
+#include "app/MainWindow.h"
 #include "app/TavixApp.h"
 
 namespace {
 
-TEST(TavixApp, RunsTheWindowBetweenStartUpAndShutDown) {
+TEST(TavixApp, NoProjectFolderEndsBeforeTheWindowShowsAndStillWritesSettings) {
     KeepCurrentDirectory keep;
     TempDir config;
     TestHost host;
     for (int i = 0; i < 2; ++i) host.ChooseNextFile(std::nullopt);
     CTavixApp app(host);
     app.settingsPath = config.File("tavix.ini");
-    bool ran = false;
-    app.runWindow = [&ran](CData_ViewerDlg&) { ran = true; };
     EXPECT_FALSE(app.InitInstance());
-    // No project folder: start-up ends the program before the window runs, and shut-down still
-    // writes the settings.
-    EXPECT_FALSE(ran);
     EXPECT_EQ(host.Boxes().back().text, "Failed to find Project Dir - exiting program");
     std::int32_t scale = 0;
     EXPECT_TRUE(io::SettingsStore::OpenFile(config.File("tavix.ini"))->ReadDword("DisplayScale", scale));
     EXPECT_EQ(scale, 100);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST(TavixApp, WindowRunsWithItsCommandsAndSavesAtClose) {
+    KeepCurrentDirectory keep;
+    TempDir config, project;
+    const std::string demo = std::string(TAVIX_FIXTURES) + "/../../examples/demo";
+    ASSERT_EQ(std::system(("cp -r '" + demo + "/.' '" + project.Path() + "/'").c_str()), 0);
+    {
+        auto store = io::SettingsStore::OpenFile(config.File("tavix.ini"));
+        store->WriteString("ProjectFilePath", project.File("demo.zrp"));
+    }
+    TestHost host;
+    bool ran = false;
+    host.ScriptNextDialog(
+        [&](ui::DialogDriver& d) {
+            ran = true;
+            auto& window = d.GetDialog();
+            EXPECT_EQ(window.GetWindowText(), "::disconnected");
+            host.AnswerNext(ui::IDNO);
+            host.AnswerNext(ui::IDNO);
+            EXPECT_TRUE(d.Click(1007));  // SAVE asks its two questions
+            window.InputCommand(16);     // F1: the About box
+            EXPECT_TRUE(d.Click(ui::IDOK));
+        },
+        102);
+    host.ScriptNextDialog([](ui::DialogDriver& d) { EXPECT_TRUE(d.Click(ui::IDOK)); }, 100);
+    CTavixApp app(host);
+    app.settingsPath = config.File("tavix.ini");
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(ran);
+
+    std::vector<std::string> boxes;
+    for (const auto& box : host.Boxes()) boxes.push_back(box.text);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Save Display Labels?", "Save Page Definations?"}));
+    const auto dialogs = host.Dialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].caption, "About Tavix");
+    EXPECT_EQ(dialogs[1].templateId, 102);
+    std::string path;
+    EXPECT_TRUE(io::SettingsStore::OpenFile(config.File("tavix.ini"))->ReadString("ProjectFilePath", path));
+    EXPECT_EQ(path, project.File("demo.zrp"));
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+#include "app/MainWindow.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kIdStatic1008 = 1008;
+constexpr int kIdSave = 1007;
+
+struct ButtonSpec {
+    int index;  // into m_abtn
+    int id;
+    const char* caption;  // also the name of its pictures
+};
+// In the order start-up attaches them.
+constexpr std::array<ButtonSpec, 9> kCommandButtons = {{
+    {CData_ViewerDlg::kBtnFlash, 1003, "FLASH"},
+    {CData_ViewerDlg::kBtnRecord, 1004, "RECORD"},
+    {CData_ViewerDlg::kBtnSave, kIdSave, "SAVE"},
+    {CData_ViewerDlg::kBtnStop, 1005, "STOP"},
+    {CData_ViewerDlg::kBtnClear, 1181, "CLEAR"},
+    {CData_ViewerDlg::kBtnConnect, 1006, "CONNECT"},
+    {CData_ViewerDlg::kBtnPage, 1002, "PAGE"},
+    {CData_ViewerDlg::kBtnDisplay, 1024, "DISPLAY"},
+    {CData_ViewerDlg::kBtnOk, ui::IDOK, "OK"},
+}};
+
+}  // namespace
+
+ui::DialogTemplate MainWindowTemplate() {
+    ui::DialogTemplate t(102, "Data_Viewer");
+    t.size = ui::Size{kStartWindowWidth, kStartWindowHeight};
+    int x = 8;
+    for (const auto& b : kCommandButtons) {
+        t.Add(ui::ControlKind::BitmapButton, b.id, b.caption).Place(ui::Rect::FromSize(x, 8, 32, 32));
+        x += 40;
+    }
+    for (int k = 0; k < display::kSwitchCount; ++k) {
+        const std::string name = "DRELKIN" + std::to_string(k);
+        t.Add(ui::ControlKind::BitmapButton, display::kSwitchButtonFirstId + k, name)
+            .Place(ui::Rect::FromSize(8 + 80 * k, 48, 32, 32));
+        t.Add(ui::ControlKind::Static, display::kSwitchLabelFirstId + k, "")
+            .Place(ui::Rect::FromSize(8 + 80 * k, 82, 75, 18));
+    }
+    t.Add(ui::ControlKind::Static, kIdStatic1008, "")
+        .Place(ui::Rect::FromSize(0, 0, 1, 1))
+        .Style(ui::kHidden);
+    t.Add(ui::ControlKind::Edit, display::kStatusBoxId, "")
+        .Place(ui::Rect::FromSize(8, 104, 400, 60))
+        .Style(ui::kReadOnly | ui::kHidden);
+    return t;
+}
+
+CMainWindow::CMainWindow(CData_ViewerDlg& dlg) : ui::Dialog(dlg.m_host, MainWindowTemplate()), m_dlg(dlg) {
+    On(kIdSave, ui::Notify::Clicked, [this] { m_dlg.OnBnClickedSave(); });
+}
+
+CMainWindow::~CMainWindow() {
+    if (m_dlg.m_pMainDialog == this) m_dlg.m_pMainDialog = nullptr;
+    if (m_dlg.m_pMainView == this) m_dlg.m_pMainView = nullptr;
+}
+
+bool CMainWindow::OnInitDialog() {
+    ui::Dialog::OnInitDialog();
+    m_dlg.m_pMainDialog = this;
+    m_dlg.m_pMainView = this;
+    for (const auto& b : kCommandButtons) m_dlg.m_abtn[b.index].AutoLoad(b.id, *this);
+    for (int k = 0; k < display::kSwitchCount; ++k)
+        m_dlg.m_abtn[CData_ViewerDlg::kBtnSwitch0 + k].AutoLoad(display::kSwitchButtonFirstId + k, *this);
+    EnableToolTips(true);
+    const bool running = m_dlg.OnInitDialog();
+    SetWindowText(m_dlg.WindowTitle());
+    if (!running) {
+        // Start-up ended the program: the window closes before it is shown.
+        EndDialog(ui::IDOK);
+        return false;
+    }
+    return true;
+}
+
+void CMainWindow::OnDestroy() {
+    m_dlg.OnDestroy();
+    m_dlg.m_pMainView = nullptr;
+    m_dlg.m_pMainDialog = nullptr;
+}
+
+void CMainWindow::OnOK() {
+    EndDialog(ui::IDOK);
+}
+
+const gfx::Bitmap* CMainWindow::OnPaint() {
+    m_dlg.OnPaint();
+    return m_dlg.m_bmpWindow.IsNull() ? nullptr : &m_dlg.m_bmpWindow;
+}
+
+void CMainWindow::OnContextMenu(ui::Point screen) {
+    m_dlg.OnContextMenu(screen.x, screen.y);
+}
+
+bool CMainWindow::OnCommand(int id) {
+    // F1 stands in for the title-bar menu's About item.
+    if (m_dlg.OnSysCommand(static_cast<unsigned>(id))) return true;
+    if (m_dlg.OnGaugeKindCommand(id)) return true;
+    return ui::Dialog::OnCommand(id);
+}
+
+void CMainWindow::PlaceControl(const display::ControlPlacement& p) {
+    if (ui::Control* control = FindItem(p.id)) {
+        control->MoveWindow(ui::Rect::FromSize(p.x, p.y, p.width, p.height));
+        control->ShowWindow(p.shown);
+    }
+}
+
+void CMainWindow::SetControlText(int id, const std::string& text) {
+    if (ui::Control* control = FindItem(id)) control->SetWindowText(text);
+}
+
+void CMainWindow::LimitControlText(int id, int characters) {
+    if (ui::Control* control = FindItem(id)) control->SetLimitText(characters);
+}
+
+void CMainWindow::MoveWindow(int x, int y, int width, int height) {
+    ui::Dialog::MoveWindow(ui::Rect::FromSize(x, y, width, height));
+}
+
+void CMainWindow::SetGaugeMenuItemState(int commandId, unsigned flags) {
+    m_dlg.m_menuGauge.EnableMenuItem(commandId, ui::MF_BYCOMMAND | flags);
+}
+
+int CMainWindow::TrackGaugeMenu(int screenX, int screenY) {
+    return TrackPopupMenu(m_dlg.m_menuGauge, ui::TPM_RETURNCMD | ui::TPM_RIGHTBUTTON,
+                          ui::Point{screenX, screenY});
+}
+
+void CMainWindow::ScreenToClient(int& x, int& y) const {
+    const ui::Point client = ui::Dialog::ScreenToClient(ui::Point{x, y});
+    x = client.x;
+    y = client.y;
+}
+
+void CMainWindow::RepaintNow() {
+    Invalidate(0);
+}

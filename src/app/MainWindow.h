@@ -1,0 +1,41 @@
+#pragma once
+// The main window as a dialog on the screen: it carries the front-panel controls, forwards the user's
+// actions to the main window object and shows what the painter drew. The window's state lives in
+// CData_ViewerDlg; this class only joins it to the dialog model and its view.
+#include "app/CData_ViewerDlg.h"
+#include "display/MainWindowView.h"
+#include "platform/ui/Dialog.h"
+
+// Template 102 "Data_Viewer": the command buttons, the OK button, the switch buttons with their labels,
+// the hidden static 1008 and the status box. The layouts place them.
+ui::DialogTemplate MainWindowTemplate();
+
+class CMainWindow : public ui::Dialog, public display::MainWindowView {
+  public:
+    explicit CMainWindow(CData_ViewerDlg& dlg);
+    ~CMainWindow() override;
+
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+    void OnOK() override;
+    const gfx::Bitmap* OnPaint() override;
+    void OnContextMenu(ui::Point screen) override;
+    bool OnCommand(int id) override;
+
+    // display::MainWindowView
+    void PlaceControl(const display::ControlPlacement& placement) override;
+    void SetControlText(int id, const std::string& text) override;
+    void LimitControlText(int id, int characters) override;
+    void MoveWindow(int x, int y, int width, int height) override;
+    void SetGaugeMenuItemState(int commandId, unsigned flags) override;
+    int TrackGaugeMenu(int screenX, int screenY) override;
+    void ScreenToClient(int& x, int& y) const override;
+    void RepaintNow() override;
+
+  private:
+    CData_ViewerDlg& m_dlg;
+};
+
+// The window size before a layout has placed anything.
+inline constexpr int kStartWindowWidth = 1024;
+inline constexpr int kStartWindowHeight = 600;
