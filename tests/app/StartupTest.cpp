@@ -195,9 +195,11 @@ TEST(Startup, GoodProjectIsSavedUnchangedAtShutDown) {
 TEST(Startup, AboutBoxCommandIgnoresTheLowFourBits) {
     TestHost host;
     CData_ViewerDlg dlg{host};
+    for (int i = 0; i < 2; ++i) host.ScriptNextDialog([](ui::DialogDriver& d) { d.Click(ui::IDOK); }, 100);
     EXPECT_TRUE(dlg.OnSysCommand(16));
     EXPECT_TRUE(dlg.OnSysCommand(0x1F));
     EXPECT_FALSE(dlg.OnSysCommand(0xF060));
+    EXPECT_EQ(host.Dialogs().size(), 2u);
 }
 
 }  // namespace
