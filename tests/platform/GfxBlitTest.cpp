@@ -1,6 +1,8 @@
 // Copies, clipping and the halftone resampler, checked pixel by pixel on synthetic pictures.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/gfx/MemDC.h"
 
 namespace {
@@ -102,6 +104,34 @@ TEST(GfxBlit, SourceOutsideItsBitmapLeavesTheDestinationAlone) {
     EXPECT_TRUE(dc.BitBlt(0, 0, 4, 3, &strip, kFrames * kFrameWidth, 0, Rop::SrcCopy));
     EXPECT_TRUE(dc.BitBlt(0, 0, 4, 3, &strip, -4, 0, Rop::SrcCopy));
     EXPECT_EQ(canvas, before);
+}
+
+TEST(GfxBlit, FarOffPositionsAndSizesDrawNothingWrong) {
+    const Bitmap strip = SyntheticStrip();
+    Bitmap canvas(6, 4, kGrey);
+    MemDC dc(&canvas);
+    const int big = std::numeric_limits<int>::max();
+    const int small = std::numeric_limits<int>::min();
+    EXPECT_TRUE(dc.BitBlt(0, 0, big, big, &strip, small, 0, Rop::SrcCopy));
+    EXPECT_TRUE(dc.BitBlt(big - 1, 0, big, 4, &strip, 0, 0, Rop::SrcCopy));
+    EXPECT_TRUE(dc.BitBlt(0, 0, 4, 4, &strip, big, big, Rop::SrcCopy));
+    EXPECT_TRUE(dc.StretchBlt(small, 0, big, 4, &strip, big - 2, 0, big, 4, Rop::SrcCopy));
+    EXPECT_EQ(Mask(canvas, kGrey),
+              "######\n"
+              "######\n"
+              "######\n"
+              "######\n");
+    EXPECT_TRUE(dc.StretchBlt(small, 0, big, 8, &strip, 0, 0, 8, 4, Rop::SrcCopy));
+    EXPECT_TRUE(dc.StretchBlt(0, 0, 3, 2, &strip, small, small, big, big, Rop::SrcCopy));
+    EXPECT_EQ(Mask(canvas, kGrey),
+              "######\n"
+              "######\n"
+              "######\n"
+              "######\n");
+    // A source left of the strip copies the part that exists, from the destination's matching column.
+    ASSERT_TRUE(dc.BitBlt(-10, 0, big, 1, &strip, -12, 0, Rop::SrcCopy));
+    EXPECT_EQ(canvas.At(1, 0), kGrey);
+    EXPECT_EQ(canvas.At(2, 0), FrameColour(0));
 }
 
 TEST(GfxBlit, OrCopyAndBlackness) {

@@ -53,6 +53,14 @@ TEST(GfxText, DrawsInsideItsCellFromTheTopLeft) {
     oneDc.SetBkMode(gfx::BkMode::Transparent);
     ASSERT_TRUE(oneDc.TextOut(50, 30, "123", 1));
     EXPECT_LT(InkBox(one).right, ink.right);
+    // A NUL inside the counted characters draws nothing and takes no room.
+    Bitmap withNul(300, 120);
+    MemDC nulDc(&withNul);
+    nulDc.SelectFont(&font);
+    nulDc.SetTextColor(gfx::Rgb(70, 199, 131));
+    nulDc.SetBkMode(gfx::BkMode::Transparent);
+    ASSERT_TRUE(nulDc.TextOut(50, 30, std::string_view("1\0" "23", 4)));
+    EXPECT_EQ(withNul, canvas);
 }
 
 TEST(GfxText, ClippedAndOpaque) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -69,13 +70,21 @@ bool MemDC::BitBlt(int x, int y, int width, int height, const Bitmap* source, in
         return true;
     }
     // Only destination pixels whose source pixel exists change.
-    const Rect sourceInTarget = Rect::FromSize(x - srcX, y - srcY, source->Width(), source->Height());
-    target = target.Intersect(sourceInTarget);
-    if (target.IsEmpty()) return true;
+    // (Worked out in 64 bits: far-off source positions must not wrap around.)
+    const std::int64_t sourceLeft = std::int64_t{x} - srcX;
+    const std::int64_t sourceTop = std::int64_t{y} - srcY;
+    const std::int64_t left = std::max<std::int64_t>(target.left, sourceLeft);
+    const std::int64_t top = std::max<std::int64_t>(target.top, sourceTop);
+    const std::int64_t right = std::min<std::int64_t>(target.right, sourceLeft + source->Width());
+    const std::int64_t bottom = std::min<std::int64_t>(target.bottom, sourceTop + source->Height());
+    if (right <= left || bottom <= top) return true;
+    // Now inside the destination bitmap, so plain ints again.
+    target = Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                  static_cast<int>(bottom)};
     // A copy within one bitmap reads from a snapshot so overlapping areas come out right.
     Bitmap snapshot;
-    int readX = target.left - x + srcX;
-    int readY = target.top - y + srcY;
+    int readX = static_cast<int>(target.left - sourceLeft);
+    int readY = static_cast<int>(target.top - sourceTop);
     if (source == bitmap_) {
         snapshot = source->Crop(Rect::FromSize(readX, readY, target.Width(), target.Height()));
         source = &snapshot;
@@ -105,14 +114,17 @@ bool MemDC::StretchBlt(int x, int y, int width, int height, const Bitmap* source
     const Rect available = wanted.Intersect(source->Bounds());
     if (available.IsEmpty()) return true;
     // The destination part that the available source covers, in proportion.
-    auto scale = [](int offset, int destinationSize, int sourceSize) {
-        return static_cast<int>(static_cast<std::int64_t>(offset) * destinationSize / sourceSize);
+    auto scale = [](int origin, int offset, int destinationSize, int sourceSize) {
+        const std::int64_t at = origin + std::int64_t{offset} * destinationSize / sourceSize;
+        return static_cast<int>(
+            std::clamp<std::int64_t>(at, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
-    const int left = x + scale(available.left - srcX, width, srcWidth);
-    const int right = x + scale(available.right - srcX, width, srcWidth);
-    const int top = y + scale(available.top - srcY, height, srcHeight);
-    const int bottom = y + scale(available.bottom - srcY, height, srcHeight);
+    const int left = scale(x, available.left - srcX, width, srcWidth);
+    const int right = scale(x, available.right - srcX, width, srcWidth);
+    const int top = scale(y, available.top - srcY, height, srcHeight);
+    const int bottom = scale(y, available.bottom - srcY, height, srcHeight);
     if (right <= left || bottom <= top) return true;
+    if (Rect{left, top, right, bottom}.Intersect(DrawableArea()).IsEmpty()) return true;
     const Bitmap scaled = ResampleHalftone(source->Crop(available), right - left, bottom - top);
     return BitBlt(left, top, right - left, bottom - top, &scaled, 0, 0, rop);
 }
@@ -267,6 +279,13 @@ const Font& DefaultFont() {
     return font;
 }
 
+// The text to lay out: bytes as Latin-1. A NUL is the font's empty zero-width glyph, so it is left out.
+QString ToQString(std::string_view text) {
+    QString string = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    string.remove(QChar(0));
+    return string;
+}
+
 int AdvanceWidth(const QFont& font, const QString& text) {
     return static_cast<int>(std::lround(QFontMetricsF(font, &MeasuringDevice()).horizontalAdvance(text)));
 }
@@ -276,7 +295,7 @@ int AdvanceWidth(const QFont& font, const QString& text) {
 TextExtent MeasureText(const Font& font, std::string_view text) {
     EnsureGuiApp();
     const ResolvedFont resolved = Resolve(font);
-    const QString string = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const QString string = ToQString(text);
     return TextExtent{AdvanceWidth(resolved.font, string), resolved.cellHeight};
 }
 
@@ -287,7 +306,7 @@ bool MemDC::TextOut(int x, int y, std::string_view text) {
     const Rect area = DrawableArea();
     if (area.IsEmpty()) return true;
     const ResolvedFont resolved = Resolve(font_ ? *font_ : DefaultFont());
-    const QString string = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const QString string = ToQString(text);
     QImage image = WrapBitmap(*bitmap_);
     QPainter painter(&image);
     painter.setClipRect(QRect(area.left, area.top, area.Width(), area.Height()));

@@ -2,6 +2,7 @@
 // Plain geometry and colour types shared by the drawing classes.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace gfx {
 
@@ -70,8 +71,11 @@ struct Rect {
         if (common.IsEmpty()) return Rect{};
         return common;
     }
+    // Sizes that would run past the largest int stop there.
     static constexpr Rect FromSize(int x, int y, int width, int height) {
-        return Rect{x, y, x + width, y + height};
+        constexpr std::int64_t kLargest = std::numeric_limits<int>::max();
+        return Rect{x, y, static_cast<int>(std::min<std::int64_t>(std::int64_t{x} + width, kLargest)),
+                    static_cast<int>(std::min<std::int64_t>(std::int64_t{y} + height, kLargest))};
     }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
