@@ -144,7 +144,8 @@ void CData_ViewerDlg::StartCaptureOnConnect() {}
 void CData_ViewerDlg::ProgramAdapterOnConnect() {}
 
 void CData_ViewerDlg::SetConnectBitmaps(int normal, int selected) {
-    // The button shows these once the window's bitmap buttons exist.
     m_nConnectBitmap = normal;
     m_nConnectBitmapSel = selected;
+    // Without a window (tests, before start-up attaches the buttons) only the numbers are kept.
+    if (m_abtn[kBtnConnect].IsAttached()) m_abtn[kBtnConnect].LoadBitmaps(normal, selected);
 }

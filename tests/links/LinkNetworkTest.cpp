@@ -188,7 +188,7 @@ TEST(LinkNetworkReceive, TcpGivesTheSizeOrWhatCameWithinTheWait) {
 TEST(LinkNetworkReceive, ADatagramLongerThanTheSizeCountsAsTheSize) {
     UdpPeer receiver, sender;
     links::ReceiveOptions options;
-    options.waitMs = 500;
+    options.waitMs = 100;
     options.datagram = true;
     sender.SendTo(receiver.port, std::string(40, 'x'));
     char buf[16];
@@ -196,4 +196,23 @@ TEST(LinkNetworkReceive, ADatagramLongerThanTheSizeCountsAsTheSize) {
     EXPECT_EQ(links::ReceiveWithTimeout(receiver.fd, buf, 16, &from, options), 16);
     EXPECT_EQ(ntohs(from.sin_port), sender.port);
     EXPECT_EQ(links::ReceiveWithTimeout(receiver.fd, buf, 16, &from, options), 0);  // nothing more
+}
+
+TEST_F(LinkNetwork, ATcpConnectThatIsNeverAnsweredGivesUp) {
+    // A listener whose accept queue is full drops further connection requests unanswered.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Loopback();
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    address = Loopback(PortOf(listener));
+    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_TRUE(io::ConnectWithTimeout(filler, address, 1000));
+    dlg->m_nConnectionType = 1;
+    dlg->m_nTcpPort = ntohs(address.sin_port);
+    dlg->m_nConnectTimeoutMs = 200;
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 0);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Unable to Initialize  TCP connection"});
+    ::close(filler);
+    ::close(listener);
 }
