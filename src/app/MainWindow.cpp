@@ -51,11 +51,30 @@ ui::DialogTemplate MainWindowTemplate() {
     return t;
 }
 
-CMainWindow::CMainWindow(CData_ViewerDlg& dlg) : ui::Dialog(dlg.m_host, MainWindowTemplate()), m_dlg(dlg) {
-    On(kIdSave, ui::Notify::Clicked, [this] { m_dlg.OnBnClickedSave(); });
+namespace {
+
+// The front-panel buttons' click handlers; a room adds its button here when it builds the handler.
+struct ButtonHandler {
+    int id;
+    void (*handler)(CData_ViewerDlg&);
+};
+constexpr std::array<ButtonHandler, 2> kButtonHandlers = {{
+    {kIdSave, [](CData_ViewerDlg& d) { d.OnBnClickedSave(); }},
+    {1006, [](CData_ViewerDlg& d) { d.OnBnClickedConnect(); }},
+}};
+
+}  // namespace
+
+CMainWindow::CMainWindow(CData_ViewerDlg& dlg)
+    : ui::Dialog(dlg.m_host, MainWindowTemplate()), m_dlg(dlg), m_alive(std::make_shared<bool>(true)) {
+    for (const ButtonHandler& b : kButtonHandlers) {
+        On(b.id, ui::Notify::Clicked, [this, handler = b.handler] { handler(m_dlg); });
+    }
 }
 
 CMainWindow::~CMainWindow() {
+    *m_alive = false;
+    if (m_dlg.m_pReaderSink == m_sink.get()) m_dlg.m_pReaderSink = nullptr;
     if (m_dlg.m_pMainDialog == this) m_dlg.m_pMainDialog = nullptr;
     if (m_dlg.m_pMainView == this) m_dlg.m_pMainView = nullptr;
 }
@@ -68,6 +87,22 @@ bool CMainWindow::OnInitDialog() {
     for (int k = 0; k < display::kSwitchCount; ++k)
         m_dlg.m_abtn[CData_ViewerDlg::kBtnSwitch0 + k].AutoLoad(display::kSwitchButtonFirstId + k, *this);
     EnableToolTips(true);
+    // The readers' titles, repaints and status echoes arrive here on this thread; work posted before the
+    // window closed and run after it finds it gone and does nothing.
+    links::WindowActions actions;
+    actions.setTitle = [this, alive = m_alive](const std::string& title) {
+        if (*alive) SetWindowText(title);
+    };
+    actions.repaint = [this, alive = m_alive](bool fullRedraw) {
+        if (!*alive) return;
+        m_dlg.m_bFullRedraw = fullRedraw ? 1 : 0;
+        Invalidate(0);
+    };
+    actions.showComStatus = [this, alive = m_alive](const std::string& text) {
+        if (*alive) SetControlText(display::kStatusBoxId, text);
+    };
+    m_sink = std::make_unique<links::PostingCycleSink>(GetHost(), std::move(actions));
+    m_dlg.m_pReaderSink = m_sink.get();
     const bool running = m_dlg.OnInitDialog();
     SetWindowText(m_dlg.WindowTitle());
     if (!running) {
@@ -80,6 +115,8 @@ bool CMainWindow::OnInitDialog() {
 
 void CMainWindow::OnDestroy() {
     m_dlg.OnDestroy();
+    *m_alive = false;
+    m_dlg.m_pReaderSink = nullptr;
     m_dlg.m_pMainView = nullptr;
     m_dlg.m_pMainDialog = nullptr;
 }

@@ -2,8 +2,11 @@
 // The main window as a dialog on the screen: it carries the front-panel controls, forwards the user's
 // actions to the main window object and shows what the painter drew. The window's state lives in
 // CData_ViewerDlg; this class only joins it to the dialog model and its view.
+#include <memory>
+
 #include "app/CData_ViewerDlg.h"
 #include "display/MainWindowView.h"
+#include "links/PostingCycleSink.h"
 #include "platform/ui/Dialog.h"
 
 // Template 102 "Data_Viewer": the command buttons, the OK button, the switch buttons with their labels,
@@ -34,6 +37,8 @@ class CMainWindow : public ui::Dialog, public display::MainWindowView {
 
   private:
     CData_ViewerDlg& m_dlg;
+    std::shared_ptr<bool> m_alive;  // false once the window is gone
+    std::unique_ptr<links::PostingCycleSink> m_sink;
 };
 
 // The window size before a layout has placed anything.

@@ -19,12 +19,16 @@ void CData_ViewerDlg::StartupLayout() {
     ApplyDisplayType(m_nDisplayType);
 }
 
-// Connects as the CONNECT button does (links: not there yet).
-void CData_ViewerDlg::StartupAutoConnect() {}
+void CData_ViewerDlg::StartupAutoConnect() {
+    OnBnClickedConnect();
+}
 
 // Stops the serial, playback, USB and network workers in that order, then closes the capture file, the
-// port, the socket and the USB device (links, logging: not there yet).
-void CData_ViewerDlg::StopLinksAndCloseHandles() {}
+// port, the socket and the USB device. (The playback worker and the capture file join here when logging
+// has them.)
+void CData_ViewerDlg::StopLinksAndCloseHandles() {
+    ShutDownLinks();
+}
 
 // The memory contexts let go of the bitmaps before the bitmaps go.
 void CData_ViewerDlg::ReleaseGraphics() {

@@ -63,3 +63,38 @@ TEST(TavixApp, WindowRunsWithItsCommandsAndSavesAtClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainWindow, ReaderPostsReachTheWindowAndLateOnesFindItGone) {
+    KeepCurrentDirectory keep;
+    TempDir config, project;
+    const std::string demo = std::string(TAVIX_FIXTURES) + "/../../examples/demo";
+    ASSERT_EQ(std::system(("cp -r '" + demo + "/.' '" + project.Path() + "/'").c_str()), 0);
+    io::SettingsStore::OpenFile(config.File("tavix.ini"))
+        ->WriteString("ProjectFilePath", project.File("demo.zrp"));
+    TestHost host;
+    CData_ViewerDlg dlg{host};
+    dlg.m_strSettingsPath = config.File("tavix.ini");
+    {
+        CMainWindow window(dlg);
+        host.ScriptNextDialog(
+            [&](ui::DialogDriver& d) {
+                ASSERT_NE(dlg.m_pReaderSink, nullptr);
+                dlg.m_pReaderSink->SetTitle("connected");
+                dlg.m_pReaderSink->ShowComStatus("$PZRQS,V,1");
+                EXPECT_EQ(host.RunPosted(), 2);
+                EXPECT_EQ(d.GetDialog().GetWindowText(), "connected");
+                EXPECT_EQ(d.Text(display::kStatusBoxId), "$PZRQS,V,1");
+                dlg.m_pReaderSink->SetTitle("late");  // still queued when the window closes
+                EXPECT_TRUE(d.Click(ui::IDOK));
+            },
+            102);
+        window.DoModal();
+        EXPECT_EQ(dlg.m_pReaderSink, nullptr);
+        EXPECT_EQ(dlg.m_pMainView, nullptr);
+    }
+    EXPECT_EQ(host.RunPosted(), 1);
+}
+
+}  // namespace
