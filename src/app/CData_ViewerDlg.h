@@ -288,9 +288,6 @@ public:
     std::array<std::string, 16> m_astrXdrPlaceholder;  // each channel's latest "$IIXDR" line
     std::array<std::array<int, 8>, 16> m_aanValueGlyph{};
     std::array<std::array<int, 8>, 16> m_aanSegGlyph{};
-    // Frame counts of the 11 gauge styles (style record order); the style loader keeps them in step
-    // with the theme. A level 0..255 selects frame level x frames / 256.
-    std::array<int, 11> m_anStyleFrames{15, 14, 11, 11, 1, 1, 1, 1, 15, 1, 1};
     void UpdateChannelValue(int channel, int width);
     void SetSlotDisplayText(int channel, int length);
 

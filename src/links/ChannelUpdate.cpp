@@ -100,7 +100,11 @@ void CData_ViewerDlg::UpdateChannelValue(int channel, int width) {
             m_anDrawY[c] = m_anCellY[cell];
             SetSlotDisplayText(c, length);
             m_anDrawKind[c] = kind;
-            m_anDrawLevel[c] = rule.styleRecord < 0 ? 0 : level * m_anStyleFrames[rule.styleRecord] / 256;
+            // A theme's frame count is not checked here; the painter clamps the frame to its strip.
+            m_anDrawLevel[c] =
+                rule.styleRecord < 0
+                    ? 0
+                    : static_cast<int>(std::int64_t{level} * m_aGaugeStyle[rule.styleRecord].m_nFrames / 256);
         }
     }
 
