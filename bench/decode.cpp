@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
+#include "links/N2kFrameBuilder.h"
 #include "links/ReaderCycle.h"
 #include "platform/ui/headless/ScriptedHost.h"
 
@@ -144,5 +145,41 @@ void XdrSentences(benchmark::State& state) {
     RunTextCycles(state, stream, count);
 }
 BENCHMARK(XdrSentences)->Arg(700)->Arg(3999);
+
+// The same mix as binary frames from a serial or network gateway.
+std::string FrameStream(int frames, int* count) {
+    std::string s;
+    *count = 0;
+    for (int k = 0; k < frames; ++k, ++*count) {
+        static const unsigned kPgns[10] = {127488, 127488, 127488, 127488, 127489,
+                                           127505, 130306, 130311, 59904,  127508};
+        const unsigned pgn = kPgns[k % 10];
+        std::vector<std::uint8_t> data(pgn == 127489 ? 26 : pgn == 59904 ? 3 : 8);
+        for (std::size_t b = 1; b < data.size(); ++b) data[b] = static_cast<std::uint8_t>(k * 31 + b * 7);
+        data[0] = 0;
+        const auto frame = links::BuildN2kFrame(
+            links::kFrameReceived, {2, pgn, 0xFF, static_cast<std::uint8_t>(k), 1000u + 100u * k, data});
+        s.append(frame.begin(), frame.end());
+    }
+    return s;
+}
+
+void BinaryFrames(benchmark::State& state) {
+    Bench b;
+    LoopLink link;
+    int count = 0;
+    link.stream = FrameStream(1000, &count);
+    links::NullCycleSink sink;
+    const int readSize = static_cast<int>(state.range(0));
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        links::NetworkCycle(b.dlg, link, sink, readSize, true);
+        bytes += readSize;
+    }
+    state.SetBytesProcessed(bytes);
+    state.SetItemsProcessed(
+        static_cast<std::int64_t>(static_cast<double>(bytes) * count / link.stream.size()));
+}
+BENCHMARK(BinaryFrames)->Arg(500)->Arg(3999);
 
 }  // namespace
