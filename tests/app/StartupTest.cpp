@@ -105,6 +105,23 @@ const std::vector<Scenario>& Scenarios() {
              EXPECT_EQ(dlg.m_nPageCount, 4);
          }},
 
+        {"stored folder gone, a pick in another folder loads",
+         [](auto&, std::string& ini, const TempDir& project) {
+             StoreProjectPath(ini, "/no/such/folder/p.zrp");
+             WriteGoodProject(project);
+         },
+         [](TestHost& host, const TempDir& project) { host.ChooseNextFile(project.File("p.zrp")); }, true,
+         [](auto&) {
+             return std::vector<std::string>{
+                 "Error: Could not open Project File /r/n /no/such/folder/ /r/n Please select current "
+                 "project file"};
+         },
+         [](const CData_ViewerDlg& dlg, const TempDir& project) {
+             EXPECT_EQ(dlg.m_strProjectFile, "p.zrp");
+             EXPECT_EQ(dlg.m_strProjectDir, project.Path() + "/");
+             EXPECT_EQ(io::CurrentDirectory(), project.Path() + "/");
+         }},
+
         {"settings store unavailable",
          [](const TempDir& config, std::string& ini, auto&) {
              config.Write("file", "");
