@@ -2,6 +2,8 @@
 // until it is asked to stop. The cycle does the decoding; here the link is read.
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <future>
 #include <memory>
@@ -94,6 +96,13 @@ int ReadSize(CData_ViewerDlg& dlg, const int& setting) {
     return setting;
 }
 
+// The idle scheduling class; where it is not offered, the weakest nice level of this thread.
+bool LowerToIdlePriority() {
+    const sched_param param{};
+    if (::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &param) == 0) return true;
+    return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19) == 0;
+}
+
 }  // namespace
 
 std::string CData_ViewerDlg::StartReader(io::Worker& worker, int (CData_ViewerDlg::*thread)(io::Worker&),
@@ -102,10 +111,7 @@ std::string CData_ViewerDlg::StartReader(io::Worker& worker, int (CData_ViewerDl
     std::future<bool> prioritySet = priority->get_future();
     const bool started = worker.Start([this, thread, idle, priority](io::Worker& self) {
         bool ok = true;
-        if (idle) {
-            const sched_param param{};
-            ok = ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &param) == 0;
-        }
+        if (idle) ok = LowerToIdlePriority();
         priority->set_value(ok);
         if (ok) (this->*thread)(self);
     });

@@ -89,9 +89,11 @@ int CData_ViewerDlg::OpenUsbDevice() {
 int CData_ViewerDlg::UsbSend(const void* buffer, int length, int waitReply) {
     std::lock_guard link(m_mxLink);
     if (!m_hFtdi) return 0;
+    // The playback thread sends too, and workers never show boxes themselves: the box is posted.
     links::FtdiCalls ft(m_pfnFT, [this](const char* name) {
-        // A worker-free path (the user-interface thread sends), so the box may show here.
-        m_host.MessageBox(std::string(name) + " is not valid!", m_strProgramName);
+        m_host.Post([this, text = std::string(name) + " is not valid!"] {
+            m_host.MessageBox(text, m_strProgramName);
+        });
     });
     std::array<char, 16> reply{};
     if (waitReply == 1) ft.Purge(m_hFtdi, FT_PURGE_RX);

@@ -145,15 +145,10 @@ TEST_F(LinkNetwork, UdpRepliesGoToTheLastSender) {
     EXPECT_EQ(first.Receive(), "$PZRQC,N\r");
 
     second.SendTo(local, "$PZRQS,V,1.05,X*62\r");
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    for (;;) {
-        {
-            std::lock_guard link(dlg->m_mxLink);
-            if (ntohs(dlg->m_addrUnit.sin_port) == second.port) break;
-        }
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-        std::this_thread::sleep_for(10ms);
-    }
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard link(dlg->m_mxLink);
+        return ntohs(dlg->m_addrUnit.sin_port) == second.port;
+    }));
     EXPECT_EQ(dlg->SendToUnit("\r$PZRQC,I,0,1\r\n", 15, 0), 0);
     EXPECT_EQ(second.Receive(), "\r$PZRQC,I,0,1\r\n");
     EXPECT_EQ(first.Receive(200), "");

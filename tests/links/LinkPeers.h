@@ -146,6 +146,16 @@ struct UdpPeer {
     }
 };
 
+// Polls pred until it holds or limit passes.
+inline bool Eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = 3s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
 // Live threads of this process.
 inline int ThreadCount() {
     int n = 0;

@@ -192,3 +192,19 @@ TEST_F(LinkSerial, AFailureAfterTheOpenClosesThePortAgain) {
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     ::close(fd);
 }
+
+TEST_F(LinkSerial, APurgeRequestDiscardsWhatThePortHolds) {
+    {  // the reader reads this setting under the data lock
+        std::lock_guard data(dlg->m_mxData);
+        dlg->m_nSerialBufferSize = 3999;  // never enough queued for the reader to read
+    }
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    WriteFd(pty.master, "stale bytes");
+    std::this_thread::sleep_for(50ms);
+    dlg->m_bPurgeRequest = 1;
+    EXPECT_TRUE(Eventually([&] {
+        std::lock_guard link(dlg->m_mxLink);
+        return dlg->m_bPurgeRequest == 0 && dlg->m_hComm.InQueue() == 0;
+    }));
+}

@@ -110,6 +110,10 @@ TEST_F(LinkUsb, ConnectConfiguresTheDeviceReadsItAndClosesItOnDisconnect) {
     device.Feed(kUnitStream);
     EXPECT_TRUE(WaitForDecodedStream(*dlg, sink));
 
+    // PAGE's purge request empties both of the device's buffers.
+    dlg->m_bPurgeRequest = 1;
+    EXPECT_TRUE(Eventually([&] { return device.Calls().find("FT_Purge(RX|TX)") != std::string::npos; }));
+
     dlg->OnBnClickedConnect();
     EXPECT_EQ(dlg->m_bConnected, 0);
     EXPECT_EQ(device.OpenHandles(), 0);
@@ -190,11 +194,7 @@ TEST_F(LinkUsb, TheReaderEndsWhenTheDeviceFails) {
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
     device.SetStatus("FT_GetQueueStatus", 2);
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (dlg->m_hUsbThread.Running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_FALSE(dlg->m_hUsbThread.Running());
+    EXPECT_TRUE(Eventually([&] { return !dlg->m_hUsbThread.Running(); }));
     EXPECT_EQ(dlg->g_bUsbReaderRun, 0);
     // Still "connected" until CONNECT is pressed, which closes the device.
     EXPECT_EQ(dlg->m_bConnected, 1);
