@@ -26,6 +26,13 @@ const ControlSpec* DialogTemplate::Find(int controlId) const {
     return nullptr;
 }
 
+Rect DialogTemplate::PlaceOf(const ControlSpec& spec) const {
+    if (!spec.rect.IsEmpty()) return spec.rect;
+    const GridPos& g = spec.grid;
+    return Rect::FromSize(kGridMargin + g.col * cellWidth, kGridMargin + g.row * cellHeight,
+                          std::max(1, g.colSpan * cellWidth - 6), std::max(1, g.rowSpan * cellHeight - 4));
+}
+
 std::vector<int> DialogTemplate::DuplicateIds() const {
     std::vector<int> ids, duplicates;
     for (const auto& spec : controls)
@@ -66,6 +73,7 @@ bool Dialog::Create() {
     byId_.clear();
     for (const auto& spec : template_.controls) {
         controls_.push_back(std::make_unique<Control>(*this, spec));
+        controls_.back()->rect_ = template_.PlaceOf(spec);
         if (spec.id == -1) continue;
         if (!byId_.emplace(spec.id, controls_.back().get()).second)
             throw std::logic_error("dialog " + std::to_string(template_.id) + " uses control id " +
@@ -495,6 +503,11 @@ void Dialog::InputMoved(Rect windowRect) {
     windowRect_ = windowRect;
     if (moved) OnMove(windowRect.left, windowRect.top);
     if (resized) OnSize(windowRect.Width(), windowRect.Height());
+}
+
+void Dialog::InputNotify(int id, Notify code) {
+    Guard guard(*this);
+    Dispatch(id, code);
 }
 
 void Dialog::InputCommand(int id) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +132,13 @@ class Dialog {
     // A command: menu choice or button click without a map entry. Returns true when handled.
     virtual bool OnCommand(int id);
     virtual PropertySheet* AsSheet() { return nullptr; }
+    // Colours of a control's text and background (0 = the dialog itself), as 0x00BBGGRR values; none
+    // keeps the desktop's colours. Views ask once when they build the control.
+    struct CtlColors {
+        std::uint32_t text;
+        std::uint32_t background;
+    };
+    virtual std::optional<CtlColors> OnCtlColor(int /*id*/) { return std::nullopt; }
 
     // ----- message map
     void On(int id, Notify code, std::function<void()> handler);
@@ -196,6 +204,7 @@ class Dialog {
     void InputRButtonUp(unsigned flags, Point client);  // also raises the context menu
     void InputMoved(Rect windowRect);                   // the user moved or resized the window
     void InputCommand(int id);                          // a menu command
+    void InputNotify(int id, Notify code);              // a notification the view detected itself
 
     // For controls: state changed / a notification to send.
     void ControlChanged(Control& control);

@@ -37,6 +37,9 @@ struct DialogTemplate {
         controls.push_back(std::move(spec));
         return controls.back();
     }
+    // Where a control starts: its own rectangle, or its grid cells (with a margin around the grid).
+    Rect PlaceOf(const ControlSpec& spec) const;
+    static constexpr int kGridMargin = 8;
     // The spec of a control, or nullptr.
     const ControlSpec* Find(int controlId) const;
     // Ids used more than once (-1 excepted); empty for a sound template.

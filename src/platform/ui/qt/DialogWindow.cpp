@@ -1,0 +1,713 @@
+#include "platform/ui/qt/DialogWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/PropertySheet.h"
+
+namespace ui::qt {
+
+namespace {
+
+constexpr int kMargin = 8;
+
+QColor ColorOf(std::uint32_t colorRef) {
+    return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
+}
+
+void ApplyColors(QWidget* widget, const std::optional<Dialog::CtlColors>& colors) {
+    if (!colors) return;
+    QPalette palette = widget->palette();
+    const QColor text = ColorOf(colors->text), back = ColorOf(colors->background);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, text);
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) palette.setColor(role, back);
+    // Frames and check marks stay visible on any background.
+    const QColor frame = back.lightness() < 128 ? QColor(110, 110, 110) : QColor(90, 90, 90);
+    for (auto role : {QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow})
+        palette.setColor(role, frame);
+    if (qobject_cast<QAbstractButton*>(widget) && back.lightness() < 64)
+        palette.setColor(QPalette::Base, QColor(50, 50, 50));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QStringList ItemTexts(const Control& control) {
+    QStringList list;
+    for (int i = 0; i < control.GetCount(); ++i) list << ToQt(control.GetLBText(i));
+    return list;
+}
+
+unsigned MouseFlags(const QMouseEvent* event) {
+    unsigned flags = 0;
+    if (event->buttons() & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (event->buttons() & Qt::RightButton) flags |= MK_RBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
+    return flags;
+}
+
+}  // namespace
+
+QString ToQt(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string FromQt(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QImage ImageOf(const gfx::Bitmap& bitmap) {
+    if (bitmap.IsNull()) return QImage();
+    return QImage(reinterpret_cast<const uchar*>(bitmap.Data()), bitmap.Width(), bitmap.Height(),
+                  static_cast<qsizetype>(bitmap.Width()) * 4, QImage::Format_RGB32);
+}
+
+// ----- ImageButton
+
+void ImageButton::Show(const Control& control) {
+    images_ = control.Images();
+    pushed_ = control.GetState();
+    setText(ToQt(control.GetWindowText()));
+    update();
+}
+
+void ImageButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const ButtonImage* image = &images_[0];
+    if ((isDown() || pushed_) && images_[1].bitmap) {
+        image = &images_[1];
+    } else if (!isEnabled() && images_[3].bitmap) {
+        image = &images_[3];
+    } else if (hasFocus() && images_[2].bitmap) {
+        image = &images_[2];
+    }
+    if (image->bitmap && !image->bitmap->IsNull()) {
+        painter.drawImage(0, 0, ImageOf(*image->bitmap));
+        return;
+    }
+    const bool down = isDown() || pushed_;
+    painter.fillRect(rect(), down ? QColor(40, 40, 40) : QColor(70, 70, 70));
+    painter.setPen(down ? QColor(20, 20, 20) : QColor(150, 150, 150));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(isEnabled() ? QColor(10, 230, 240) : QColor(120, 120, 120));
+    painter.drawText(rect().translated(down ? 1 : 0, down ? 1 : 0), Qt::AlignCenter, text());
+}
+
+void ImageButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second click of a double click is reported as a double click only, as owner-drawn buttons do.
+    if (event->button() == Qt::LeftButton && onDoubleClick) {
+        event->accept();
+        onDoubleClick();
+        return;
+    }
+    QAbstractButton::mouseDoubleClickEvent(event);
+}
+
+// ----- DialogPanel
+
+DialogPanel::DialogPanel(Dialog& dialog, QWidget* parent) : QWidget(parent), dialog_(&dialog) {
+    dialog.AttachView(this);
+    setMouseTracking(false);
+}
+
+DialogPanel::~DialogPanel() {
+    if (dialog_ && dialog_->View() == this) dialog_->AttachView(nullptr);
+}
+
+QSize DialogPanel::TemplateSize(const DialogTemplate& tmpl) {
+    if (tmpl.size.width > 0 && tmpl.size.height > 0) return QSize(tmpl.size.width, tmpl.size.height);
+    int right = 0, bottom = 0;
+    for (const auto& spec : tmpl.controls) {
+        const QRect r = PlaceOf(tmpl, spec, spec.rect);
+        right = std::max(right, r.right() + 1);
+        bottom = std::max(bottom, r.bottom() + 1);
+    }
+    return QSize(std::max(right + kMargin, 120), std::max(bottom + kMargin, 60));
+}
+
+QSize DialogPanel::ContentSize() const {
+    if (!dialog_) return size();
+    QSize size = TemplateSize(dialog_->Template());
+    for (const auto& [control, widget] : all_) {
+        const QRect r = widget->geometry();
+        size = size.expandedTo(QSize(r.right() + 1 + kMargin, r.bottom() + 1 + kMargin));
+    }
+    return size;
+}
+
+QRect DialogPanel::PlaceOf(const DialogTemplate& tmpl, const ControlSpec& spec, Rect current) {
+    const Rect r = current.IsEmpty() ? tmpl.PlaceOf(spec) : current;
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+void DialogPanel::Build() {
+    if (!dialog_) return;
+    ApplyColors(this, dialog_->OnCtlColor(0));
+    for (Control* control : dialog_->Controls()) {
+        QWidget* widget = Make(*control);
+        widget->setGeometry(PlaceOf(dialog_->Template(), control->Spec(), control->GetWindowRect()));
+        if (control->Id() != -1) ApplyColors(widget, dialog_->OnCtlColor(control->Id()));
+        all_.emplace_back(control, widget);
+        idOf_[widget] = control->Id();
+        widget->installEventFilter(this);
+        if (control->Id() != -1) byId_[control->Id()] = {control, widget};
+        Sync(*control, widget);
+        Connect(*control, widget);
+        if (control->Kind() == ControlKind::GroupBox) widget->lower();
+    }
+    resize(ContentSize());
+}
+
+QWidget* DialogPanel::Make(Control& control) {
+    const unsigned style = control.Style();
+    switch (control.Kind()) {
+        case ControlKind::Static: {
+            auto* label = new QLabel(this);
+            label->setAlignment((style & kRightAlign) ? Qt::AlignRight | Qt::AlignVCenter
+                                                      : Qt::AlignLeft | Qt::AlignVCenter);
+            return label;
+        }
+        case ControlKind::GroupBox:
+            return new QGroupBox(this);
+        case ControlKind::Edit:
+            if (style & kMultiLine) return new QPlainTextEdit(this);
+            return new QLineEdit(this);
+        case ControlKind::Spin: {
+            auto* box = new QWidget(this);
+            auto* layout = new QVBoxLayout(box);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
+            for (auto arrow : {Qt::UpArrow, Qt::DownArrow}) {
+                auto* button = new QToolButton(box);
+                button->setArrowType(arrow);
+                button->setAutoRepeat(true);
+                button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+                button->setObjectName(arrow == Qt::UpArrow ? "up" : "down");
+                layout->addWidget(button);
+            }
+            return box;
+        }
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(this);
+            return box;
+        }
+        case ControlKind::Radio: {
+            auto* radio = new QRadioButton(this);
+            radio->setAutoExclusive(false);  // the model decides which buttons are checked
+            return radio;
+        }
+        case ControlKind::Combo: {
+            auto* combo = new QComboBox(this);
+            combo->setEditable((style & kEditable) != 0);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            return combo;
+        }
+        case ControlKind::ListBox:
+            return new QListWidget(this);
+        case ControlKind::ListView: {
+            auto* tree = new QTreeWidget(this);
+            tree->setRootIsDecorated(false);
+            tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+            tree->setUniformRowHeights(true);
+            return tree;
+        }
+        case ControlKind::Slider:
+            return new QSlider((style & kVertical) ? Qt::Vertical : Qt::Horizontal, this);
+        case ControlKind::Button: {
+            auto* button = new QPushButton(this);
+            button->setAutoDefault(false);  // Enter goes to the dialog, which knows its default button
+            return button;
+        }
+        case ControlKind::BitmapButton:
+            return new ImageButton(this);
+        case ControlKind::Custom:
+            break;
+    }
+    // A custom-painted area: the dialog hands a picture.
+    class CustomArea : public QWidget {
+      public:
+        CustomArea(QWidget* parent, Dialog** dialog, int id) : QWidget(parent), dialog_(dialog), id_(id) {}
+        void paintEvent(QPaintEvent*) override {
+            QPainter painter(this);
+            painter.fillRect(rect(), Qt::black);
+            if (*dialog_)
+                if (const gfx::Bitmap* picture = (*dialog_)->OnPaintControl(id_))
+                    painter.drawImage(0, 0, ImageOf(*picture));
+        }
+
+      private:
+        Dialog** dialog_;
+        int id_;
+    };
+    return new CustomArea(this, &dialog_, control.Id());
+}
+
+void DialogPanel::Sync(Control& control, QWidget* widget) {
+    const QSignalBlocker block(widget);
+    const QString text = ToQt(control.GetWindowText());
+    switch (control.Kind()) {
+        case ControlKind::Static:
+            static_cast<QLabel*>(widget)->setText(text);
+            break;
+        case ControlKind::GroupBox:
+            static_cast<QGroupBox*>(widget)->setTitle(text);
+            break;
+        case ControlKind::Edit:
+            if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+                if (line->text() != text) line->setText(text);
+                line->setReadOnly((control.Style() & kReadOnly) != 0);
+            } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+                if (edit->toPlainText() != text) {
+                    edit->setPlainText(text);
+                    edit->moveCursor(QTextCursor::End);
+                }
+                edit->setReadOnly((control.Style() & kReadOnly) != 0);
+            }
+            break;
+        case ControlKind::CheckBox:
+        case ControlKind::Radio: {
+            auto* button = static_cast<QAbstractButton*>(widget);
+            button->setText(text);
+            button->setChecked(control.GetCheck() == BST_CHECKED);
+            break;
+        }
+        case ControlKind::Combo: {
+            auto* combo = static_cast<QComboBox*>(widget);
+            const QStringList items = ItemTexts(control);
+            QStringList shown;
+            for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+            if (shown != items) {
+                combo->clear();
+                combo->addItems(items);
+            }
+            combo->setCurrentIndex(control.GetCurSel());
+            if (combo->isEditable() && combo->currentText() != text) combo->setEditText(text);
+            break;
+        }
+        case ControlKind::ListBox: {
+            auto* list = static_cast<QListWidget*>(widget);
+            const QStringList items = ItemTexts(control);
+            QStringList shown;
+            for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+            if (shown != items) {
+                list->clear();
+                list->addItems(items);
+            }
+            list->setCurrentRow(control.GetCurSel());
+            break;
+        }
+        case ControlKind::ListView: {
+            auto* tree = static_cast<QTreeWidget*>(widget);
+            QStringList headings;
+            for (int c = 0; c < control.GetColumnCount(); ++c) headings << ToQt(control.GetColumnHeading(c));
+            tree->setColumnCount(std::max(1, control.GetColumnCount()));
+            tree->setHeaderLabels(headings);
+            for (int c = 0; c < control.GetColumnCount(); ++c)
+                tree->setColumnWidth(c, control.GetColumnWidth(c));
+            tree->clear();
+            for (int r = 0; r < control.GetItemCount(); ++r) {
+                QStringList cells;
+                for (const auto& cell : control.Row(r)) cells << ToQt(cell);
+                tree->addTopLevelItem(new QTreeWidgetItem(cells));
+            }
+            if (control.GetSelectionMark() >= 0)
+                tree->setCurrentItem(tree->topLevelItem(control.GetSelectionMark()));
+            break;
+        }
+        case ControlKind::Slider: {
+            auto* slider = static_cast<QSlider*>(widget);
+            slider->setRange(control.GetRangeLow(), control.GetRangeHigh());
+            slider->setValue(control.GetPos());
+            break;
+        }
+        case ControlKind::Button:
+            static_cast<QPushButton*>(widget)->setText(text);
+            static_cast<QPushButton*>(widget)->setDown(control.GetState());
+            break;
+        case ControlKind::BitmapButton:
+            static_cast<ImageButton*>(widget)->Show(control);
+            break;
+        case ControlKind::Spin:
+        case ControlKind::Custom:
+            widget->update();
+            break;
+    }
+    const Rect r = control.GetWindowRect();
+    if (!r.IsEmpty()) widget->setGeometry(r.left, r.top, r.Width(), r.Height());
+    widget->setEnabled(control.IsWindowEnabled());
+    widget->setVisible(control.IsWindowVisible());
+}
+
+void DialogPanel::Connect(Control& control, QWidget* widget) {
+    const int id = control.Id();
+    if (id == -1) return;
+    // Every handler first checks the dialog is still there: a modeless dialog may be gone.
+    auto resync = [this, id] {
+        if (!dialog_) return;
+        if (auto it = byId_.find(id); it != byId_.end()) Sync(*it->second.first, it->second.second);
+    };
+    switch (control.Kind()) {
+        case ControlKind::Edit:
+            if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+                connect(line, &QLineEdit::textEdited, this, [this, id, line, resync](const QString& text) {
+                    if (!dialog_) return;
+                    const Control& c = dialog_->GetDlgItem(id);
+                    const std::string typed = FromQt(text);
+                    const bool tooLong = c.GetLimitText() > 0 &&
+                                         static_cast<int>(typed.size()) > c.GetLimitText() &&
+                                         typed.size() > c.GetWindowText().size();
+                    const bool notDigits =
+                        (c.Style() & kNumber) && typed.find_first_not_of("0123456789") != std::string::npos;
+                    if (tooLong || notDigits) {
+                        QApplication::beep();
+                        const int cursor = std::max(0, line->cursorPosition() - 1);
+                        resync();
+                        line->setCursorPosition(cursor);
+                        return;
+                    }
+                    dialog_->InputText(id, typed);
+                });
+            } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+                connect(edit, &QPlainTextEdit::textChanged, this, [this, id, edit] {
+                    if (dialog_) dialog_->InputText(id, FromQt(edit->toPlainText()));
+                });
+            }
+            break;
+        case ControlKind::Spin:
+            for (auto* button : widget->findChildren<QToolButton*>()) {
+                const int step = button->objectName() == "up" ? 1 : -1;
+                connect(button, &QToolButton::clicked, this, [this, id, step] {
+                    if (dialog_) dialog_->InputSpin(id, step);
+                });
+            }
+            break;
+        case ControlKind::CheckBox:
+        case ControlKind::Radio:
+        case ControlKind::Button:
+            connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
+                    [this, id, resync] {
+                        if (!dialog_) return;
+                        dialog_->InputClick(id);
+                        resync();  // undoes the toolkit's own toggle where the model did not toggle
+                    });
+            break;
+        case ControlKind::BitmapButton: {
+            auto* button = static_cast<ImageButton*>(widget);
+            connect(button, &QAbstractButton::clicked, this, [this, id] {
+                if (dialog_) dialog_->InputClick(id);
+            });
+            button->onDoubleClick = [this, id] {
+                if (dialog_) dialog_->InputNotify(id, Notify::DoubleClicked);
+            };
+            break;
+        }
+        case ControlKind::Combo: {
+            auto* combo = static_cast<QComboBox*>(widget);
+            connect(combo, &QComboBox::activated, this, [this, id](int index) {
+                if (dialog_) dialog_->InputSelect(id, index);
+            });
+            if (combo->isEditable())
+                connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, id](const QString& text) {
+                    if (dialog_) dialog_->InputText(id, FromQt(text));
+                });
+            break;
+        }
+        case ControlKind::ListBox: {
+            auto* list = static_cast<QListWidget*>(widget);
+            connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
+                if (dialog_ && row >= 0) dialog_->InputSelect(id, row);
+            });
+            connect(list, &QListWidget::itemDoubleClicked, this, [this, id, list](QListWidgetItem* item) {
+                if (dialog_) dialog_->InputDoubleClickRow(id, list->row(item));
+            });
+            break;
+        }
+        case ControlKind::ListView: {
+            auto* tree = static_cast<QTreeWidget*>(widget);
+            connect(tree, &QTreeWidget::currentItemChanged, this, [this, id, tree](QTreeWidgetItem* item) {
+                if (dialog_ && item) dialog_->InputSelect(id, tree->indexOfTopLevelItem(item));
+            });
+            connect(tree, &QTreeWidget::itemDoubleClicked, this, [this, id, tree](QTreeWidgetItem* item) {
+                if (dialog_ && item) dialog_->InputDoubleClickRow(id, tree->indexOfTopLevelItem(item));
+            });
+            break;
+        }
+        case ControlKind::Slider:
+            connect(static_cast<QSlider*>(widget), &QSlider::valueChanged, this, [this, id](int value) {
+                if (dialog_) dialog_->InputSlide(id, value);
+            });
+            break;
+        default:
+            break;
+    }
+}
+
+void DialogPanel::ControlChanged(int id) {
+    if (auto it = byId_.find(id); it != byId_.end()) Sync(*it->second.first, it->second.second);
+}
+
+void DialogPanel::WindowChanged() {
+    if (onWindowChanged) onWindowChanged();
+}
+
+void DialogPanel::Invalidate(int controlId) {
+    if (controlId == 0) {
+        update();
+    } else if (auto it = byId_.find(controlId); it != byId_.end()) {
+        it->second.second->update();
+    }
+}
+
+void DialogPanel::FocusChanged(int id) {
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return;
+    QWidget* widget = it->second.second;
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) line->selectAll();
+}
+
+void DialogPanel::PageChanged() {
+    if (onPageChanged) onPageChanged();
+}
+
+void DialogPanel::Ended() {
+    if (onEnded) onEnded();
+}
+
+void DialogPanel::Destroyed() {
+    dialog_ = nullptr;
+    byId_.clear();
+    if (onDestroyed) onDestroyed();
+}
+
+Point DialogPanel::ClientOrigin() const {
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    return Point{origin.x(), origin.y()};
+}
+
+void DialogPanel::paintEvent(QPaintEvent*) {
+    if (!dialog_) return;
+    const gfx::Bitmap* surface = dialog_->OnPaint();
+    if (!surface) return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, ImageOf(*surface));
+}
+
+void DialogPanel::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dialog_) return;
+    const Point at{event->position().toPoint().x(), event->position().toPoint().y()};
+    if (event->button() == Qt::LeftButton) {
+        dialog_->InputLButtonUp(MouseFlags(event), at);
+    } else if (event->button() == Qt::RightButton) {
+        dialog_->InputRButtonUp(MouseFlags(event), at);  // raises the context menu too
+    }
+}
+
+void DialogPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!dialog_ || event->button() != Qt::LeftButton) return;
+    const Point at{event->position().toPoint().x(), event->position().toPoint().y()};
+    dialog_->InputLButtonDblClk(MouseFlags(event), at);
+}
+
+bool DialogPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && dialog_) {
+        auto it = idOf_.find(watched);
+        if (it != idOf_.end() && it->second != -1) {
+            const std::string tip = dialog_->OnToolTipText(it->second);
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (tip.empty()) {
+                QToolTip::hideText();
+            } else {
+                QToolTip::showText(help->globalPos(), ToQt(tip), static_cast<QWidget*>(watched));
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ----- DialogWindow
+
+DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool selfOwned)
+    : QDialog(parent), dialog_(&dialog), selfOwned_(selfOwned) {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    panel_ = new DialogPanel(dialog, this);
+    panel_->onWindowChanged = [this] { ApplyWindowState(); };
+    panel_->onPageChanged = [this] { ShowActivePage(); };
+    panel_->onEnded = [this] {
+        if (dialog_ && !dialog_->IsModeless()) done(dialog_->Result());
+    };
+    panel_->onDestroyed = [this] {
+        dialog_ = nullptr;
+        for (auto& [index, page] : pages_) page->onDestroyed = nullptr;
+        hide();
+        if (selfOwned_) deleteLater();
+    };
+}
+
+DialogWindow::~DialogWindow() = default;
+
+std::vector<DialogPanel*> DialogWindow::PagePanels() const {
+    std::vector<DialogPanel*> panels;
+    for (const auto& [index, page] : pages_) panels.push_back(page);
+    return panels;
+}
+
+void DialogWindow::Build() {
+    if (!dialog_ || built_) return;
+    built_ = true;
+    if (PropertySheet* sheet = dialog_->AsSheet()) {
+        panel_->hide();
+        tabs_ = new QTabBar(this);
+        stack_ = new QStackedWidget(this);
+        QSize pageSize(0, 0);
+        for (int i = 0; i < sheet->GetPageCount(); ++i) {
+            tabs_->addTab(ToQt(sheet->GetPage(i).TabCaption()));
+            pageSize = pageSize.expandedTo(DialogPanel::TemplateSize(sheet->GetPage(i).Template()));
+        }
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(tabs_);
+        layout->addWidget(stack_, 1);
+        stack_->setMinimumSize(pageSize);
+        connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+            if (!dialog_) return;
+            PropertySheet* s = dialog_->AsSheet();
+            if (s->GetActiveIndex() != index && !s->SetActivePage(index)) {
+                const QSignalBlocker block(tabs_);
+                tabs_->setCurrentIndex(s->GetActiveIndex());  // the page kept the focus
+            }
+        });
+        ShowActivePage();
+    } else {
+        panel_->Build();
+        const QSize content = panel_->ContentSize();
+        panel_->setMinimumSize(content);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(panel_);
+        resize(content);
+    }
+    ApplyWindowState();
+}
+
+void DialogWindow::ShowActivePage() {
+    if (!dialog_ || !stack_) return;
+    PropertySheet* sheet = dialog_->AsSheet();
+    const int index = sheet->GetActiveIndex();
+    if (index < 0) return;
+    PropertyPage& page = sheet->GetPage(index);
+    DialogPanel*& panel = pages_[index];
+    if (!panel || !panel->GetDialog()) {
+        if (panel) {
+            stack_->removeWidget(panel);
+            panel->deleteLater();
+        }
+        panel = new DialogPanel(page, stack_);
+        panel->Build();
+        stack_->addWidget(panel);
+    }
+    stack_->setCurrentWidget(panel);
+    const QSignalBlocker block(tabs_);
+    tabs_->setCurrentIndex(index);
+}
+
+void DialogWindow::ApplyWindowState() {
+    if (!dialog_) return;
+    setWindowTitle(ToQt(dialog_->GetWindowText()));
+    const Rect r = dialog_->GetWindowRect();
+    applying_ = true;
+    if (!r.IsEmpty()) {
+        setGeometry(r.left, r.top, r.Width(), r.Height());
+        panel_->setMinimumSize(0, 0);
+    }
+    if (built_) {
+        switch (dialog_->GetShowCommand()) {
+            case SW_HIDE:
+                hide();
+                break;
+            case SW_MAXIMIZE:
+                showMaximized();
+                break;
+            case SW_MINIMIZE:
+                showMinimized();
+                break;
+            default:
+                break;
+        }
+    }
+    applying_ = false;
+}
+
+void DialogWindow::ReportGeometry() {
+    if (!dialog_ || !built_ || applying_) return;
+    const QRect g = geometry();
+    dialog_->InputMoved(Rect::FromSize(g.x(), g.y(), g.width(), g.height()));
+}
+
+void DialogWindow::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    ReportGeometry();
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    ReportGeometry();
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    if (!dialog_) return QDialog::keyPressEvent(event);
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (qobject_cast<QPlainTextEdit*>(QApplication::focusWidget())) break;
+            event->accept();
+            dialog_->InputEnter();
+            return;
+        case Qt::Key_Escape:
+            event->accept();
+            dialog_->InputEscape();
+            return;
+        default:
+            break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DialogWindow::reject() {
+    if (dialog_) dialog_->InputClose();
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    // The model decides: its cancel ends the dialog, which hides or deletes this window.
+    event->ignore();
+    if (dialog_) dialog_->InputClose();
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,127 @@
+#pragma once
+// The Qt widgets of one dialog: a panel holding the controls (or the dialog's painted surface) and the
+// window around it, with tabs when the dialog is a property sheet. Widgets are made from the model's
+// controls after the dialog is created and mirror every change the model reports; the user's actions
+// go back through the dialog's Input calls, so the model alone decides what happens.
+#include <QAbstractButton>
+#include <QDialog>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+
+class QTabBar;
+class QStackedWidget;
+
+namespace gfx {
+class Bitmap;
+}
+
+namespace ui::qt {
+
+// The system's texts are bytes of a Windows code page; shown as Latin-1 they round-trip exactly.
+QString ToQt(const std::string& bytes);
+std::string FromQt(const QString& text);
+// A view of the bitmap's pixels (no copy): valid while the bitmap lives unchanged.
+QImage ImageOf(const gfx::Bitmap& bitmap);
+
+// A button showing the up image, the down image while pressed or pushed in, the disabled image when
+// disabled; its caption on a plain face when it has no image.
+class ImageButton : public QAbstractButton {
+  public:
+    explicit ImageButton(QWidget* parent) : QAbstractButton(parent) {}
+    void Show(const Control& control);
+    std::function<void()> onDoubleClick;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    std::array<ButtonImage, 4> images_;
+    bool pushed_ = false;
+};
+
+class DialogPanel : public QWidget, public DialogView {
+  public:
+    DialogPanel(Dialog& dialog, QWidget* parent);
+    ~DialogPanel() override;
+
+    void Build();
+    Dialog* GetDialog() const { return dialog_; }
+    QSize ContentSize() const;
+    int WidgetCount() const { return static_cast<int>(all_.size()); }
+
+    std::function<void()> onWindowChanged;
+    std::function<void()> onPageChanged;
+    std::function<void()> onEnded;
+    std::function<void()> onDestroyed;
+
+    void ControlChanged(int id) override;
+    void WindowChanged() override;
+    void Invalidate(int controlId) override;
+    void FocusChanged(int id) override;
+    void PageChanged() override;
+    void Ended() override;
+    void Destroyed() override;
+    Point ClientOrigin() const override;
+
+    static QSize TemplateSize(const DialogTemplate& tmpl);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* Make(Control& control);
+    void Sync(Control& control, QWidget* widget);
+    void Connect(Control& control, QWidget* widget);
+    static QRect PlaceOf(const DialogTemplate& tmpl, const ControlSpec& spec, Rect current);
+
+    Dialog* dialog_;
+    std::map<int, std::pair<Control*, QWidget*>> byId_;
+    std::vector<std::pair<Control*, QWidget*>> all_;
+    std::map<QObject*, int> idOf_;
+};
+
+class DialogWindow : public QDialog {
+  public:
+    // selfOwned: the window deletes itself when the dialog is gone (modeless windows).
+    DialogWindow(Dialog& dialog, QWidget* parent, bool selfOwned);
+    ~DialogWindow() override;
+
+    void Build();
+    DialogPanel* Panel() const { return panel_; }
+    std::vector<DialogPanel*> PagePanels() const;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  public:
+    void reject() override;
+
+  private:
+    void ApplyWindowState();
+    void ShowActivePage();
+    void ReportGeometry();
+
+    Dialog* dialog_;
+    bool selfOwned_;
+    bool built_ = false;
+    bool applying_ = false;
+    DialogPanel* panel_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    std::map<int, DialogPanel*> pages_;
+};
+
+}  // namespace ui::qt

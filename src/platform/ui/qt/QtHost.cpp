@@ -1,0 +1,244 @@
+#include "platform/ui/qt/QtHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSet>
+#include <QThread>
+#include <cstdio>
+
+#include "platform/ui/FileFilter.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/qt/DialogWindow.h"
+
+namespace ui::qt {
+
+namespace {
+
+bool OnUiThread() {
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+QWidget* ActiveParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+void FillMenu(QMenu& target, const Menu& source) {
+    for (const auto& item : source.Items()) {
+        if (item.flags & MF_SEPARATOR) {
+            target.addSeparator();
+            continue;
+        }
+        const bool usable = !(item.flags & (MF_GRAYED | MF_DISABLED));
+        if (item.popup) {
+            QMenu* sub = target.addMenu(ToQt(item.text));
+            sub->setEnabled(usable);
+            FillMenu(*sub, *item.popup);
+            continue;
+        }
+        QAction* action = target.addAction(ToQt(item.text));
+        action->setData(item.id);
+        action->setEnabled(usable);
+        if (item.flags & MF_CHECKED) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+    }
+}
+
+}  // namespace
+
+struct QtHost::Impl {
+    QObject receiver;  // lives on the user-interface thread; posted tasks run in its thread
+};
+
+QtHost::QtHost() : impl_(std::make_unique<Impl>()) {
+    EnsureApplication();
+}
+
+QtHost::~QtHost() = default;
+
+int QtHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+    const unsigned buttons = type & 0xF;
+    if (!OnUiThread()) {
+        // Boxes belong to the user-interface thread; one asked elsewhere is shown from there later and
+        // the asker gets the cautious answer.
+        Post([this, text, caption, type] { MessageBox(text, caption, type & ~0xFu); });
+        return buttons == MB_OK ? IDOK : buttons == MB_OKCANCEL ? IDCANCEL : IDNO;
+    }
+    QMessageBox box(ActiveParent());
+    box.setWindowTitle(ToQt(caption));
+    box.setText(ToQt(text));
+    switch (type & 0xF0) {
+        case MB_ICONERROR:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONWARNING:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+    }
+    switch (buttons) {
+        case MB_OKCANCEL:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MB_YESNOCANCEL:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        case MB_YESNO:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+    }
+    switch (box.exec()) {
+        case QMessageBox::Ok:
+            return IDOK;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        default:
+            return buttons == MB_YESNO ? IDNO : buttons == MB_OK ? IDOK : IDCANCEL;
+    }
+}
+
+void QtHost::Beep(unsigned) {
+    if (OnUiThread()) {
+        QApplication::beep();
+    } else {
+        Post([] { QApplication::beep(); });
+    }
+}
+
+void QtHost::Post(std::function<void()> task) {
+    QMetaObject::invokeMethod(
+        &impl_->receiver, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+}
+
+std::optional<std::string> QtHost::FileDialog(const FileDialogRequest& request) {
+    QFileDialog dialog(ActiveParent());
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(request.open && (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                           : QFileDialog::AnyFile);
+    if (!request.open && !(request.flags & OFN_OVERWRITEPROMPT))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    QStringList filters;
+    for (const auto& entry : FileFilterList(request.filter)) filters << ToQt(entry);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!request.defaultExt.empty()) dialog.setDefaultSuffix(ToQt(request.defaultExt));
+    dialog.setDirectory(request.initialDir.empty() ? QDir::currentPath()
+                                                   : QFile::decodeName(request.initialDir.c_str()));
+    if (!request.fileName.empty()) dialog.selectFile(QFile::decodeName(request.fileName.c_str()));
+    if (!request.title.empty()) dialog.setWindowTitle(ToQt(request.title));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QByteArray path = QFile::encodeName(dialog.selectedFiles().first());
+    return std::string(path.constData(), static_cast<std::size_t>(path.size()));
+}
+
+int QtHost::RunModal(Dialog& dialog) {
+    DialogWindow window(dialog, ActiveParent(), false);
+    dialog.Create();
+    if (dialog.IsWindow() && !dialog.IsEnded()) {
+        window.Build();
+        window.exec();
+    }
+    if (!dialog.IsEnded()) dialog.EndDialog(IDCANCEL);
+    const int result = dialog.Result();
+    dialog.DestroyWindow();
+    return result;
+}
+
+void QtHost::ShowModeless(Dialog& dialog) {
+    QPointer<DialogWindow> window = new DialogWindow(dialog, ActiveParent(), true);
+    dialog.Create();
+    if (!window) return;  // closed (and gone) during its own start
+    if (!dialog.IsWindow()) {
+        window->deleteLater();
+        return;
+    }
+    window->Build();
+    window->show();
+}
+
+int QtHost::TrackPopupMenu(const Menu& menu, Point screen, Dialog&) {
+    QMenu popup(ActiveParent());
+    FillMenu(popup, menu);
+    QAction* chosen = popup.exec(QPoint(screen.x, screen.y));
+    return chosen && chosen->data().isValid() ? chosen->data().toInt() : 0;
+}
+
+bool EnsureApplication() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        return qobject_cast<QApplication*>(app) != nullptr;
+    static int argc = 1;
+    static char name[] = "tavix";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives for the rest of the process
+    return true;
+}
+
+int RunApplication(int argc, char** argv, const std::function<int(QtHost&)>& body) {
+    QApplication app(argc, argv);
+    QtHost host;
+    return body(host);
+}
+
+GrabResult GrabDialog(Dialog& dialog, const std::string& pngStem) {
+    GrabResult result;
+    if (!EnsureApplication()) return result;
+    if (!dialog.IsWindow()) dialog.Create();
+    if (!dialog.IsWindow()) return result;
+    DialogWindow window(dialog, nullptr, false);
+    window.Build();
+    window.show();
+    QApplication::processEvents();
+    auto grabOne = [&](const std::string& file) {
+        QApplication::processEvents();
+        const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        result.width = image.width();
+        result.height = image.height();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+        result.distinctColours = static_cast<int>(colours.size());
+        result.picture = gfx::Bitmap(image.width(), image.height());
+        for (int y = 0; y < image.height() && !result.picture.IsNull(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) result.picture.Set(x, y, 0xFF000000u | row[x]);
+        }
+        if (image.save(QFile::decodeName(file.c_str()), "PNG")) result.files.push_back(file);
+    };
+    if (PropertySheet* sheet = dialog.AsSheet()) {
+        for (int i = 0; i < sheet->GetPageCount(); ++i) {
+            sheet->SetActivePage(i);
+            grabOne(pngStem + "-" + std::to_string(i) + ".png");
+        }
+    } else {
+        grabOne(pngStem + ".png");
+    }
+    result.widgets = window.Panel()->WidgetCount();
+    for (DialogPanel* page : window.PagePanels()) result.widgets += page->WidgetCount();
+    window.hide();
+    dialog.AttachView(nullptr);
+    if (PropertySheet* sheet = dialog.AsSheet())
+        for (int i = 0; i < sheet->GetPageCount(); ++i) sheet->GetPage(i).AttachView(nullptr);
+    result.ok = !result.files.empty();
+    return result;
+}
+
+}  // namespace ui::qt

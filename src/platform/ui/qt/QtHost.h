@@ -1,0 +1,55 @@
+#pragma once
+// The desktop host: Qt widgets show the dialogs, boxes, file dialogs and menus of ui::Host. Create it
+// on the user-interface thread after the application object (or through RunApplication); Post may be
+// called from any thread and runs the task through the Qt event loop.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/Host.h"
+
+namespace ui::qt {
+
+class QtHost : public Host {
+  public:
+    QtHost();
+    ~QtHost() override;
+
+    int MessageBox(const std::string& text, const std::string& caption, unsigned type = MB_OK) override;
+    void Beep(unsigned type) override;
+    void Post(std::function<void()> task) override;
+    std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+    int RunModal(Dialog& dialog) override;
+    void ShowModeless(Dialog& dialog) override;
+    int TrackPopupMenu(const Menu& menu, Point screen, Dialog& owner) override;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Makes the widget application when none exists yet. False when a non-widget application already runs
+// (then no window can be shown in this process).
+bool EnsureApplication();
+
+// Makes the application, a QtHost, and runs body with it: the program's main dialog is then run
+// modally inside body (its modal loop is the program's event loop). Returns body's result.
+int RunApplication(int argc, char** argv, const std::function<int(QtHost&)>& body);
+
+// Builds the window of a dialog (made with Create() if it is not yet), shows it without a modal loop
+// and saves a picture of it: "<stem>.png", or "<stem>-<n>.png" for each page of a property sheet
+// (each page is activated in turn). For people checking the look, and for the smoke test.
+struct GrabResult {
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    int widgets = 0;          // widgets made for the dialog's controls (pages included)
+    int distinctColours = 0;  // of the last picture: 1 means nothing was drawn
+    std::vector<std::string> files;
+    gfx::Bitmap picture;  // the last picture
+};
+GrabResult GrabDialog(Dialog& dialog, const std::string& pngStem);
+
+}  // namespace ui::qt

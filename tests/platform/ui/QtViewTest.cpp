@@ -1,0 +1,149 @@
+// The Qt view, offscreen: every template is built and grabbed, and the host's modal loop and posting
+// work through the Qt event loop.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "app/AboutDlg.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/BitmapButton.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/qt/QtHost.h"
+
+namespace {
+
+using ui::ControlKind;
+
+ui::DialogTemplate EveryKindTemplate() {
+    ui::DialogTemplate t(900, "Every kind");
+    t.Add(ControlKind::GroupBox, -1, "Values").At(0, 0, 3, 3);
+    t.Add(ControlKind::Static, 10, "Low").At(1, 0).Style(ui::kRightAlign);
+    t.Add(ControlKind::Edit, 11, "40").At(1, 1).MaxChars(3);
+    t.Add(ControlKind::Spin, 12).Buddy(11).Range(0, 255).Place(ui::Rect::FromSize(190, 34, 16, 22));
+    t.Add(ControlKind::CheckBox, 13, "Invert").At(2, 1).Style(ui::kAutoCheck);
+    t.Add(ControlKind::Radio, 14, "Analog").At(3, 0).Style(ui::kAutoCheck | ui::kGroup);
+    t.Add(ControlKind::Radio, 15, "NEMA").At(3, 1).Style(ui::kAutoCheck);
+    t.Add(ControlKind::Combo, 16).At(4, 0, 1, 2).Items({"Disable", "Flash", "Beep"});
+    t.Add(ControlKind::Combo, 17, "USB1").At(4, 2).Style(ui::kEditable).Items({"USB1", "USB2"});
+    t.Add(ControlKind::ListBox, 18).At(5, 0, 3, 2).Items({"COM1", "COM3"});
+    t.Add(ControlKind::ListView, 19).At(5, 2, 3, 2).Column("Name", 60).Column("Value", 40);
+    t.Add(ControlKind::Slider, 20).At(8, 0, 1, 2).Range(0, 100);
+    t.Add(ControlKind::Button, 21, "OPEN").At(8, 2).Tip("Open a file");
+    t.Add(ControlKind::BitmapButton, 22, "PREFOK").At(8, 3);
+    t.Add(ControlKind::Custom, 23).At(9, 0, 2, 2);
+    t.Add(ControlKind::Button, ui::IDOK, "OK").At(11, 3).Style(ui::kDefault);
+    return t;
+}
+
+class EveryKind : public ui::Dialog {
+  public:
+    explicit EveryKind(ui::Host& host)
+        : ui::Dialog(host, EveryKindTemplate()), preview(100, 40, 0xFF204060u) {}
+    bool OnInitDialog() override {
+        ui::Dialog::OnInitDialog();
+        GetDlgItem(19).SetItemText(GetDlgItem(19).InsertItem(0, "Temp"), 1, "72");
+        ui::BitmapButton ok;
+        ok.AutoLoad(22, *this);
+        return true;
+    }
+    std::optional<CtlColors> OnCtlColor(int) override { return CtlColors{0xF0E60A, 0}; }
+    const gfx::Bitmap* OnPaintControl(int) override { return &preview; }
+    gfx::Bitmap preview;
+};
+
+// A main window: its own painted surface with buttons at absolute places.
+class Surface : public ui::Dialog {
+  public:
+    explicit Surface(ui::Host& host) : ui::Dialog(host, Template()), backBuffer(300, 200, 0xFF00FF00u) {}
+    static ui::DialogTemplate Template() {
+        ui::DialogTemplate t(102, "::disconnected");
+        t.size = {300, 200};
+        t.Add(ControlKind::BitmapButton, 1002, "PAGE").Place(ui::Rect::FromSize(260, 10, 32, 32));
+        return t;
+    }
+    bool OnInitDialog() override {
+        page.AutoLoad(1002, *this);
+        return ui::Dialog::OnInitDialog();
+    }
+    const gfx::Bitmap* OnPaint() override { return &backBuffer; }
+    gfx::Bitmap backBuffer;
+    ui::BitmapButton page;
+};
+
+struct QtView : ::testing::Test {
+    void SetUp() override {
+        if (!ui::qt::EnsureApplication()) GTEST_SKIP() << "a non-widget application runs in this process";
+        dir = std::filesystem::path(TAVIX_BUILD_DIR) / "dialog-pictures";
+        std::filesystem::create_directories(dir);
+        ui::SetButtonImageLoader([](const std::string& name) -> std::optional<ui::ButtonImage> {
+            if (name.back() == 'F' || name.back() == 'X') return std::nullopt;  // up and down only
+            auto bitmap =
+                std::make_shared<gfx::Bitmap>(32, 32, name.back() == 'U' ? 0xFFFF0000u : 0xFF0000FFu);
+            return ui::ButtonImage{bitmap, 32, 32, name};
+        });
+    }
+    void TearDown() override { ui::SetButtonImageLoader(nullptr); }
+    std::string Stem(const std::string& name) const { return (dir / name).string(); }
+    std::filesystem::path dir;
+};
+
+TEST_F(QtView, EveryTemplateBuildsAndDraws) {
+    ui::qt::QtHost host;
+    {
+        CAboutDlg about(host);
+        const auto grab = ui::qt::GrabDialog(about, Stem("about"));
+        ASSERT_TRUE(grab.ok);
+        EXPECT_EQ(grab.widgets, 9);
+        EXPECT_GT(grab.distinctColours, 2);
+        about.DestroyWindow();
+    }
+    {
+        EveryKind dialog(host);
+        const auto grab = ui::qt::GrabDialog(dialog, Stem("every-kind"));
+        ASSERT_TRUE(grab.ok);
+        EXPECT_EQ(grab.widgets, static_cast<int>(EveryKindTemplate().controls.size()));
+        EXPECT_GT(grab.distinctColours, 4);
+        dialog.DestroyWindow();
+    }
+    {
+        Surface main(host);
+        const auto grab = ui::qt::GrabDialog(main, Stem("surface"));
+        ASSERT_TRUE(grab.ok);
+        EXPECT_EQ(grab.picture.At(10, 10), 0xFF00FF00u);   // the back buffer
+        EXPECT_EQ(grab.picture.At(270, 20), 0xFFFF0000u);  // the button's up image at its place
+        main.DestroyWindow();
+    }
+}
+
+TEST_F(QtView, SheetPagesAreGrabbedEach) {
+    ui::qt::QtHost host;
+    ui::PropertySheet sheet(host, "Tavix Preferences");
+    ui::PropertyPage first(host, EveryKindTemplate()), second(host, AboutDlgTemplate());
+    sheet.AddPage(first);
+    sheet.AddPage(second);
+    const auto grab = ui::qt::GrabDialog(sheet, Stem("sheet"));
+    ASSERT_EQ(grab.files.size(), 2u);
+    EXPECT_TRUE(second.IsWindow());
+    sheet.DestroyWindow();
+    EXPECT_FALSE(first.IsWindow());
+}
+
+TEST_F(QtView, PostedWorkEndsAModalDialogFromAnotherThread) {
+    ui::qt::QtHost host;
+    CAboutDlg about(host);
+    std::atomic<bool> initialised{false};
+    std::thread worker([&] {
+        host.Post([&] {
+            initialised = about.IsWindow();
+            about.EndDialog(7);
+        });
+    });
+    EXPECT_EQ(about.DoModal(), 7);
+    worker.join();
+    EXPECT_TRUE(initialised);
+    EXPECT_FALSE(about.IsWindow());
+}
+
+}  // namespace
