@@ -1,7 +1,12 @@
-// Tavix: starts the application object and runs its main window.
-#include <cstdio>
+// Tavix: makes the desktop application and runs the application object, whose main window's modal loop
+// is the program's event loop.
+#include "app/TavixApp.h"
+#include "platform/ui/qt/QtHost.h"
 
-int main(int, char**) {
-    std::puts("tavix: the main window arrives with the start-up work");
-    return 0;
+int main(int argc, char** argv) {
+    return ui::qt::RunApplication(argc, argv, [](ui::qt::QtHost& host) {
+        CTavixApp app(host);
+        app.InitInstance();
+        return 0;
+    });
 }

@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "app/MainWindow.h"
 #include "app/TavixApp.h"
+#include "platform/ui/qt/QtHost.h"
 
 namespace {
 
@@ -95,6 +96,34 @@ TEST(MainWindow, ReaderPostsReachTheWindowAndLateOnesFindItGone) {
         EXPECT_EQ(dlg.m_pMainView, nullptr);
     }
     EXPECT_EQ(host.RunPosted(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The main window through the desktop view (offscreen): it builds from its template, starts on the demo
+// project and shows a picture.
+TEST(MainWindow, ShowsOnTheDesktopView) {
+    KeepCurrentDirectory keep;
+    TempDir config, project;
+    const std::string demo = std::string(TAVIX_FIXTURES) + "/../../examples/demo";
+    ASSERT_EQ(std::system(("cp -r '" + demo + "/.' '" + project.Path() + "/'").c_str()), 0);
+    io::SettingsStore::OpenFile(config.File("tavix.ini"))
+        ->WriteString("ProjectFilePath", project.File("demo.zrp"));
+    ASSERT_TRUE(ui::qt::EnsureApplication());
+    ui::qt::QtHost host;
+    CData_ViewerDlg dlg{host};
+    dlg.m_strSettingsPath = config.File("tavix.ini");
+    CMainWindow window(dlg);
+    ASSERT_TRUE(window.Create());
+    const auto grab = ui::qt::GrabDialog(window, config.File("main"));
+    EXPECT_TRUE(grab.ok);
+    EXPECT_GT(grab.widgets, 20);
+    EXPECT_GT(grab.distinctColours, 1);
+    EXPECT_EQ(window.GetWindowText(), "::disconnected");
+    window.DestroyWindow();
+    EXPECT_EQ(dlg.m_pMainView, nullptr);
 }
 
 }  // namespace
