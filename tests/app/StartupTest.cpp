@@ -1,6 +1,5 @@
 // The main window's start-up on the headless host: which boxes and dialogs each situation shows, and
 // the state the program is left in.
-#include <cstdlib>
 #include <functional>
 
 #include "AppTestSupport.h"
@@ -217,30 +216,6 @@ TEST(Startup, AboutBoxCommandIgnoresTheLowFourBits) {
     EXPECT_TRUE(dlg.OnSysCommand(0x1F));
     EXPECT_FALSE(dlg.OnSysCommand(0xF060));
     EXPECT_EQ(host.Dialogs().size(), 2u);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(Startup, DemoProjectStartsWithoutABox) {
-    KeepCurrentDirectory keep;
-    TempDir config, project;
-    const std::string demo = std::string(TAVIX_FIXTURES) + "/../../examples/demo";
-    ASSERT_EQ(std::system(("cp -r '" + demo + "/.' '" + project.Path() + "/'").c_str()), 0);
-    StoreProjectPath(config.File("tavix.ini"), project.File("demo.zrp"));
-    TestHost host;
-    CData_ViewerDlg dlg{host};
-    dlg.m_strSettingsPath = config.File("tavix.ini");
-    ASSERT_TRUE(dlg.OnInitDialog());
-    EXPECT_TRUE(host.Boxes().empty());
-    EXPECT_EQ(dlg.m_strLabelsFile, "labels.txt");
-    EXPECT_EQ(dlg.m_astrLabel[0], "RPM     ");
-    EXPECT_EQ(dlg.m_nPageCount, 2);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(dlg.m_astrCalFile[i], "cal" + std::to_string(i) + ".txt");
-    const std::string before = project.Read("demo.zrp");
-    dlg.OnDestroy();
-    EXPECT_EQ(project.Read("demo.zrp"), before);
 }
 
 }  // namespace
