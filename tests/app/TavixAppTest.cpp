@@ -1,9 +1,8 @@
-#include <cstdlib>
-
 #include "AppTestSupport.h"
 #include "app/MainWindow.h"
 #include "app/TavixApp.h"
 #include "platform/ui/qt/QtHost.h"
+#include "support/DemoProject.h"
 
 namespace {
 
@@ -25,8 +24,7 @@ TEST(TavixApp, NoProjectFolderEndsBeforeTheWindowShowsAndStillWritesSettings) {
 TEST(TavixApp, WindowRunsWithItsCommandsAndSavesAtClose) {
     KeepCurrentDirectory keep;
     TempDir config, project;
-    const std::string demo = std::string(TAVIX_FIXTURES) + "/../../examples/demo";
-    ASSERT_EQ(std::system(("cp -r '" + demo + "/.' '" + project.Path() + "/'").c_str()), 0);
+    ASSERT_TRUE(CopyDemoProject(project.Path()));
     {
         auto store = io::SettingsStore::OpenFile(config.File("tavix.ini"));
         store->WriteString("ProjectFilePath", project.File("demo.zrp"));
@@ -70,8 +68,7 @@ namespace {
 TEST(MainWindow, ReaderPostsReachTheWindowAndLateOnesFindItGone) {
     KeepCurrentDirectory keep;
     TempDir config, project;
-    const std::string demo = std::string(TAVIX_FIXTURES) + "/../../examples/demo";
-    ASSERT_EQ(std::system(("cp -r '" + demo + "/.' '" + project.Path() + "/'").c_str()), 0);
+    ASSERT_TRUE(CopyDemoProject(project.Path()));
     io::SettingsStore::OpenFile(config.File("tavix.ini"))
         ->WriteString("ProjectFilePath", project.File("demo.zrp"));
     TestHost host;
@@ -107,8 +104,7 @@ namespace {
 TEST(MainWindow, ShowsOnTheDesktopView) {
     KeepCurrentDirectory keep;
     TempDir config, project;
-    const std::string demo = std::string(TAVIX_FIXTURES) + "/../../examples/demo";
-    ASSERT_EQ(std::system(("cp -r '" + demo + "/.' '" + project.Path() + "/'").c_str()), 0);
+    ASSERT_TRUE(CopyDemoProject(project.Path()));
     io::SettingsStore::OpenFile(config.File("tavix.ini"))
         ->WriteString("ProjectFilePath", project.File("demo.zrp"));
     ASSERT_TRUE(ui::qt::EnsureApplication());

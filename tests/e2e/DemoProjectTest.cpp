@@ -12,6 +12,7 @@
 #include "app/CData_ViewerDlg.h"
 #include "platform/io/SettingsStore.h"
 #include "platform/io/TextFile.h"
+#include "support/DemoProject.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -19,9 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDemoDir = std::string(TAVIX_FIXTURES) + "/../../examples/demo";
-const std::string kMakeDemo = std::string(TAVIX_BUILD_DIR) + "/tools/make-demo/make-demo";
-const std::string kThemeArt = std::string(TAVIX_BUILD_DIR) + "/tools/theme-art/theme-art";
+const std::string kDemoDir = DemoProjectSource();
 
 struct KeepCurrentDirectory {
     std::string dir = fs::current_path().string();
@@ -38,7 +37,7 @@ std::string Bytes(const std::string& path) {
 
 TEST(DemoProject, CommittedFilesAreWhatMakeDemoWrites) {
     TempDir out;
-    ASSERT_EQ(RunQuietly("'" + kMakeDemo + "' '" + out.Path() + "'"), 0);
+    ASSERT_EQ(RunQuietly("'" + ToolPath("make-demo") + "' '" + out.Path() + "'"), 0);
     int files = 0;
     for (const auto& entry : fs::directory_iterator(out.Path())) {
         const std::string name = entry.path().filename().string();
@@ -58,11 +57,7 @@ struct DemoCopy {
     CData_ViewerDlg dlg{host};
 
     DemoCopy() {
-        fs::copy(kDemoDir, project.Path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        EXPECT_EQ(RunQuietly("QT_QPA_PLATFORM=offscreen '" + kThemeArt + "' --tint '" +
-                             project.File("theme.txt") + "'"),
-                  0);
+        EXPECT_TRUE(CopyDemoProject(project.Path()));
         io::SettingsStore::OpenFile(config.File("tavix.ini"))
             ->WriteString("ProjectFilePath", project.File("demo.zrp"));
         dlg.m_strSettingsPath = config.File("tavix.ini");
