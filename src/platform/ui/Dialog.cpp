@@ -183,6 +183,10 @@ void Dialog::OnEscapeKey() {
     OnCommand(IDCANCEL);
 }
 
+bool Dialog::OnKeyDown(unsigned virtualKey) {
+    return virtualKey == VK_F1 && OnCommand(kAboutCommand);
+}
+
 bool Dialog::ClickDefaults(int id) {
     if (id == IDOK) {
         OnOK();
@@ -334,6 +338,10 @@ void Dialog::Invalidate(int controlId) {
     if (view_) view_->Invalidate(controlId);
 }
 
+void Dialog::UpdateWindow() {
+    if (view_) view_->PaintNow();
+}
+
 int Dialog::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
     return host_.MessageBox(text, caption.empty() ? std::string("Error") : caption, type);
 }
@@ -476,6 +484,11 @@ void Dialog::InputEscape() {
 
 void Dialog::InputClose() {
     InputEscape();
+}
+
+void Dialog::InputKey(unsigned virtualKey) {
+    Guard guard(*this);
+    OnKeyDown(virtualKey);
 }
 
 void Dialog::InputLButtonUp(unsigned flags, Point client) {

@@ -54,6 +54,10 @@ constexpr Notify Command = Notify::Clicked;
 enum : unsigned { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8 };
 // ShowWindow commands for the dialog window.
 enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_MAXIMIZE = 3, SW_SHOW = 5, SW_MINIMIZE = 6, SW_RESTORE = 9 };
+// Function keys as the dialogs see them (VK_F1 + n - 1 for Fn).
+enum : unsigned { VK_F1 = 0x70, VK_F12 = 0x7B };
+// The command F1 raises: the About item of the window menu, which the desktop here cannot extend.
+constexpr int kAboutCommand = 16;
 // TrackPopupMenu flags.
 enum : unsigned { TPM_LEFTALIGN = 0x0, TPM_RIGHTBUTTON = 0x2, TPM_RETURNCMD = 0x100 };
 
@@ -65,6 +69,7 @@ class DialogView {
     virtual void WindowChanged() = 0;            // title, place, size or show state of the window
     virtual void Invalidate(int controlId) = 0;  // repaint: 0 the window's surface, else a custom control
     virtual void FocusChanged(int id) = 0;
+    virtual void PaintNow() {}     // paint what is invalid before returning
     virtual void PageChanged() {}  // a property sheet activated another page
     virtual void Ended() = 0;      // EndDialog: a modal loop stops
     virtual void Destroyed() = 0;  // the dialog is gone: drop every reference to it
@@ -129,6 +134,8 @@ class Dialog {
     // Keys: Enter and Escape as the dialog treats them.
     virtual void OnEnterKey();
     virtual void OnEscapeKey();
+    // A function key no control took. The base turns F1 into kAboutCommand; true when handled.
+    virtual bool OnKeyDown(unsigned virtualKey);
     // A command: menu choice or button click without a map entry. Returns true when handled.
     virtual bool OnCommand(int id);
     virtual PropertySheet* AsSheet() { return nullptr; }
@@ -177,6 +184,9 @@ class Dialog {
     // Repaint the surface (controlId 0) or a custom control. Safe only on the user-interface thread;
     // workers post it.
     void Invalidate(int controlId = 0);
+    // Paints what is invalid now, before returning: work that holds the user-interface thread (flash
+    // progress) shows its steps this way.
+    void UpdateWindow();
     void EnableToolTips(bool enable = true) { toolTips_ = enable; }
     bool ToolTipsEnabled() const { return toolTips_; }
     // The dialog's own message box (through the host).
@@ -199,6 +209,7 @@ class Dialog {
     void InputEnter();
     void InputEscape();
     void InputClose();  // the window's close button
+    void InputKey(unsigned virtualKey);
     void InputLButtonUp(unsigned flags, Point client);
     void InputLButtonDblClk(unsigned flags, Point client);
     void InputRButtonUp(unsigned flags, Point client);  // also raises the context menu

@@ -305,6 +305,20 @@ TEST(Dialog, ModalEndings) {
     EXPECT_EQ(shown[1].result, ui::IDCANCEL);
 }
 
+TEST(Dialog, NestedModalDialogsTakeTheNextScripts) {
+    TestHost host;
+    SampleDialog outer(host), inner(host);
+    outer.On(kPlain, ui::Notify::Clicked, [&] { outer.SetDlgItemInt(kValue, inner.DoModal()); });
+    host.ScriptNextDialog([](ui::DialogDriver& d) {
+        EXPECT_TRUE(d.Click(kPlain));
+        EXPECT_EQ(d.Text(kValue), "2");
+        d.Click(ui::IDOK);  // Enter would click the focused button again
+    });
+    host.ScriptNextDialog([](ui::DialogDriver& d) { d.Escape(); });
+    EXPECT_EQ(outer.DoModal(), ui::IDOK);
+    EXPECT_EQ(outer.value, 2);
+}
+
 TEST(Dialog, UnscriptedOrLeftOpenDialogIsReportedAndCancelled) {
     ui::ScriptedHost host;
     std::vector<std::string> problems;

@@ -56,6 +56,11 @@ TEST(Menu, TrackingDispatchesTheChosenCommand) {
     host.ChooseNextMenuCommand(0);
     EXPECT_EQ(owner.TrackPopupMenu(menu, 0, {0, 0}), 0);
     EXPECT_EQ(ran, (std::vector<int>{32790}));
+    // F1 raises the About command, which stands in for the window menu's item.
+    bool about = false;
+    owner.On(ui::kAboutCommand, ui::Command, [&] { about = true; });
+    ui::DialogDriver(owner).PressKey(ui::VK_F1);
+    EXPECT_TRUE(about);
     auto shown = host.Menus();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].at, (ui::Point{40, 50}));

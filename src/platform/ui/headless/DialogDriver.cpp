@@ -179,6 +179,10 @@ void DialogDriver::Close() {
     if (dialog_.IsWindow() && !dialog_.IsEnded()) dialog_.InputClose();
 }
 
+void DialogDriver::PressKey(unsigned virtualKey) {
+    if (dialog_.IsWindow() && !dialog_.IsEnded()) dialog_.InputKey(virtualKey);
+}
+
 void DialogDriver::LeftClickAt(Point client) {
     dialog_.InputLButtonUp(0, client);
 }

@@ -34,7 +34,8 @@ class DialogDriver {
     bool SelectTab(const std::string& caption);
     void Enter();
     void Escape();
-    void Close();  // the window's close button
+    void Close();                        // the window's close button
+    void PressKey(unsigned virtualKey);  // a function key (VK_F1 ...)
 
     // Mouse on the window's own surface, in client pixels.
     void LeftClickAt(Point client);

@@ -695,6 +695,11 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
             dialog_->InputEscape();
             return;
         default:
+            if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12) {
+                event->accept();
+                dialog_->InputKey(VK_F1 + static_cast<unsigned>(event->key() - Qt::Key_F1));
+                return;
+            }
             break;
     }
     QDialog::keyPressEvent(event);

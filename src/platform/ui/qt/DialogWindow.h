@@ -65,6 +65,7 @@ class DialogPanel : public QWidget, public DialogView {
     void WindowChanged() override;
     void Invalidate(int controlId) override;
     void FocusChanged(int id) override;
+    void PaintNow() override { repaint(); }
     void PageChanged() override;
     void Ended() override;
     void Destroyed() override;
