@@ -39,7 +39,7 @@ TEST(TavixApp, WindowRunsWithItsCommandsAndSavesAtClose) {
             host.AnswerNext(ui::IDNO);
             host.AnswerNext(ui::IDNO);
             EXPECT_TRUE(d.Click(1007));  // SAVE asks its two questions
-            window.InputCommand(16);     // F1: the About box
+            d.PressKey(ui::VK_F1);       // the About box
             EXPECT_TRUE(d.Click(ui::IDOK));
         },
         102);
