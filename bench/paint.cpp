@@ -1,0 +1,59 @@
+// The painter on a page of 16 gauges: one reset paint and one values-only paint per layout and zoom.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "app/CData_ViewerDlg.h"
+#include "display/DemoPage.h"
+#include "platform/gfx/GuiApp.h"
+#include "platform/ui/headless/ScriptedHost.h"
+#include "resources/BuiltinArt.h"
+
+namespace {
+
+struct Dashboard {
+    ui::ScriptedHost host;
+    CData_ViewerDlg dlg{host};
+    Dashboard(int layout, int zoom) {
+        static const bool ready = [] {
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            gfx::EnsureGuiApp();
+            resources::InstallBuiltinImages();
+            return true;
+        }();
+        (void)ready;
+        dlg.m_nDisplayType = layout;
+        dlg.m_nDisplayScale = zoom;
+        dlg.SetDefaultGaugeStyles();
+        display::FillEmptySectionsWithGrids(dlg.m_anThemeCellX, dlg.m_anThemeCellY);
+        dlg.CreateGaugeGraphics();
+        dlg.ApplyDisplayType(layout);
+    }
+};
+
+void Paint(benchmark::State& state, bool full) {
+    const int layout = static_cast<int>(state.range(0)), zoom = static_cast<int>(state.range(1));
+    Dashboard d(layout, zoom);
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        display::FillDemoPage(d.dlg, layout, ++step);
+        d.dlg.m_bFullRedraw = full ? 1 : 0;
+        state.ResumeTiming();
+        d.dlg.OnPaint();
+    }
+}
+
+void BM_FullRedraw(benchmark::State& state) { Paint(state, true); }
+void BM_ValuesOnly(benchmark::State& state) { Paint(state, false); }
+
+void Layouts(benchmark::internal::Benchmark* b) {
+    for (int layout = 0; layout <= 14; ++layout)
+        for (int zoom : {100, 150}) b->Args({layout, zoom});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FullRedraw)->Apply(Layouts);
+BENCHMARK(BM_ValuesOnly)->Apply(Layouts);
