@@ -41,10 +41,8 @@ void FillDemoPage(CData_ViewerDlg& dlg, int layout, int step) {
         case 1:
             for (int s = 0; s < 16; ++s) page[s] = {Data, s};
             break;
-        case 2:
-            page = {{{LargeRamp, 0}, {Dial, 2}, {Dial, 3}, {BarText, 4}, {LargeText, 8}, {SmallText, 12},
-                     {SmallText, 13}, {Data, 16}, {HugeText, 5}, {Bargraph, 20}, {SmallText, 14}, {SmallText, 15},
-                     {Dial, 10}, {Data, 17}, {SmallText, 18}, {SmallText, 19}}};
+        case 2:  // the built-in cells of layout 2 are a 4 x 4 grid of 180 x 60
+            for (int s = 0; s < 16; ++s) page[s] = {SmallText, s};
             break;
         case 4:
         case 8:
