@@ -44,8 +44,12 @@ void Paint(benchmark::State& state, bool full) {
     }
 }
 
-void BM_FullRedraw(benchmark::State& state) { Paint(state, true); }
-void BM_ValuesOnly(benchmark::State& state) { Paint(state, false); }
+void BM_FullRedraw(benchmark::State& state) {
+    Paint(state, true);
+}
+void BM_ValuesOnly(benchmark::State& state) {
+    Paint(state, false);
+}
 
 void Layouts(benchmark::internal::Benchmark* b) {
     for (int layout = 0; layout <= 14; ++layout)

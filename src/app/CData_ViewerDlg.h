@@ -21,6 +21,7 @@
 #include "app/GaugeStyle.h"
 #include "app/GaugeMenus.h"
 #include "app/Settings.h"
+#include "display/GfxPaintTarget.h"
 #include "display/LayoutGeometry.h"
 #include "display/Painter.h"
 #include "platform/gfx/Bitmap.h"
@@ -391,6 +392,7 @@ public:
     display::LayoutGeometry m_layout;  // the layout last applied
     gfx::Bitmap m_bmpBackBuffer;       // the canvas (selected into m_aMemDC[kBackBufferDC])
     gfx::Bitmap m_bmpWindow;           // what the window shows
+    display::PaintCache m_paintCache;  // scaled frames and the window copy's state between paints
 
     int ApplyDisplayType(int layout);
     void RefreshPageDisplay();

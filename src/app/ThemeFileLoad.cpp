@@ -102,4 +102,5 @@ void CData_ViewerDlg::CreateGaugeGraphics() {
         m_aMemDC[dc].SelectBitmap(slot >= 0 ? &m_aBitmap[slot] : nullptr);
     }
     m_aMemDC[kBackBufferDC].SelectBitmap(&m_bmpBackBuffer);
+    m_paintCache.StripsReplaced();
 }

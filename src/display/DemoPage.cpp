@@ -13,15 +13,17 @@ struct GridSpec {
 constexpr GridSpec kGrids[] = {{6, 6, 8, 105, 125}, {8, 4, 12, 150, 85}, {10, 4, 12, 150, 75}};
 
 // Kinds per layout family, largest first so smaller gauges are drawn over them.
-constexpr int kWideKinds[] = {GaugeKind::LargeRamp, GaugeKind::Dial,     GaugeKind::BarText, GaugeKind::HugeText,
-                              GaugeKind::LargeText, GaugeKind::Bargraph, GaugeKind::Data,    GaugeKind::SmallText};
+constexpr int kWideKinds[] = {GaugeKind::LargeRamp, GaugeKind::Dial,      GaugeKind::BarText,
+                              GaugeKind::HugeText,  GaugeKind::LargeText, GaugeKind::Bargraph,
+                              GaugeKind::Data,      GaugeKind::SmallText};
 
 }  // namespace
 
 void FillEmptySectionsWithGrids(CellSections& x, CellSections& y) {
     for (const GridSpec& g : kGrids) {
         bool empty = true;
-        for (int c = 0; c < kCellAnchorCount; ++c) empty = empty && x[g.section][c] == 0 && y[g.section][c] == 0;
+        for (int c = 0; c < kCellAnchorCount; ++c)
+            empty = empty && x[g.section][c] == 0 && y[g.section][c] == 0;
         if (!empty) continue;
         for (int c = 0; c < kCellAnchorCount; ++c) {
             x[g.section][c] = g.dx * (c % g.columns);
@@ -48,24 +50,63 @@ void FillDemoPage(CData_ViewerDlg& dlg, int layout, int step) {
         case 8:
         case 10:
         case 12:
-            page = {{{LargeRamp, 0}, {Dial, 2}, {Dial, 3}, {HugeText, 8}, {LargeText, 12}, {Data, 16},
-                     {Bargraph, 20}, {BarText, 24}, {Indicator, 28}, {Indicator, 29}, {SmallText, 30},
-                     {SmallText, 31}, {Data, 17}, {Dial, 6}, {SmallText, 26}, {SmallText, 27}}};
+            page = {{{LargeRamp, 0},
+                     {Dial, 2},
+                     {Dial, 3},
+                     {HugeText, 8},
+                     {LargeText, 12},
+                     {Data, 16},
+                     {Bargraph, 20},
+                     {BarText, 24},
+                     {Indicator, 28},
+                     {Indicator, 29},
+                     {SmallText, 30},
+                     {SmallText, 31},
+                     {Data, 17},
+                     {Dial, 6},
+                     {SmallText, 26},
+                     {SmallText, 27}}};
             break;
         case 3:
         case 6:
-            page = {{{LargeRamp, 0}, {LargeDial, 3}, {Dial, 12}, {Dial, 13}, {Histogram, 18}, {Bargraph, 19},
-                     {Data, 15}, {SmallText, 16}, {SmallText, 17}, {Indicator, 22}, {Indicator, 23},
-                     {SmallText, 20}, {LargeText, 14}, {BarText, 21}, {HugeText, 9}, {Data, 10}}};
+            page = {{{LargeRamp, 0},
+                     {LargeDial, 3},
+                     {Dial, 12},
+                     {Dial, 13},
+                     {Histogram, 18},
+                     {Bargraph, 19},
+                     {Data, 15},
+                     {SmallText, 16},
+                     {SmallText, 17},
+                     {Indicator, 22},
+                     {Indicator, 23},
+                     {SmallText, 20},
+                     {LargeText, 14},
+                     {BarText, 21},
+                     {HugeText, 9},
+                     {Data, 10}}};
             break;
         case 11:
         case 13:
         case 14:
         case 7:
         case 9:
-            page = {{{LargeRamp, 0}, {LargeDial, 3}, {Dial, 1}, {Dial, 2}, {BarText, 12}, {Histogram, 18},
-                     {Bargraph, 24}, {HugeText, 30}, {LargeText, 36}, {Data, 15}, {SmallText, 16},
-                     {SmallText, 17}, {Indicator, 22}, {Indicator, 23}, {SmallText, 28}, {Data, 40}}};
+            page = {{{LargeRamp, 0},
+                     {LargeDial, 3},
+                     {Dial, 1},
+                     {Dial, 2},
+                     {BarText, 12},
+                     {Histogram, 18},
+                     {Bargraph, 24},
+                     {HugeText, 30},
+                     {LargeText, 36},
+                     {Data, 15},
+                     {SmallText, 16},
+                     {SmallText, 17},
+                     {Indicator, 22},
+                     {Indicator, 23},
+                     {SmallText, 28},
+                     {Data, 40}}};
             break;
         default:
             for (int s = 0; s < 16; ++s) page[s] = {kWideKinds[s % 8], s};

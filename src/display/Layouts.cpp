@@ -86,6 +86,7 @@ int CData_ViewerDlg::ApplyDisplayType(int layout) {
     if (width != m_bmpWindow.Width() || height != m_bmpWindow.Height())
         m_bmpWindow = gfx::Bitmap(width, height);
 
+    m_paintCache.CanvasReplaced();
     m_layout = g;
     RefreshPageDisplay();
     m_bFullRedraw = 1;

@@ -41,15 +41,15 @@ void CData_ViewerDlg::OnPaint() {
     if (m_aMemDC[kBackBufferDC].SelectedBitmap() == nullptr)
         m_aMemDC[kBackBufferDC].SelectBitmap(&m_bmpBackBuffer);
     display::GfxPaintTarget target(m_aMemDC[kBackBufferDC], m_aMemDC[kBackgroundDC].SelectedBitmap(),
-                                   StripsOf(m_aMemDC), m_aFont, m_bmpWindow);
+                                   StripsOf(m_aMemDC), m_aFont, m_bmpWindow, m_paintCache);
     const display::CanvasSize canvas = display::PaintDashboard(in, target);
     if (m_bWebSnapshot == 1 && canvas.width > 0) WebSnapshotBitmap(canvas.width, canvas.height);
     m_bFullRedraw = 1;
 }
 
 void CData_ViewerDlg::DrawLayoutGrid(int right, int bottom) {
-    display::GfxPaintTarget target(m_aMemDC[kBackBufferDC], nullptr, StripsOf(m_aMemDC), m_aFont,
-                                   m_bmpWindow);
+    display::GfxPaintTarget target(m_aMemDC[kBackBufferDC], nullptr, StripsOf(m_aMemDC), m_aFont, m_bmpWindow,
+                                   m_paintCache);
     display::DrawGrid(m_anCellX, m_anCellY, right, bottom, m_clrGrid, target);
 }
 
