@@ -21,6 +21,7 @@
 #include "app/GaugeStyle.h"
 #include "app/GaugeMenus.h"
 #include "app/Settings.h"
+#include "display/GaugeMenu.h"
 #include "display/GfxPaintTarget.h"
 #include "display/LayoutGeometry.h"
 #include "display/Painter.h"
@@ -399,6 +400,11 @@ public:
     void OnContextMenu(int screenX, int screenY);
     // The 188 gauge-kind menu commands; false for an id that is not one.
     bool OnGaugeKindCommand(int commandId);
+    // Their handlers by name: OnLabel0Data() .. OnLabel15HugeText(), OnLabel0None() ...
+#define TAVIX_GAUGE_HANDLER(slot, Kind, id) \
+    void OnLabel##slot##Kind() { OnGaugeKindCommand(id); }
+    TAVIX_GAUGE_KIND_COMMANDS(TAVIX_GAUGE_HANDLER)
+#undef TAVIX_GAUGE_HANDLER
     void OnPaint();
     void DrawLayoutGrid(int right, int bottom);
     // The first 4 characters of a slot's value text as the painter shows them.

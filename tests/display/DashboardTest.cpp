@@ -193,6 +193,14 @@ TEST(Dashboard, RightClickPlacesAGaugeInTheCurrentPage) {
     EXPECT_TRUE(d.dlg.OnGaugeKindCommand(GaugeCommandId(3, GaugeKind::LargeDial)));
     EXPECT_EQ(d.dlg.m_abPageCell[2][3], 9);
     EXPECT_FALSE(d.dlg.OnGaugeKindCommand(1004));
+    // The named handlers are the same commands.
+    d.dlg.OnLabel3SmallText();
+    EXPECT_EQ(d.dlg.m_abPageKind[2][3], GaugeKind::SmallText);
+    d.dlg.OnLabel15HugeText();
+    EXPECT_EQ(d.dlg.m_abPageKind[2][15], GaugeKind::HugeText);
+    EXPECT_EQ(d.dlg.m_abPageCell[2][15], 9);
+    d.dlg.OnLabel15None();
+    EXPECT_EQ(d.dlg.m_abPageKind[2][15], GaugeKind::None);
 
     // Layout 5 has no cells: a right click finds nothing.
     d.Layout(5);

@@ -29,6 +29,14 @@ TEST(GaugeMenu, Has188UniqueIdsEachMappedToItsSlotAndKind) {
     EXPECT_EQ(GaugeCommandOf(32875), (GaugeCommand{3, GaugeKind::SmallText}));
     EXPECT_EQ(GaugeCommandOf(32973), (GaugeCommand{5, GaugeKind::Indicator}));
     EXPECT_EQ(GaugeCommandOf(32842), (GaugeCommand{15, GaugeKind::None}));
+    EXPECT_EQ(GaugeCommandOf(32843), (GaugeCommand{7, GaugeKind::Data}));
+    EXPECT_EQ(GaugeCommandOf(32977), (GaugeCommand{12, GaugeKind::Histogram}));
+    EXPECT_EQ(GaugeCommandOf(32895), (GaugeCommand{13, GaugeKind::Bargraph}));
+    EXPECT_EQ(GaugeCommandOf(32909), (GaugeCommand{12, GaugeKind::LargeDial}));
+    EXPECT_EQ(GaugeCommandOf(32883), (GaugeCommand{14, GaugeKind::LargeDial}));
+    EXPECT_EQ(GaugeCommandOf(32925), (GaugeCommand{15, GaugeKind::LargeRamp}));
+    EXPECT_EQ(GaugeCommandOf(32863), (GaugeCommand{10, GaugeKind::LargeText}));
+    EXPECT_EQ(GaugeCommandOf(32938), (GaugeCommand{8, GaugeKind::BarText}));
     EXPECT_FALSE(GaugeCommandOf(32787));
     EXPECT_FALSE(GaugeCommandOf(0));
     EXPECT_EQ(GaugeCommandId(16, GaugeKind::Data), 0);
