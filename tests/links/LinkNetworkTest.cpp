@@ -45,7 +45,7 @@ TEST_F(LinkNetwork, TcpConnectReadsTheStreamAndSendsCommandsToThePeer) {
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
     ASSERT_TRUE(unit.Accept());
-    EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore + 1), threadsBefore + 1);
 
     // The network reader takes a transducer sentence only once more text follows it.
     WriteFd(unit.peer, kUnitStream + kUnitVersion);
@@ -62,7 +62,7 @@ TEST_F(LinkNetwork, TcpConnectReadsTheStreamAndSendsCommandsToThePeer) {
     EXPECT_EQ(dlg->m_bConnected, 0);
     EXPECT_EQ(sink.LastTitle(), "disconnected");
     EXPECT_EQ(dlg->m_socket, io::kInvalidSocket);
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
     EXPECT_EQ(ReadFd(unit.peer), "");  // the peer sees the connection end
 }
 
@@ -85,6 +85,7 @@ TEST_F(LinkNetwork, TwentyConnectCyclesLeaveNoReaderBehind) {
     dlg->m_nTcpPort = unit.port;
     dlg->m_nConnectionType = 1;
     const int threadsBefore = ThreadCount();
+    const int fdsBefore = OpenFdCount();
     for (int i = 0; i < 20; ++i) {
         dlg->OnBnClickedConnect();
         ASSERT_EQ(dlg->m_bConnected, 1) << i;
@@ -92,7 +93,8 @@ TEST_F(LinkNetwork, TwentyConnectCyclesLeaveNoReaderBehind) {
         dlg->OnBnClickedConnect();
         ASSERT_EQ(dlg->m_bConnected, 0) << i;
     }
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+    EXPECT_EQ(OpenFdCount(), fdsBefore + 1);  // the listener's side of the last connection
 }
 
 TEST_F(LinkNetwork, FailedOpensSayTcpForBothKinds) {

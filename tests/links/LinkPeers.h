@@ -156,16 +156,44 @@ inline bool Eventually(const std::function<bool()>& pred, std::chrono::milliseco
     return true;
 }
 
-// Live threads of this process.
-inline int ThreadCount() {
+inline int EntriesIn(const char* folder) {
     int n = 0;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
+    if (DIR* dir = ::opendir(folder)) {
         while (const dirent* e = ::readdir(dir)) {
             if (e->d_name[0] != '.') ++n;
         }
         ::closedir(dir);
     }
     return n;
+}
+
+// Live threads of this process. The first call starts and joins one thread, so that a runtime's own
+// helper thread, which some start with the first thread of a program (ThreadSanitizer does), is
+// already there when a test takes its count before.
+inline int ThreadCount() {
+    static const bool warmedUp = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)warmedUp;
+    return EntriesIn("/proc/self/task");
+}
+
+// The thread count once it has reached `expected`, or what it is after a bound. A joined thread's
+// entry leaves /proc a moment after the join returns: the kernel reaps it after waking the joiner.
+inline int ThreadCountSettledAt(int expected, std::chrono::milliseconds limit = 2s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int n = ThreadCount();
+    while (n != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+        n = ThreadCount();
+    }
+    return n;
+}
+
+// Open descriptors of this process.
+inline int OpenFdCount() {
+    return EntriesIn("/proc/self/fd");
 }
 
 // Records the titles and repaints the readers and CONNECT ask for (from any thread).

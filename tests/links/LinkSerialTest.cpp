@@ -55,7 +55,7 @@ TEST_F(LinkSerial, ConnectStartsTheReaderAndDisconnectEndsItAndFreesThePort) {
     EXPECT_TRUE(host.Boxes().empty());
     EXPECT_EQ(sink.Titles().front(), "connected");
     EXPECT_EQ(dlg->m_nConnectBitmap, 171);
-    EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore + 1), threadsBefore + 1);
 
     {  // the reader reads this setting under the data lock
         std::lock_guard data(dlg->m_mxData);
@@ -69,7 +69,7 @@ TEST_F(LinkSerial, ConnectStartsTheReaderAndDisconnectEndsItAndFreesThePort) {
     EXPECT_EQ(sink.LastTitle(), "disconnected");
     EXPECT_EQ(dlg->m_nConnectBitmap, 170);
     EXPECT_EQ(dlg->m_nConnectBitmapSel, 170);
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
     // Nothing of ours holds the port any more.
     const int fd = ::open(pty.name.c_str(), O_RDWR | O_NOCTTY);
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
@@ -78,14 +78,16 @@ TEST_F(LinkSerial, ConnectStartsTheReaderAndDisconnectEndsItAndFreesThePort) {
 
 TEST_F(LinkSerial, TwentyConnectCyclesLeaveNoReaderBehind) {
     const int threadsBefore = ThreadCount();
+    const int fdsBefore = OpenFdCount();
     for (int i = 0; i < 20; ++i) {
         dlg->OnBnClickedConnect();
         ASSERT_EQ(dlg->m_bConnected, 1) << i;
-        EXPECT_LE(ThreadCount(), threadsBefore + 1);
+        EXPECT_LE(ThreadCountSettledAt(threadsBefore + 1), threadsBefore + 1);
         dlg->OnBnClickedConnect();
         ASSERT_EQ(dlg->m_bConnected, 0) << i;
     }
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+    EXPECT_EQ(OpenFdCount(), fdsBefore);
     EXPECT_TRUE(host.Boxes().empty());
 }
 
@@ -101,7 +103,7 @@ TEST_F(LinkSerial, APortHeldElsewhereCannotBeOpened) {
     EXPECT_EQ(sink.LastTitle(), "disconnected");
     EXPECT_EQ(dlg->m_nConnectBitmap, 170);
     EXPECT_EQ(dlg->m_nConnectBitmapSel, 171);
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
 
     // Once the other holder lets go, CONNECT works.
     ::close(holder);

@@ -105,7 +105,7 @@ TEST_F(LinkUsb, ConnectConfiguresTheDeviceReadsItAndClosesItOnDisconnect) {
               "FT_Open,FT_ResetDevice,FT_SetDataCharacteristics,FT_SetBaudRate,FT_SetFlowControl,FT_SetRts,"
               "FT_SetTimeouts,FT_Purge(RX),FT_Read,FT_Read,FT_SetTimeouts");
     EXPECT_EQ(device.LastBaudRate(), 57800u);
-    EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore + 1), threadsBefore + 1);
 
     device.Feed(kUnitStream);
     EXPECT_TRUE(WaitForDecodedStream(*dlg, sink));
@@ -119,7 +119,23 @@ TEST_F(LinkUsb, ConnectConfiguresTheDeviceReadsItAndClosesItOnDisconnect) {
     EXPECT_EQ(device.OpenHandles(), 0);
     EXPECT_EQ(dlg->m_hFtdi, nullptr);
     EXPECT_EQ(sink.LastTitle(), "disconnected");
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+}
+
+TEST_F(LinkUsb, TwentyConnectCyclesLeaveNoReaderDeviceOrDescriptorBehind) {
+    Double device;
+    const int threadsBefore = ThreadCount();
+    const int fdsBefore = OpenFdCount();
+    for (int i = 0; i < 20; ++i) {
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 1) << i;
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 0) << i;
+        ASSERT_EQ(device.OpenHandles(), 0) << i;
+    }
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+    EXPECT_EQ(OpenFdCount(), fdsBefore);
+    EXPECT_TRUE(host.Boxes().empty());
 }
 
 TEST_F(LinkUsb, SendWithAReplyAndABoundedWaitWhenNoneComes) {
@@ -165,7 +181,7 @@ TEST_F(LinkUsb, EachFailedStepHasItsMessageAndLeavesNothingOpen) {
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{c.message, "Unable to Initialize  USB connection"}))
             << c.entry;
         EXPECT_EQ(device.OpenHandles(), 0) << c.entry;
-        EXPECT_EQ(ThreadCount(), threadsBefore) << c.entry;
+        EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore) << c.entry;
     }
 }
 
