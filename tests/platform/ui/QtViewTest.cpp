@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -15,6 +16,16 @@
 namespace {
 
 using ui::ControlKind;
+
+// Widgets need the widget application; other tests of this program may otherwise make a plain GUI
+// application first. Made before any test when a display (or the offscreen platform) is there.
+struct WidgetApplication : ::testing::Environment {
+    void SetUp() override {
+        if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+            ui::qt::EnsureApplication();
+    }
+};
+[[maybe_unused]] auto* const widgetApplication = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
 ui::DialogTemplate EveryKindTemplate() {
     ui::DialogTemplate t(900, "Every kind");

@@ -174,6 +174,7 @@ void DialogPanel::Build() {
         if (control->Id() != -1) ApplyColors(widget, dialog_->OnCtlColor(control->Id()));
         all_.emplace_back(control, widget);
         idOf_[widget] = control->Id();
+        widget->setProperty("controlId", control->Id());
         widget->installEventFilter(this);
         if (control->Id() != -1) byId_[control->Id()] = {control, widget};
         Sync(*control, widget);
@@ -181,6 +182,16 @@ void DialogPanel::Build() {
         if (control->Kind() == ControlKind::GroupBox) widget->lower();
     }
     resize(ContentSize());
+    // The model follows the keyboard focus: Enter goes to a focused button, and focus notifications.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!dialog_) return;
+        for (QWidget* w = now; w && w != this; w = w->parentWidget()) {
+            if (auto it = idOf_.find(w); it != idOf_.end()) {
+                if (it->second != -1 && it->second != dialog_->GetFocusId()) dialog_->InputFocus(it->second);
+                return;
+            }
+        }
+    });
 }
 
 QWidget* DialogPanel::Make(Control& control) {

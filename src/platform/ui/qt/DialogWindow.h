@@ -125,4 +125,8 @@ class DialogWindow : public QDialog {
     std::map<int, DialogPanel*> pages_;
 };
 
+struct GrabResult;
+// Pictures of a built window (each page of a sheet in turn), as GrabDialog describes.
+GrabResult GrabWindow(DialogWindow& window, Dialog& dialog, const std::string& pngStem);
+
 }  // namespace ui::qt

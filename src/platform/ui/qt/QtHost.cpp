@@ -198,15 +198,8 @@ int RunApplication(int argc, char** argv, const std::function<int(QtHost&)>& bod
     return body(host);
 }
 
-GrabResult GrabDialog(Dialog& dialog, const std::string& pngStem) {
+GrabResult GrabWindow(DialogWindow& window, Dialog& dialog, const std::string& pngStem) {
     GrabResult result;
-    if (!EnsureApplication()) return result;
-    if (!dialog.IsWindow()) dialog.Create();
-    if (!dialog.IsWindow()) return result;
-    DialogWindow window(dialog, nullptr, false);
-    window.Build();
-    window.show();
-    QApplication::processEvents();
     auto grabOne = [&](const std::string& file) {
         QApplication::processEvents();
         const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -224,20 +217,35 @@ GrabResult GrabDialog(Dialog& dialog, const std::string& pngStem) {
         if (image.save(QFile::decodeName(file.c_str()), "PNG")) result.files.push_back(file);
     };
     if (PropertySheet* sheet = dialog.AsSheet()) {
+        const int active = sheet->GetActiveIndex();
         for (int i = 0; i < sheet->GetPageCount(); ++i) {
             sheet->SetActivePage(i);
             grabOne(pngStem + "-" + std::to_string(i) + ".png");
         }
+        sheet->SetActivePage(active);
     } else {
         grabOne(pngStem + ".png");
     }
     result.widgets = window.Panel()->WidgetCount();
     for (DialogPanel* page : window.PagePanels()) result.widgets += page->WidgetCount();
+    result.ok = !result.files.empty();
+    return result;
+}
+
+GrabResult GrabDialog(Dialog& dialog, const std::string& pngStem) {
+    if (!EnsureApplication()) return {};
+    if (!dialog.IsWindow()) dialog.Create();
+    if (!dialog.IsWindow()) return {};
+    DialogWindow window(dialog, nullptr, false);
+    window.Build();
+    window.show();
+    QApplication::processEvents();
+    GrabResult result = GrabWindow(window, dialog, pngStem);
     window.hide();
+    // The pictures are taken: the dialog goes on without a view.
     dialog.AttachView(nullptr);
     if (PropertySheet* sheet = dialog.AsSheet())
         for (int i = 0; i < sheet->GetPageCount(); ++i) sheet->GetPage(i).AttachView(nullptr);
-    result.ok = !result.files.empty();
     return result;
 }
 

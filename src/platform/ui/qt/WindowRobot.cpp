@@ -1,0 +1,220 @@
+#include "platform/ui/qt/WindowRobot.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/qt/DialogWindow.h"
+
+namespace ui::qt {
+
+namespace {
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void ClickWidget(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    SendMouse(widget, QEvent::MouseButtonPress, at, button);
+    SendMouse(widget, QEvent::MouseButtonRelease, at, button);
+}
+
+void SendKey(QWidget* widget, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+}  // namespace
+
+struct WindowRobot::Impl {
+    Dialog* dialog;
+    DialogWindow window;
+    int menuChoice = -1;
+
+    explicit Impl(Dialog& d) : dialog(&d), window(d, nullptr, false) {}
+
+    DialogPanel* ActivePanel() const {
+        if (PropertySheet* sheet = dialog->AsSheet()) {
+            const int active = sheet->GetActiveIndex();
+            for (DialogPanel* panel : window.PagePanels())
+                if (active >= 0 && panel->GetDialog() == &sheet->GetPage(active)) return panel;
+            return nullptr;
+        }
+        return window.Panel();
+    }
+    QWidget* WidgetOf(int id) const {
+        DialogPanel* panel = ActivePanel();
+        if (!panel || !panel->GetDialog()) return nullptr;
+        for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->property("controlId").toInt() == id && child->isVisible()) return child;
+        return nullptr;
+    }
+    void Settle() { QApplication::processEvents(); }
+};
+
+WindowRobot::WindowRobot(Dialog& dialog) {
+    EnsureApplication();
+    if (!dialog.IsWindow()) dialog.Create();
+    impl_ = std::make_unique<Impl>(dialog);
+    impl_->window.Build();
+    impl_->window.show();
+    impl_->window.activateWindow();  // keys and focus need the active window, offscreen too
+    impl_->Settle();
+}
+
+WindowRobot::~WindowRobot() {
+    impl_->window.hide();
+    if (impl_->dialog->View() == impl_->window.Panel()) impl_->dialog->AttachView(nullptr);
+    if (PropertySheet* sheet = impl_->dialog->AsSheet())
+        for (int i = 0; i < sheet->GetPageCount(); ++i) {
+            PropertyPage& page = sheet->GetPage(i);
+            for (DialogPanel* panel : impl_->window.PagePanels())
+                if (page.View() == panel) page.AttachView(nullptr);
+        }
+}
+
+bool WindowRobot::Click(int id) {
+    QWidget* widget = impl_->WidgetOf(id);
+    if (!widget || !widget->isEnabled()) return false;
+    ClickWidget(widget, widget->rect().center());
+    impl_->Settle();
+    return true;
+}
+
+bool WindowRobot::DoubleClick(int id) {
+    QWidget* widget = impl_->WidgetOf(id);
+    if (!widget || !widget->isEnabled()) return false;
+    const QPoint at = widget->rect().center();
+    ClickWidget(widget, at);
+    QPointer<QWidget> alive = widget;
+    SendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    if (alive) SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    impl_->Settle();
+    return true;
+}
+
+bool WindowRobot::ClickSpin(int id, bool up) {
+    QWidget* widget = impl_->WidgetOf(id);
+    if (!widget || !widget->isEnabled()) return false;
+    for (auto* button : widget->findChildren<QToolButton*>()) {
+        if ((button->objectName() == "up") == up) {
+            ClickWidget(button, button->rect().center());
+            impl_->Settle();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WindowRobot::Type(int id, const std::string& text) {
+    QWidget* widget = impl_->WidgetOf(id);
+    if (!widget || !widget->isEnabled()) return false;
+    QWidget* target = widget;
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+        target = combo->lineEdit();
+    ClickWidget(target, target->rect().center());
+    if (auto* line = qobject_cast<QLineEdit*>(target)) line->selectAll();
+    for (char c : text) SendKey(target, 0, QString(QChar::fromLatin1(c)));
+    impl_->Settle();
+    return true;
+}
+
+bool WindowRobot::StepSelection(int id, int steps) {
+    QWidget* widget = impl_->WidgetOf(id);
+    if (!widget || !widget->isEnabled()) return false;
+    widget->setFocus(Qt::MouseFocusReason);
+    for (int n = 0; n < std::abs(steps); ++n) SendKey(widget, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    impl_->Settle();
+    return true;
+}
+
+bool WindowRobot::ClickTab(int index) {
+    QTabBar* tabs = impl_->window.findChild<QTabBar*>();
+    if (!tabs || index < 0 || index >= tabs->count()) return false;
+    ClickWidget(tabs, tabs->tabRect(index).center());
+    impl_->Settle();
+    return true;
+}
+
+void WindowRobot::Press(Key key) {
+    const int qtKey = key == Key::Enter ? Qt::Key_Return : key == Key::Escape ? Qt::Key_Escape : Qt::Key_F1;
+    QWidget* focus = QApplication::focusWidget();
+    SendKey(focus && impl_->window.isAncestorOf(focus) ? focus : &impl_->window, qtKey);
+    impl_->Settle();
+}
+
+void WindowRobot::ClickAt(Point client) {
+    ClickWidget(impl_->window.Panel(), QPoint(client.x, client.y));
+    impl_->Settle();
+}
+
+void WindowRobot::DoubleClickAt(Point client) {
+    DialogPanel* panel = impl_->window.Panel();
+    const QPoint at(client.x, client.y);
+    ClickWidget(panel, at);
+    SendMouse(panel, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    SendMouse(panel, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    impl_->Settle();
+}
+
+void WindowRobot::RightClickAt(Point client) {
+    ClickWidget(impl_->window.Panel(), QPoint(client.x, client.y), Qt::RightButton);
+    impl_->Settle();
+}
+
+namespace {
+
+// Waits (inside the menu's own loop) for the popup, then picks the item as a key press would.
+void PickInMenu(int commandId, int triesLeft) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+        if (triesLeft > 0) QTimer::singleShot(10, [=] { PickInMenu(commandId, triesLeft - 1); });
+        return;
+    }
+    for (QAction* action : menu->actions()) {
+        if (commandId != 0 && !action->menu() && action->data().isValid() &&
+            action->data().toInt() == commandId && action->isEnabled()) {
+            menu->setActiveAction(action);
+            SendKey(menu, Qt::Key_Return);
+            return;
+        }
+    }
+    menu->close();  // dismissed, or the item cannot be chosen
+}
+
+}  // namespace
+
+void WindowRobot::ChooseInNextMenu(int commandId) {
+    QTimer::singleShot(0, [=] { PickInMenu(commandId, 200); });
+}
+
+bool WindowRobot::WindowVisible() const {
+    return impl_->window.isVisible();
+}
+
+std::string WindowRobot::WindowTitle() const {
+    return FromQt(impl_->window.windowTitle());
+}
+
+GrabResult WindowRobot::Grab(const std::string& pngStem) {
+    impl_->Settle();
+    return GrabWindow(impl_->window, *impl_->dialog, pngStem);
+}
+
+}  // namespace ui::qt

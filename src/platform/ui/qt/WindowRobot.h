@@ -1,0 +1,47 @@
+#pragma once
+// Works a dialog's real Qt window the way a person does: mouse presses and releases at the middle of
+// a control, typed keys, clicks on tabs and on the window's surface, choices in popup menus. It checks
+// that the widgets and the model agree end to end (the headless driver skips the widgets), and lets a
+// program drive its own window in demonstrations. Use on the user-interface thread.
+#include <memory>
+#include <string>
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/qt/QtHost.h"
+
+namespace ui::qt {
+
+class WindowRobot {
+  public:
+    // Builds and shows the dialog's window (creating the dialog when it is not yet).
+    explicit WindowRobot(Dialog& dialog);
+    ~WindowRobot();
+    WindowRobot(const WindowRobot&) = delete;
+    WindowRobot& operator=(const WindowRobot&) = delete;
+
+    // False when the control has no visible widget (on a sheet: on the active page).
+    bool Click(int id);
+    bool DoubleClick(int id);
+    bool ClickSpin(int id, bool up);
+    // Clicks into the edit, selects all and types each character.
+    bool Type(int id, const std::string& text);
+    // Focuses a combo box or list and moves its selection with the arrow keys.
+    bool StepSelection(int id, int steps);
+    bool ClickTab(int index);
+    enum class Key { Enter, Escape, F1 };
+    void Press(Key key);
+    void ClickAt(Point client);
+    void DoubleClickAt(Point client);
+    void RightClickAt(Point client);
+    // Makes the next popup menu choose this command (0: dismiss it).
+    void ChooseInNextMenu(int commandId);
+    bool WindowVisible() const;
+    std::string WindowTitle() const;
+    GrabResult Grab(const std::string& pngStem);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui::qt
