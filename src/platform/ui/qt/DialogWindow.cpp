@@ -136,7 +136,10 @@ DialogPanel::DialogPanel(Dialog& dialog, QWidget* parent) : QWidget(parent), dia
 }
 
 DialogPanel::~DialogPanel() {
+    // Children die after this body; their focus changes must not reach a half-destroyed panel.
+    QObject::disconnect(focusConnection_);
     if (dialog_ && dialog_->View() == this) dialog_->AttachView(nullptr);
+    dialog_ = nullptr;
 }
 
 QSize DialogPanel::TemplateSize(const DialogTemplate& tmpl) {
@@ -183,7 +186,7 @@ void DialogPanel::Build() {
     }
     resize(ContentSize());
     // The model follows the keyboard focus: Enter goes to a focused button, and focus notifications.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!dialog_) return;
         for (QWidget* w = now; w && w != this; w = w->parentWidget()) {
             if (auto it = idOf_.find(w); it != idOf_.end()) {

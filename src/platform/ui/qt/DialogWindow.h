@@ -89,6 +89,7 @@ class DialogPanel : public QWidget, public DialogView {
     std::map<int, std::pair<Control*, QWidget*>> byId_;
     std::vector<std::pair<Control*, QWidget*>> all_;
     std::map<QObject*, int> idOf_;
+    QMetaObject::Connection focusConnection_;
 };
 
 class DialogWindow : public QDialog {
