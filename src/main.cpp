@@ -1,15 +1,63 @@
 // Tavix: makes the desktop application and runs the application object, whose main window's modal loop
 // is the program's event loop.
+//
+// --quit-after SECONDS closes the main window after that time as its close button does, after printing
+// the window title; scripts and the end-to-end test use it where nobody is there to close the window.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "app/MainWindow.h"
 #include "app/TavixApp.h"
 #include "platform/ui/qt/QtHost.h"
 #include "resources/BuiltinArt.h"
 
+namespace {
+
+// The seconds after "--quit-after", or 0 when the option is not given.
+int QuitAfterSeconds(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--quit-after") == 0) return std::max(1, std::atoi(argv[i + 1]));
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Buttons and gauges without a theme file draw the built-in pictures.
     resources::InstallBuiltinImages();
-    return ui::qt::RunApplication(argc, argv, [](ui::qt::QtHost& host) {
+    const int quitAfter = QuitAfterSeconds(argc, argv);
+    return ui::qt::RunApplication(argc, argv, [quitAfter](ui::qt::QtHost& host) {
         CTavixApp app(host);
+        std::mutex mx;
+        std::condition_variable wake;
+        bool ended = false;
+        std::thread timer;
+        if (quitAfter > 0) {
+            timer = std::thread([&] {
+                std::unique_lock lock(mx);
+                if (wake.wait_for(lock, std::chrono::seconds(quitAfter), [&] { return ended; })) return;
+                host.Post([&app] {
+                    if (!app.m_pMainWnd) return;
+                    std::printf("%s\n", app.m_pMainWnd->GetWindowText().c_str());
+                    std::fflush(stdout);
+                    app.m_pMainWnd->InputClose();
+                });
+            });
+        }
         app.InitInstance();
+        {
+            std::lock_guard lock(mx);
+            ended = true;
+        }
+        wake.notify_all();
+        if (timer.joinable()) timer.join();
         return 0;
     });
 }

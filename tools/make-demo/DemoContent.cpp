@@ -223,7 +223,7 @@ std::string CalibrationTableFile(int table) {
 
 Section DemoLayoutSection() {
     // Rows of six anchors; each row has its own columns so that the large gauges sit side by side.
-    static const int kRowY[8] = {0, 160, 250, 310, 440, 540, 620, 700};
+    static const int kRowY[8] = {0, 150, 250, 310, 440, 540, 620, 700};
     static const int kRowX[8][6] = {{0, 270, 560, 900, 940, 980}, {0, 270, 560, 920, 950, 980},
                                     {0, 140, 280, 420, 560, 900}, {0, 140, 280, 420, 560, 900},
                                     {0, 380, 780, 900, 940, 980}, {0, 380, 780, 900, 940, 980},
