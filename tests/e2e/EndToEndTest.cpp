@@ -1,0 +1,267 @@
+// The whole program end to end: the simulated unit streams a short fixture on a loopback TCP port,
+// tavix (offscreen, its settings in a scratch folder) connects at start-up, paints the demo project's
+// first page and writes its web snapshot; when it closes it saves its settings and the project.
+//
+// What the snapshot must show comes from the same fixture decoded by a window object in this process:
+// each gauge's kind, frame and anchor. The snapshot holds the canvas at 75 % in its top-left corner, so
+// each gauge's area there is compared with every frame of its sprite strip: the frame the decoder chose
+// must be the closest one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CData_ViewerDlg.h"
+#include "platform/gfx/Bmp.h"
+#include "platform/io/SettingsStore.h"
+#include "platform/io/TextFile.h"
+#include "support/DemoProject.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ------------------------------------------------------------------ the fixture
+
+std::string Checked(const std::string& body) {
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < body.size(); ++i) sum ^= static_cast<unsigned char>(body[i]);
+    char star[8];
+    std::snprintf(star, sizeof star, "*%02X\r\n", sum);
+    return body + star;
+}
+
+// 08:00:00 of link time on every hex sentence, so the title is known exactly.
+std::string Pzrqn(unsigned pgn, const std::string& payloadHex) {
+    char head[40];
+    std::snprintf(head, sizeof head, "$PZRQN,%06X,%08X,23,", pgn, 8 * 3600000u);
+    return Checked(head + payloadHex);
+}
+
+std::string Xdr(const std::string& value8, const std::string& name8, char channel) {
+    return Checked("$IIXDR,G," + value8 + ",G," + name8 + channel);
+}
+
+// One value for every gauge of the demo's first page, the same each time round.
+std::string Fixture() {
+    return Checked("$PZRQS,V,TVX 3.04,E2E UNIT 001") +
+           Pzrqn(127488, "00401FD0070AFFFF") +  // 2000 rpm, 29 psi
+           // 355 K (180 F) engine, 14.10 V, check engine off
+           Pzrqn(127489, "00D007740EAC8A8205640000000000FFFFFFFFFF00000000FFFF") +
+           Pzrqn(127508, "0014056400777400") +  // 13.00 V, 10.0 A
+           Pzrqn(127505, "00983AFFFFFFFFFF") +  // fuel 60 %
+           Pzrqn(127505, "101027FFFFFFFFFF") +  // water 40 %
+           Pzrqn(130306, "0058025C3DFAFFFF") +  // 11.7 kn at 90 degrees, apparent
+           Pzrqn(130311, "0041F272983AF503") +  // 70 F outside, 1013 hPa
+           Pzrqn(130312, "0000008372FFFFFF") +  // sea 68 F
+           Xdr("128###80", "DEPTH   ", 'A') + Xdr("100###64", "ENG ROOM", 'B') +
+           Xdr(" 6.5##29", "SPEED   ", 'D');
+}
+
+// ------------------------------------------------------------------ child processes
+
+class Child {
+  public:
+    Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<std::string> env(extraEnv);
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);  // the first of a name wins
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        out_ = out[0];
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            Wait();
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    bool Started() const { return pid_ > 0; }
+    // One line of its output (without the line end); empty at its end.
+    std::string ReadLine() {
+        std::string line;
+        char c;
+        while (::read(out_, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+    std::string ReadAll() {
+        std::string all;
+        char buf[512];
+        for (ssize_t n; (n = ::read(out_, buf, sizeof buf)) > 0;)
+            all.append(buf, static_cast<std::size_t>(n));
+        return all;
+    }
+    int Wait() {
+        int status = 0;
+        if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+// ------------------------------------------------------------------ what the page should show
+
+struct Gauge {
+    int slot, kind, level, x, y;
+};
+
+// Where the first page's gauges are and which frame each shows, from the fixture decoded here.
+std::vector<Gauge> ExpectedGauges(const std::string& projectDir, const std::string& fixture,
+                                  std::array<GaugeStyle, kGaugeStyleCount>& styles) {
+    TempDir config;
+    io::SettingsStore::OpenFile(config.File("tavix.ini"))
+        ->WriteString("ProjectFilePath", projectDir + "/demo.zrp");
+    const std::string cwd = fs::current_path().string();
+    TestHost host;
+    CData_ViewerDlg dlg{host};
+    dlg.m_strSettingsPath = config.File("tavix.ini");
+    EXPECT_TRUE(dlg.OnInitDialog());
+    dlg.ParseXdrSentences(fixture);
+    dlg.ParsePzrqnSentences(fixture);
+    styles = dlg.m_aGaugeStyle;
+    std::vector<Gauge> gauges;
+    for (int s = 0; s < 16; ++s) {
+        if (dlg.m_anDrawKind[s] != 0)
+            gauges.push_back(
+                {s, dlg.m_anDrawKind[s], dlg.m_anDrawLevel[s], dlg.m_anDrawX[s], dlg.m_anDrawY[s]});
+    }
+    fs::current_path(cwd);
+    return gauges;
+}
+
+// Sprite offsets of the demo's layout (14): every kind at (40, 30), large text at (40, 40).
+gfx::Point SpriteOffset(int kind) {
+    return kind == GaugeKind::LargeText ? gfx::Point{40, 40} : gfx::Point{40, 30};
+}
+
+// Mean absolute difference between the snapshot's area of a sprite (the canvas scaled by 0.75) and
+// frame f of its strip scaled the same way.
+double Difference(const gfx::Bitmap& snapshot, const gfx::Bitmap& strip, const gfx::Rect& sprite, int frame) {
+    constexpr double kScale = 0.75;
+    const gfx::Rect clip{22, 22, 1200, 790};  // the layout's canvas clip
+    const gfx::Rect area = sprite.Intersect(clip);
+    double sum = 0;
+    long count = 0;
+    for (int v = static_cast<int>(std::ceil(area.top * kScale)) + 2; v < area.bottom * kScale - 2; ++v) {
+        for (int u = static_cast<int>(std::ceil(area.left * kScale)) + 2; u < area.right * kScale - 2; ++u) {
+            const int cx = static_cast<int>(u / kScale) - sprite.left,
+                      cy = static_cast<int>(v / kScale) - sprite.top;
+            const gfx::Pixel a = snapshot.At(u, v), b = strip.At(frame * sprite.Width() + cx, cy);
+            for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+            count += 3;
+        }
+    }
+    return count ? sum / count : std::numeric_limits<double>::max();
+}
+
+TEST(EndToEnd, SimulatedUnitToSnapshotAndSavedSettings) {
+    TempDir work, config;
+    const std::string project = work.File("project");
+    ASSERT_TRUE(CopyDemoProject(project));
+    const std::string fixture = Fixture();
+    io::WriteFileAtomic(work.File("fixture.txt"), fixture);
+
+    Child sim(
+        {ToolPath("tavix-sim"), "--file", work.File("fixture.txt"), "--tcp", "0", "--rate", "40", "--loop"},
+        {});
+    ASSERT_TRUE(sim.Started());
+    const std::string port = sim.ReadLine();
+    ASSERT_FALSE(port.empty());
+
+    const std::string ini = config.File("Quenmar/tavix.ini");
+    fs::create_directories(config.File("Quenmar"));
+    {
+        auto store = io::SettingsStore::OpenFile(ini);
+        store->WriteString("ProjectFilePath", project + "/demo.zrp");
+        store->WriteDword("ConnectionType", 0x80 | 1);  // TCP text, connect at start-up
+        store->WriteString("IPAddress", "127.0.0.1");
+        store->WriteDword("TCPPort", std::stoi(port));
+        store->WriteDword("TCPBufferSize", 3000);
+    }
+    const auto projectBefore = fs::last_write_time(project + "/demo.zrp");
+    const std::string projectText = io::ReadFileBytes(project + "/demo.zrp").value_or("");
+
+    Child tavix({std::string(TAVIX_BUILD_DIR) + "/src/tavix", "--quit-after", "8"},
+                {"XDG_CONFIG_HOME=" + config.Path(), "QT_QPA_PLATFORM=offscreen"});
+    ASSERT_TRUE(tavix.Started());
+    const std::string out = tavix.ReadAll();
+    EXPECT_EQ(tavix.Wait(), 0);
+
+    // The title the window had when it was closed: the link and the hex sentences' link time.
+    EXPECT_NE(out.find("connected to Pelvorin.Net N2K: Link Time 08:00:00  "), std::string::npos) << out;
+
+    // The snapshot: the canvas of layout 14 (1200 x 790) with each gauge's frame where its cell is.
+    std::string error;
+    const auto snapshot = gfx::LoadBmpFile(project + "/snapshot.bmp", &error);
+    ASSERT_TRUE(snapshot) << error;
+    EXPECT_EQ(snapshot->Width(), 1200);
+    EXPECT_EQ(snapshot->Height(), 790);
+    std::array<GaugeStyle, kGaugeStyleCount> styles;
+    const auto gauges = ExpectedGauges(project, fixture, styles);
+    ASSERT_EQ(gauges.size(), 16u);
+    for (const Gauge& g : gauges) {
+        SCOPED_TRACE("slot " + std::to_string(g.slot) + ", kind " + std::to_string(g.kind));
+        const GaugeStyle& style = styles[static_cast<std::size_t>(LookOfKind(g.kind).record)];
+        const auto strip = gfx::LoadBmpFile(style.m_strBitmap);
+        ASSERT_TRUE(strip) << style.m_strBitmap;
+        const auto offset = SpriteOffset(g.kind);
+        const auto sprite =
+            gfx::Rect::FromSize(g.x + offset.x, g.y + offset.y, style.m_nWidth, style.m_nHeight);
+        const int frames = std::max(1, strip->Width() / style.m_nWidth);
+        const int expected = frames == 1 ? 0 : g.level;
+        const double atExpected = Difference(*snapshot, *strip, sprite, expected);
+        // At its cell: the area fits the frame there better than a few pixels off.
+        EXPECT_LT(atExpected, 30);
+        for (int d : {-12, 12}) {
+            const auto moved =
+                gfx::Rect::FromSize(sprite.left + d, sprite.top + d, sprite.Width(), sprite.Height());
+            EXPECT_LT(atExpected, Difference(*snapshot, *strip, moved, expected)) << "moved by " << d;
+        }
+        for (int f = 0; f < frames; ++f) {
+            if (f != expected) {
+                EXPECT_LT(atExpected, Difference(*snapshot, *strip, sprite, f)) << "frame " << f;
+            }
+        }
+    }
+
+    // Closing saved the settings (values start-up did not find are there now) and the project.
+    std::int32_t displayType = -1;
+    EXPECT_TRUE(io::SettingsStore::OpenFile(ini)->ReadDword("DisplayType", displayType));
+    EXPECT_EQ(displayType, 14);
+    EXPECT_GT(fs::last_write_time(project + "/demo.zrp"), projectBefore);
+    EXPECT_EQ(io::ReadFileBytes(project + "/demo.zrp").value_or(""), projectText);
+}
+
+}  // namespace
