@@ -2,6 +2,8 @@
 // dialog's handlers with the same rules the headless driver follows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Menu.h"
@@ -166,6 +168,38 @@ TEST_F(QtRobot, SurfaceMouseAndContextMenu) {
     EXPECT_EQ(robot.WindowTitle(), "::connected");
     EXPECT_EQ(robot.Grab((std::string(TAVIX_BUILD_DIR) + "/dialog-pictures/robot-surface")).picture.At(5, 5),
               0xFF102030u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtRobot, BoxesAndFileDialogs) {
+    ui::qt::QtHost qtHost;
+    std::string shown;
+    Robot::AnswerNextBox(ui::IDYES, &shown);
+    EXPECT_EQ(qtHost.MessageBox("Save Display Labels?", "Status", ui::MB_YESNO), ui::IDYES);
+    EXPECT_EQ(shown, "Save Display Labels?");
+    Robot::AnswerNextBox(ui::IDNO);
+    EXPECT_EQ(qtHost.MessageBox("Save Display Labels?", "Status", ui::MB_YESNO), ui::IDNO);
+
+    // A save dialog adds the default extension; the current folder does not move.
+    const std::string before = std::filesystem::current_path().string();
+    const auto folder = std::filesystem::path(TAVIX_BUILD_DIR) / "file-dialog";
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> filters;
+    Robot::ChooseNextFile("project", &filters);
+    ui::FileDialogRequest request;
+    request.open = false;
+    request.defaultExt = "zrp";
+    request.initialDir = folder.string();
+    request.filter = "ZRP Files (*.zrp)|*.zrp|TXT Files (*.txt)|*.txt||";
+    const auto chosen = ui::RunFileDialog(qtHost, request);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->fileName, "project.zrp");
+    EXPECT_EQ(chosen->folder, folder.string() + "/");
+    EXPECT_EQ(filters, (std::vector<std::string>{"ZRP Files (*.zrp)", "TXT Files (*.txt)"}));
+    EXPECT_EQ(std::filesystem::current_path().string(), before);
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ class DialogWindow : public QDialog {
 
     void Build();
     DialogPanel* Panel() const { return panel_; }
+    bool HasDialog() const { return dialog_ != nullptr; }
     std::vector<DialogPanel*> PagePanels() const;
 
   protected:

@@ -166,11 +166,8 @@ int QtHost::RunModal(Dialog& dialog) {
 void QtHost::ShowModeless(Dialog& dialog) {
     QPointer<DialogWindow> window = new DialogWindow(dialog, ActiveParent(), true);
     dialog.Create();
-    if (!window) return;  // closed (and gone) during its own start
-    if (!dialog.IsWindow()) {
-        window->deleteLater();
-        return;
-    }
+    // A dialog that closed during its own start has deleted itself; the window then goes by itself.
+    if (!window || !window->HasDialog()) return;
     window->Build();
     window->show();
 }

@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStackedWidget>
@@ -199,6 +202,42 @@ void PickInMenu(int commandId, int triesLeft) {
 }
 
 }  // namespace
+
+// Waits (inside the modal loop) for a modal widget of type T, then acts on it.
+template <typename T>
+void WhenModal(std::function<void(T*)> act, int triesLeft = 200) {
+    if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+        act(modal);
+    } else if (triesLeft > 0) {
+        QTimer::singleShot(10, [=] { WhenModal<T>(act, triesLeft - 1); });
+    }
+}
+
+void WindowRobot::AnswerNextBox(int answer, std::string* shownText) {
+    QTimer::singleShot(0, [=] {
+        WhenModal<QMessageBox>([=](QMessageBox* box) {
+            if (shownText) *shownText = FromQt(box->text());
+            const auto button = answer == IDYES      ? QMessageBox::Yes
+                                : answer == IDNO     ? QMessageBox::No
+                                : answer == IDCANCEL ? QMessageBox::Cancel
+                                                     : QMessageBox::Ok;
+            if (QAbstractButton* b = box->button(button)) b->click();
+        });
+    });
+}
+
+void WindowRobot::ChooseNextFile(const std::string& name, std::vector<std::string>* shownFilters) {
+    QTimer::singleShot(0, [=] {
+        WhenModal<QFileDialog>([=](QFileDialog* dialog) {
+            if (shownFilters) {
+                shownFilters->clear();
+                for (const QString& filter : dialog->nameFilters()) shownFilters->push_back(FromQt(filter));
+            }
+            dialog->selectFile(QFile::decodeName(name.c_str()));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        });
+    });
+}
 
 void WindowRobot::ChooseInNextMenu(int commandId) {
     QTimer::singleShot(0, [=] { PickInMenu(commandId, 200); });

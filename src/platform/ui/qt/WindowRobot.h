@@ -5,6 +5,7 @@
 // program drive its own window in demonstrations. Use on the user-interface thread.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/qt/QtHost.h"
@@ -35,6 +36,10 @@ class WindowRobot {
     void RightClickAt(Point client);
     // Makes the next popup menu choose this command (0: dismiss it).
     void ChooseInNextMenu(int commandId);
+    // Answers the next message box (IDOK, IDCANCEL, IDYES or IDNO) and, when asked, keeps its text.
+    static void AnswerNextBox(int answer, std::string* shownText = nullptr);
+    // Types a name (or path) into the next file dialog and accepts it; keeps the filters it offered.
+    static void ChooseNextFile(const std::string& name, std::vector<std::string>* shownFilters = nullptr);
     bool WindowVisible() const;
     std::string WindowTitle() const;
     GrabResult Grab(const std::string& pngStem);
