@@ -452,7 +452,7 @@ void Dialog::InputSpin(int id, int steps) {
         const long long wanted = static_cast<long long>(current) + direction;
         const int next =
             static_cast<int>(std::clamp<long long>(wanted, std::min(low, high), std::max(low, high)));
-        if (next != current || spin.pos_ != next) spin.SetPos(next);
+        if (next != current) spin.SetPos(next);  // at the end of the range nothing changes
     }
 }
 

@@ -47,6 +47,10 @@ PropertyPage* PropertySheet::GetActivePage() const {
 
 bool PropertySheet::SetActivePage(int index) {
     if (index < 0 || index >= GetPageCount()) return false;
+    if (!IsWindow()) {  // before the sheet runs: the page it starts on
+        start_ = index;
+        return true;
+    }
     if (index == active_) return true;
     if (PropertyPage* current = GetActivePage()) {
         if (!current->OnKillActive()) return false;

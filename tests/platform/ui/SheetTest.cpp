@@ -86,6 +86,18 @@ TEST_F(SheetTest, PagesAreBuiltOnFirstShowAndDestroyedBeforeDoModalReturns) {
     EXPECT_FALSE(sheet.labels.IsWindow());
 }
 
+TEST_F(SheetTest, ActivatingBeforeTheRunChoosesTheStartPage) {
+    Sheet sheet(host);
+    EXPECT_TRUE(sheet.SetActivePage(2));
+    EXPECT_FALSE(sheet.alarms.IsWindow());
+    host.ScriptNextDialog([&](ui::DialogDriver& d) {
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        EXPECT_EQ(events, (std::vector<std::string>{"init ALARMS"}));
+        d.Escape();
+    });
+    EXPECT_EQ(sheet.DoModal(), 2);
+}
+
 TEST_F(SheetTest, LeavingAPageRunsItsExchangeAndAFailureKeepsIt) {
     Sheet sheet(host);
     host.ScriptNextDialog([&](ui::DialogDriver& d) {
