@@ -166,6 +166,10 @@ TEST_F(QtRobot, SurfaceMouseAndContextMenu) {
     EXPECT_EQ(main.chosen, (std::vector<int>{32788}));
     main.SetWindowText("::connected");
     EXPECT_EQ(robot.WindowTitle(), "::connected");
+    main.ShowWindow(ui::SW_HIDE);
+    EXPECT_FALSE(robot.WindowVisible());
+    main.ShowWindow(ui::SW_SHOW);
+    EXPECT_TRUE(robot.WindowVisible());
     EXPECT_EQ(robot.Grab((std::string(TAVIX_BUILD_DIR) + "/dialog-pictures/robot-surface")).picture.At(5, 5),
               0xFF102030u);
 }

@@ -654,15 +654,20 @@ void DialogWindow::ShowActivePage() {
 
 void DialogWindow::ApplyWindowState() {
     if (!dialog_) return;
-    setWindowTitle(ToQt(dialog_->GetWindowText()));
+    const QString title = ToQt(dialog_->GetWindowText());
+    if (windowTitle() != title) setWindowTitle(title);  // readers retitle several times a second
     const Rect r = dialog_->GetWindowRect();
     applying_ = true;
-    if (!r.IsEmpty()) {
-        setGeometry(r.left, r.top, r.Width(), r.Height());
+    if (!r.IsEmpty() && geometry() != QRect(r.left, r.top, r.Width(), r.Height())) {
         panel_->setMinimumSize(0, 0);
+        setGeometry(r.left, r.top, r.Width(), r.Height());
     }
-    if (built_) {
-        switch (dialog_->GetShowCommand()) {
+    // The show state is applied when the dialog changes it, so a title change never undoes what the
+    // user did to the window.
+    const int command = dialog_->GetShowCommand();
+    if (built_ && command != shownCommand_) {
+        shownCommand_ = command;
+        switch (command) {
             case SW_HIDE:
                 hide();
                 break;
@@ -672,7 +677,12 @@ void DialogWindow::ApplyWindowState() {
             case SW_MINIMIZE:
                 showMinimized();
                 break;
+            case SW_SHOWNORMAL:
+            case SW_RESTORE:
+                showNormal();
+                break;
             default:
+                if (!isVisible() && !dialog_->IsEnded()) show();
                 break;
         }
     }

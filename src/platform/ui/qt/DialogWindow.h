@@ -121,6 +121,7 @@ class DialogWindow : public QDialog {
     bool selfOwned_;
     bool built_ = false;
     bool applying_ = false;
+    int shownCommand_ = SW_SHOW;
     DialogPanel* panel_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QStackedWidget* stack_ = nullptr;
