@@ -410,3 +410,70 @@ TEST(Dialog, MouseAndContextMenuOnTheSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+// The other exchange kinds: what each accepts and the message it gives when it refuses.
+TEST(Dialog, ExchangeKindsAndTheirMessages) {
+    struct Values {
+        unsigned count = 0;
+        std::uint8_t level = 0;
+        double scale = 0;
+        std::string mode;
+    };
+    struct Form : ui::Dialog {
+        explicit Form(ui::Host& h) : ui::Dialog(h, Template()) {}
+        static ui::DialogTemplate Template() {
+            ui::DialogTemplate t(301, "Form");
+            t.Add(ControlKind::Edit, 1).At(0, 0);
+            t.Add(ControlKind::Edit, 2).At(1, 0);
+            t.Add(ControlKind::Edit, 3).At(2, 0);
+            t.Add(ControlKind::Combo, 4).At(3, 0).Items({"fastest", "1 Sec", "10 Sec"});
+            return t;
+        }
+        void DoDataExchange(ui::DataExchange& dx) override {
+            dx.Text(1, v.count);
+            dx.Text(2, v.level);
+            dx.Text(3, v.scale);
+            dx.CBString(4, v.mode);
+        }
+        Values v;
+    };
+    struct Case {
+        const char* count;
+        const char* level;
+        const char* scale;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"7", "255", " 0.33 ", ""},
+        {"-1", "1", "1", "Please enter a positive integer."},
+        {"1", "256", "1", "Please enter an integer between 0 and 255."},
+        {"1", "x", "1", "Please enter an integer."},
+        {"1", "1", "1.5e", "Please enter a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        TestHost host;
+        Form form(host);
+        form.v.mode = "1 S";  // loading a drop list selects the first item starting with the text
+        form.Create();
+        EXPECT_EQ(form.GetDlgItem(4).GetCurSel(), 1);
+        form.SetDlgItemText(1, c.count);
+        form.SetDlgItemText(2, c.level);
+        form.SetDlgItemText(3, c.scale);
+        const bool ok = form.UpdateData(true);
+        EXPECT_EQ(ok, *c.message == 0);
+        if (ok) {
+            EXPECT_EQ(form.v.count, 7u);
+            EXPECT_EQ(form.v.level, 255);
+            EXPECT_DOUBLE_EQ(form.v.scale, 0.33);
+            EXPECT_EQ(form.v.mode, "1 Sec");
+        } else {
+            ASSERT_EQ(host.Boxes().size(), 1u);
+            EXPECT_EQ(host.Boxes()[0].text, c.message);
+        }
+    }
+}
+
+}  // namespace
