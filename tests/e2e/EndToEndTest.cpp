@@ -8,6 +8,7 @@
 // must be the closest one.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -113,11 +114,25 @@ class Child {
         while (::read(out_, &c, 1) == 1 && c != '\n') line += c;
         return line;
     }
-    std::string ReadAll() {
+    // Everything it writes until it exits; a program still running after `limit` is ended first, so a
+    // hang (a box nobody answers offscreen) fails the test instead of stalling it.
+    std::string ReadAll(std::chrono::seconds limit) {
         std::string all;
-        char buf[512];
-        for (ssize_t n; (n = ::read(out_, buf, sizeof buf)) > 0;)
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd pfd{out_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&pfd, 1, static_cast<int>(left.count())) <= 0) {
+                ADD_FAILURE() << "still running after " << limit.count() << " s";
+                ::kill(pid_, SIGKILL);
+                break;
+            }
+            char buf[512];
+            const ssize_t n = ::read(out_, buf, sizeof buf);
+            if (n <= 0) break;
             all.append(buf, static_cast<std::size_t>(n));
+        }
         return all;
     }
     int Wait() {
@@ -216,7 +231,7 @@ TEST(EndToEnd, SimulatedUnitToSnapshotAndSavedSettings) {
     Child tavix({std::string(TAVIX_BUILD_DIR) + "/src/tavix", "--quit-after", "8"},
                 {"XDG_CONFIG_HOME=" + config.Path(), "QT_QPA_PLATFORM=offscreen"});
     ASSERT_TRUE(tavix.Started());
-    const std::string out = tavix.ReadAll();
+    const std::string out = tavix.ReadAll(std::chrono::seconds(60));
     EXPECT_EQ(tavix.Wait(), 0);
 
     // The title the window had when it was closed: the link and the hex sentences' link time.
