@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/SimUnit.h"
@@ -192,6 +193,35 @@ TEST(SimUnit, AnswersCommandsAndPausesTheStreamWhileFlashing) {
               (std::vector<std::string>{"$PZRQC,P", "$PZRQC,I,0,1",
                                         ":107800004142434445464748414243444546474800", ":00000001FF"}));
     EXPECT_EQ(unit.Received().size(), 9u + 15u + 45u + 15u);
+}
+
+TEST(SimUnit, APeerSlowerThanThePaceHoldsTheStreamBackInsteadOfPilingItUp) {
+    sim::SimUnit unit;
+    ASSERT_TRUE(unit.StartPty()) << unit.Error();
+    Fd port(::open(unit.PtyPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_GE(port.fd, 0);
+    ASSERT_TRUE(unit.WaitForPeer(kWait));
+    // As fast as it goes, for ever, to a program that reads nothing for a while (longer than the
+    // unit's idle wake-up).
+    constexpr std::size_t kPiece = 1000;
+    unit.Serve({{std::string(kPiece, 'x'), 0}}, true);
+    std::this_thread::sleep_for(1500ms);
+    // Every piece taken from the plan so far is in the terminal's buffer or among the few waiting to
+    // be written, so reading that much soon gets all of it. A unit that kept taking pieces while the
+    // terminal was full would hold far more than can be read within the wait.
+    const std::size_t taken = unit.ChunksSent() * kPiece;
+    std::size_t got = 0;
+    char buf[65536];
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (got < taken && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{port.fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        const ssize_t n = ::read(port.fd, buf, std::min(sizeof buf, taken - got));
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(got, taken);
+    EXPECT_LT(taken, 64u * 1024 * 1024);
 }
 
 TEST(SimUnit, PtyServesAndRecordsWhileTheTerminalIsOpen) {

@@ -25,6 +25,8 @@ constexpr std::size_t kReplySize = 16;         // what the program reads after a
 constexpr std::size_t kLongestCommand = 4096;  // a line end must come before this
 constexpr int kReadsPerWake = 16;              // keeps one turn of the loop short
 constexpr int kChunksPerTurn = 64;
+// Pieces waiting for a slow peer: beyond this the plan waits too, so memory stays bounded.
+constexpr std::size_t kMaxWaitingPieces = 64;
 constexpr int kPtyProbeMs = 10;  // how often a closed terminal side is looked at again
 constexpr int kIdleWaitMs = 1000;
 
@@ -397,7 +399,7 @@ void SimUnit::QueueDueChunks(Clock::time_point now) {
     {
         std::lock_guard lock(mx_);
         if (paused_ || plan_.empty()) return;
-        for (int i = 0; i < kChunksPerTurn; ++i) {
+        for (int i = 0; i < kChunksPerTurn && out_.size() < kMaxWaitingPieces; ++i) {
             if (next_ >= plan_.size()) {
                 if (!loop_) {
                     due_.reset();
@@ -411,6 +413,13 @@ void SimUnit::QueueDueChunks(Clock::time_point now) {
             ++chunksSent_;
             ++next_;
             due_.reset();
+        }
+        // Stopped by the turn's or the backlog's limit: the next piece gets its time now, so that the
+        // loop comes back for it instead of sleeping its idle wait.
+        const bool more = next_ < plan_.size() || loop_;
+        if (!due_ && more) {
+            const std::size_t k = next_ < plan_.size() ? next_ : 0;
+            due_ = now + milliseconds(std::max(0, plan_[k].delayMs));
         }
     }
     changed_.notify_all();
@@ -465,7 +474,8 @@ void SimUnit::Run(io::Worker& self) {
         {
             std::lock_guard lock(mx_);
             pending = !out_.empty();
-            if (due_ && !paused_) {
+            // While too much waits for the peer, only its readiness (POLLOUT) wakes us.
+            if (due_ && !paused_ && out_.size() < kMaxWaitingPieces) {
                 const auto left = std::chrono::duration_cast<milliseconds>(*due_ - now).count();
                 timeoutMs = static_cast<int>(std::clamp<long long>(left, 0, kIdleWaitMs));
             }
