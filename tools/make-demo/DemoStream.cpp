@@ -37,38 +37,31 @@ double Wave(double t, double period, double phase = 0) {
     return std::sin(kTwoPi * t / period + phase);
 }
 
-double Smoothstep(double x) {
-    x = std::clamp(x, 0.0, 1.0);
-    return x * x * (3 - 2 * x);
-}
-
 double KelvinOfFahrenheit(double f) {
     return (f + 459.67) / 1.8;
 }
 
-// The boat as the stream tells it, at t seconds after the start of the loop.
+// The boat as the stream tells it, at t seconds into the stream. Every movement repeats within the
+// stream's 150 seconds (periods that divide it), so the simulator's loop joins without a jump.
 struct Boat {
     double t;
-    double Rpm() const {
-        const double cruise = 2400 + 800 * Wave(t, 47) + 60 * Wave(t, 3.1);
-        return 650 + (cruise - 650) * Smoothstep(t / 15);
-    }
-    double OilPsi() const { return 18 + Rpm() / 200 + 0.6 * Wave(t, 5.3); }
-    double EngineF() const { return 150 + 36 * Smoothstep(t / 60) + 6 * Wave(t, 37); }
-    double OilF() const { return 190 + 18 * Smoothstep(t / 80) + 4 * Wave(t, 41, 1); }
-    double EngineRoomF() const { return 92 + 14 * Smoothstep(t / 90) + 4 * Wave(t, 33); }
-    double AlternatorV() const { return 14.1 + 0.2 * Wave(t, 13); }
-    double BatteryV() const { return 12.7 + 0.6 * Smoothstep(t / 30) + 0.1 * Wave(t, 11); }
-    double BatteryA() const { return 14 + 9 * Wave(t, 23); }
-    double FuelPct() const { return 78 - 6 * t / 150 + 0.8 * Wave(t, 2.7); }
-    double WaterPct() const { return 45 + 10 * Wave(t, 71); }
-    double WindKnots() const { return 12 + 6 * Wave(t, 29) + 1.5 * Wave(t, 4.3); }
-    double WindDegrees() const { return std::fmod(360 + 20 + 2.4 * t + 15 * Wave(t, 9), 360); }
-    double AirF() const { return 71 + 3 * Wave(t, 90); }
-    double Humidity() const { return 62 + 5 * Wave(t, 60, 2); }
-    double BaroHpa() const { return 1013 + 3 * Wave(t, 120); }
-    double SeaF() const { return 68 + 1.5 * Wave(t, 100, 1); }
-    double DepthFeet() const { return 32 + 8 * Wave(t, 35) + 1.2 * Wave(t, 6.1); }
+    double Rpm() const { return 2400 + 800 * Wave(t, 75) + 60 * Wave(t, 3); }
+    double OilPsi() const { return 18 + Rpm() / 200 + 0.6 * Wave(t, 5); }
+    double EngineF() const { return 181 + 6 * Wave(t, 50) + 2 * Wave(t, 6); }
+    double OilF() const { return 200 + 8 * Wave(t, 75, 1); }
+    double EngineRoomF() const { return 100 + 6 * Wave(t, 50, 1); }
+    double AlternatorV() const { return 14.1 + 0.2 * Wave(t, 15); }
+    double BatteryV() const { return 13.2 + 0.15 * Wave(t, 30); }
+    double BatteryA() const { return 14 + 9 * Wave(t, 25); }
+    double FuelPct() const { return 75 + 3 * Wave(t, 150) + 0.8 * Wave(t, 2.5); }
+    double WaterPct() const { return 45 + 10 * Wave(t, 75); }
+    double WindKnots() const { return 12 + 6 * Wave(t, 30) + 1.5 * Wave(t, 5); }
+    double WindDegrees() const { return std::fmod(360 + 20 + 2.4 * t + 15 * Wave(t, 10), 360); }
+    double AirF() const { return 71 + 3 * Wave(t, 150); }
+    double Humidity() const { return 62 + 5 * Wave(t, 50, 2); }
+    double BaroHpa() const { return 1013 + 3 * Wave(t, 150); }
+    double SeaF() const { return 68 + 1.5 * Wave(t, 75, 1); }
+    double DepthFeet() const { return 32 + 8 * Wave(t, 30) + 1.2 * Wave(t, 6); }
     double SpeedKnots() const { return std::max(0.0, Rpm() / 100 - 4); }
     bool CheckEngine() const { return (t >= 40 && t < 52) || (t >= 110 && t < 118); }
 };
