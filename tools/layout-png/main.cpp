@@ -1,8 +1,9 @@
 // Writes a PNG of every screen layout showing a full demo page, so a person can look at each one:
-//   layout-png [output folder] [zoom percent]
+//   layout-png [output folder (default: <build>/layouts)] [zoom percent]
 // The pictures are what the window shows after a reset paint and one paint with values.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/CData_ViewerDlg.h"
@@ -14,7 +15,8 @@
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::string folder = argc > 1 ? argv[1] : ".";
+    const std::string folder = argc > 1 ? argv[1] : TAVIX_LAYOUT_DIR;
+    std::filesystem::create_directories(folder);
     const int zoom = argc > 2 ? std::atoi(argv[2]) : 100;
     gfx::EnsureGuiApp();
     resources::InstallBuiltinImages();
