@@ -31,24 +31,36 @@ struct Dashboard {
     }
 };
 
-void Paint(benchmark::State& state, bool full) {
+// afterValues: each measured paint follows an unmeasured values-only paint, as a page change or an
+// uncovered window follows the readings (the window copy then has to be redone whole).
+void Paint(benchmark::State& state, bool full, bool afterValues = false) {
     const int layout = static_cast<int>(state.range(0)), zoom = static_cast<int>(state.range(1));
     Dashboard d(layout, zoom);
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
         display::FillDemoPage(d.dlg, layout, ++step);
+        if (afterValues) {
+            d.dlg.m_bFullRedraw = 0;
+            d.dlg.OnPaint();
+        }
         d.dlg.m_bFullRedraw = full ? 1 : 0;
         state.ResumeTiming();
         d.dlg.OnPaint();
     }
 }
 
+// Readings arriving: values-only paints one after the other.
+void BM_ValuesOnly(benchmark::State& state) {
+    Paint(state, false);
+}
+// Resets one after the other (the canvas is the same each time).
 void BM_FullRedraw(benchmark::State& state) {
     Paint(state, true);
 }
-void BM_ValuesOnly(benchmark::State& state) {
-    Paint(state, false);
+// A reset right after a reading's paint.
+void BM_FullAfterValues(benchmark::State& state) {
+    Paint(state, true, true);
 }
 
 void Layouts(benchmark::internal::Benchmark* b) {
@@ -61,3 +73,4 @@ void Layouts(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_FullRedraw)->Apply(Layouts);
 BENCHMARK(BM_ValuesOnly)->Apply(Layouts);
+BENCHMARK(BM_FullAfterValues)->Apply(Layouts);

@@ -1,16 +1,19 @@
 #include "display/GfxPaintTarget.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace display {
 
 namespace {
 
-// The union of overlapping rectangles as non-overlapping ones on a grid of 32-pixel tiles, so no
-// pixel of the window copy is redone twice.
-std::vector<gfx::Rect> OnTiles(const std::vector<gfx::Rect>& rects, int width, int height) {
-    constexpr int kTile = 32;
-    const int columns = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
+constexpr int kTile = 32;
+
+// The tiles of a width x height canvas that the rectangles touch, marked in a grid.
+std::vector<unsigned char> TilesTouched(const std::vector<gfx::Rect>& rects, int width, int height,
+                                        int& columns) {
+    columns = (width + kTile - 1) / kTile;
+    const int rows = (height + kTile - 1) / kTile;
     std::vector<unsigned char> marked(static_cast<std::size_t>(columns) * rows, 0);
     for (const gfx::Rect& r : rects) {
         const gfx::Rect in = r.Intersect(gfx::Rect{0, 0, width, height});
@@ -18,7 +21,15 @@ std::vector<gfx::Rect> OnTiles(const std::vector<gfx::Rect>& rects, int width, i
         for (int ty = in.top / kTile; ty <= (in.bottom - 1) / kTile; ++ty)
             for (int tx = in.left / kTile; tx <= (in.right - 1) / kTile; ++tx) marked[ty * columns + tx] = 1;
     }
-    std::vector<gfx::Rect> tiles;
+    return marked;
+}
+
+// Marked tiles as non-overlapping rectangles: runs along each tile row, joined with the run above
+// when they have the same ends.
+std::vector<gfx::Rect> TileRects(const std::vector<unsigned char>& marked, int columns, int width,
+                                 int height) {
+    const int rows = columns ? static_cast<int>(marked.size()) / columns : 0;
+    std::vector<gfx::Rect> rects;
     for (int ty = 0; ty < rows; ++ty)
         for (int tx = 0; tx < columns;) {
             if (!marked[ty * columns + tx]) {
@@ -29,25 +40,46 @@ std::vector<gfx::Rect> OnTiles(const std::vector<gfx::Rect>& rects, int width, i
             while (end < columns && marked[ty * columns + end]) ++end;
             gfx::Rect run{tx * kTile, ty * kTile, std::min(end * kTile, width),
                           std::min((ty + 1) * kTile, height)};
-            // Runs that continue the run above them join it.
             bool joined = false;
-            for (gfx::Rect& t : tiles)
-                if (t.left == run.left && t.right == run.right && t.bottom == run.top) {
-                    t.bottom = run.bottom;
+            for (gfx::Rect& r : rects)
+                if (r.left == run.left && r.right == run.right && r.bottom == run.top) {
+                    r.bottom = run.bottom;
                     joined = true;
                     break;
                 }
-            if (!joined) tiles.push_back(run);
+            if (!joined) rects.push_back(run);
             tx = end;
         }
-    return tiles;
+    return rects;
+}
+
+// Unmarks the tiles whose pixels equal the last copy's, and brings that copy up to date.
+void KeepOnlyDifferentTiles(std::vector<unsigned char>& marked, int columns, const gfx::Bitmap& canvas,
+                            gfx::Bitmap& copied, int width, int height) {
+    const int rows = static_cast<int>(marked.size()) / columns;
+    for (int ty = 0; ty < rows; ++ty)
+        for (int tx = 0; tx < columns; ++tx) {
+            unsigned char& tile = marked[ty * columns + tx];
+            if (!tile) continue;
+            const int x0 = tx * kTile, x1 = std::min(x0 + kTile, width);
+            const int y0 = ty * kTile, y1 = std::min(y0 + kTile, height);
+            const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * sizeof(gfx::Pixel);
+            bool same = true;
+            for (int y = y0; y < y1 && same; ++y)
+                same = std::memcmp(canvas.Row(y) + x0, copied.Row(y) + x0, bytes) == 0;
+            if (same) {
+                tile = 0;
+                continue;
+            }
+            for (int y = y0; y < y1; ++y) std::memcpy(copied.Row(y) + x0, canvas.Row(y) + x0, bytes);
+        }
 }
 
 }  // namespace
 
 void GfxPaintTarget::Changed(const gfx::Rect& r) {
     const gfx::Rect drawn = r.Intersect(back_.DrawableArea());
-    if (!drawn.IsEmpty() && !cache_.allChanged) cache_.changed.push_back(drawn);
+    if (!drawn.IsEmpty()) cache_.Changed(drawn);
 }
 
 void GfxPaintTarget::Clip(const gfx::Rect& r) {
@@ -133,29 +165,66 @@ void GfxPaintTarget::GridLine(int x1, int y1, int x2, int y2, COLORREF color) {
 void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
     const gfx::Bitmap* source = back_.SelectedBitmap();
     const PaintCache::OutputKey key{srcW, srcH, w, h};
-    const bool onlyChanges = !cache_.allChanged && cache_.last == key;
-    if (onlyChanges) cache_.changed = OnTiles(cache_.changed, srcW, srcH);
-    if (source && !source->IsNull()) {
-        if (w == srcW && h == srcH) {
-            gfx::MemDC window(&window_);
-            if (onlyChanges) {
-                const gfx::Rect whole{0, 0, w, h};
-                for (const gfx::Rect& r : cache_.changed) {
-                    const gfx::Rect part = r.Intersect(whole);
-                    if (!part.IsEmpty())
-                        window.BitBlt(part.left, part.top, part.Width(), part.Height(), source, part.left,
-                                      part.top, gfx::Rop::SrcCopy);
-                }
-            } else {
-                window.BitBlt(0, 0, w, h, source, 0, 0, gfx::Rop::SrcCopy);
-            }
+    const bool windowCurrent = cache_.windowValid && cache_.windowKey == key;
+    const std::vector<gfx::Rect> windowChanged = std::move(cache_.windowChanged);
+    cache_.windowValid = false;
+    cache_.windowChanged.clear();
+    if (!source || source->IsNull() || srcW <= 0 || srcH <= 0 || w <= 0 || h <= 0) return;
+    const int width = std::min(srcW, source->Width()), height = std::min(srcH, source->Height());
+    gfx::MemDC window(&window_);
+
+    if (w == srcW && h == srcH) {
+        if (windowCurrent) {
+            int columns = 0;
+            for (const gfx::Rect& r :
+                 TileRects(TilesTouched(windowChanged, width, height, columns), columns, width, height))
+                window.BitBlt(r.left, r.top, r.Width(), r.Height(), source, r.left, r.top, gfx::Rop::SrcCopy);
         } else {
-            cache_.output.Scale(*source, srcW, srcH, window_, w, h, onlyChanges ? &cache_.changed : nullptr);
+            window.BitBlt(0, 0, w, h, source, 0, 0, gfx::Rop::SrcCopy);
         }
+    } else {
+        // Scaling is the dear part: each output size keeps its picture, and only tiles whose pixels
+        // differ from what that picture was made from are scaled again.
+        PaintCache::Scaled* slot = nullptr;
+        for (PaintCache::Scaled& s : cache_.scaled)
+            if (s.valid && s.key == key) slot = &s;
+        if (!slot) {
+            slot = &cache_.scaled[0];
+            for (PaintCache::Scaled& s : cache_.scaled)
+                if (!s.valid || s.used < slot->used) slot = &s;
+            slot->valid = false;
+        }
+        slot->used = ++cache_.uses;
+        const int outW = static_cast<int>(static_cast<std::int64_t>(width) * w / srcW);
+        const int outH = static_cast<int>(static_cast<std::int64_t>(height) * h / srcH);
+        std::vector<gfx::Rect> redone;
+        if (!slot->valid || slot->copied.Width() != source->Width() ||
+            slot->copied.Height() != source->Height()) {
+            if (slot->picture.Width() != w || slot->picture.Height() != h) slot->picture = gfx::Bitmap(w, h);
+            slot->scaler.Scale(*source, srcW, srcH, slot->picture, w, h);
+            slot->copied = *source;
+            slot->key = key;
+            slot->valid = true;
+            redone.push_back(gfx::Rect{0, 0, outW, outH});
+        } else {
+            int columns = 0;
+            std::vector<unsigned char> tiles = TilesTouched(slot->changed, width, height, columns);
+            KeepOnlyDifferentTiles(tiles, columns, *source, slot->copied, width, height);
+            const std::vector<gfx::Rect> rects = TileRects(tiles, columns, width, height);
+            slot->scaler.Scale(*source, srcW, srcH, slot->picture, w, h, &rects);
+            for (const gfx::Rect& r : rects) redone.push_back(slot->scaler.Reach(r));
+        }
+        slot->changed.clear();
+        if (!windowCurrent) {
+            redone.clear();
+            redone.push_back(gfx::Rect{0, 0, outW, outH});
+        }
+        for (const gfx::Rect& r : redone)
+            window.BitBlt(r.left, r.top, r.Width(), r.Height(), &slot->picture, r.left, r.top,
+                          gfx::Rop::SrcCopy);
     }
-    cache_.last = key;
-    cache_.changed.clear();
-    cache_.allChanged = false;
+    cache_.windowValid = true;
+    cache_.windowKey = key;
 }
 
 int GfxPaintTarget::StripWidth(int record) const {

@@ -20,23 +20,48 @@
 namespace display {
 
 struct PaintCache {
-    HalftoneScaler output;
     struct OutputKey {
         int srcW = 0, srcH = 0, w = 0, h = 0;
         bool operator==(const OutputKey&) const = default;
-    } last;
-    std::vector<gfx::Rect> changed;  // canvas areas drawn since the last window copy
-    bool allChanged = true;
+    };
+    // A scaled picture of the canvas for one output size (a reset and a values-only paint of a layout
+    // copy different sizes), kept up to date with the tiles that changed since it was made.
+    struct Scaled {
+        bool valid = false;
+        OutputKey key;
+        HalftoneScaler scaler;
+        gfx::Bitmap copied;              // the canvas as the picture was made from it
+        gfx::Bitmap picture;             // w x h
+        std::vector<gfx::Rect> changed;  // canvas areas drawn since
+        unsigned used = 0;
+    };
+    std::array<Scaled, 2> scaled;
+    unsigned uses = 0;
+    // What the window shows: the output size it got last, and canvas areas drawn since.
+    bool windowValid = false;
+    OutputKey windowKey;
+    std::vector<gfx::Rect> windowChanged;
+
     struct ScaledFrame {
         int dx = 0, dy = 0;  // where it lands relative to the asked origin
         gfx::Bitmap pixels;
     };
     std::map<std::tuple<const gfx::Bitmap*, int, int, int, int, int>, ScaledFrame> frames;
 
-    // The canvas or its bitmap was replaced: the next copy redoes the whole window.
+    // Canvas pixels changed inside r.
+    void Changed(const gfx::Rect& r) {
+        if (windowValid) windowChanged.push_back(r);
+        for (Scaled& s : scaled)
+            if (s.valid) s.changed.push_back(r);
+    }
+    // The canvas, its size or the window picture was replaced: the next copies redo everything.
     void CanvasReplaced() {
-        allChanged = true;
-        changed.clear();
+        windowValid = false;
+        windowChanged.clear();
+        for (Scaled& s : scaled) {
+            s.valid = false;
+            s.changed.clear();
+        }
     }
     // The sprite strips were loaded again.
     void StripsReplaced() { frames.clear(); }

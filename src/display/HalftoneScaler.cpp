@@ -60,7 +60,7 @@ void HalftoneScaler::Axis::Build(int inSize, int outSize) {
 namespace {
 
 // The output range [o0, o1) whose taps read any input in [i0, i1).
-void Reach(const HalftoneScaler::Axis& axis, int i0, int i1, int& o0, int& o1) {
+void AxisReach(const HalftoneScaler::Axis& axis, int i0, int i1, int& o0, int& o1) {
     o0 = static_cast<int>(std::lower_bound(axis.high.begin(), axis.high.end(), i0) - axis.high.begin());
     o1 = static_cast<int>(std::lower_bound(axis.low.begin(), axis.low.end(), i1) - axis.low.begin());
 }
@@ -168,6 +168,15 @@ void HalftoneScaler::Rows(gfx::Bitmap& target, int y0, int y1, int x0, int x1) {
     }
 }
 
+gfx::Rect HalftoneScaler::Reach(const gfx::Rect& r) const {
+    const gfx::Rect in = r.Intersect(gfx::Rect{0, 0, horizontal_.in, vertical_.in});
+    if (in.IsEmpty()) return {};
+    gfx::Rect out;
+    AxisReach(horizontal_, in.left, in.right, out.left, out.right);
+    AxisReach(vertical_, in.top, in.bottom, out.top, out.bottom);
+    return out;
+}
+
 void HalftoneScaler::Scale(const gfx::Bitmap& source, int srcW, int srcH, gfx::Bitmap& target, int w, int h,
                            const std::vector<gfx::Rect>* changed) {
     if (source.IsNull() || target.IsNull() || srcW <= 0 || srcH <= 0 || w <= 0 || h <= 0) return;
@@ -193,8 +202,8 @@ void HalftoneScaler::Scale(const gfx::Bitmap& source, int srcW, int srcH, gfx::B
         const gfx::Rect in = r.Intersect(gfx::Rect{0, 0, inW, inH});
         if (in.IsEmpty()) continue;
         int x0, x1, y0, y1;
-        Reach(horizontal_, in.left, in.right, x0, x1);
-        Reach(vertical_, in.top, in.bottom, y0, y1);
+        AxisReach(horizontal_, in.left, in.right, x0, x1);
+        AxisReach(vertical_, in.top, in.bottom, y0, y1);
         for (int y = in.top; y < in.bottom; ++y) Columns(source, y, x0, x1);
         // The rows redone read wide rows outside the changed ones too; those are already current.
         Rows(target, y0, std::min(y1, visibleH), x0, std::min(x1, visibleW));

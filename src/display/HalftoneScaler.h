@@ -19,6 +19,9 @@ class HalftoneScaler {
     void Scale(const gfx::Bitmap& source, int srcW, int srcH, gfx::Bitmap& target, int w, int h,
                const std::vector<gfx::Rect>* changed = nullptr);
 
+    // The output area (of the last Scale) that source pixels in r reach.
+    gfx::Rect Reach(const gfx::Rect& r) const;
+
     // One axis: for each output position its taps into the input.
     struct Axis {
         int in = 0, out = 0;

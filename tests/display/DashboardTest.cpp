@@ -236,18 +236,24 @@ TEST(Dashboard, PainterPixelsFramesClipZoomAndGrid) {
     EXPECT_EQ(d.Window(static_cast<int>(200 * 1.5), static_cast<int>(130 * 1.5)), FrameColor(1, 3));
     EXPECT_EQ(d.Window(995, 100), gfx::kBlack);  // beyond the 990-wide output
 
-    // Values-only paints redo only what changed; the window still equals a whole scaled copy.
-    for (int step = 0; step < 4; ++step) {
+    // Values-only paints and resets in turn redo only what changed; the window still equals a whole
+    // scaled copy of the canvas after each.
+    for (int step = 0; step < 6; ++step) {
         d.Put(1, GaugeKind::BarText, step * 3, 300 + step * 20, 200);
         d.Put(2, GaugeKind::Histogram, 0, 10, 400 - step * 30);
         d.dlg.m_aszSlotValueText[2][8] = 8;
         d.dlg.m_astrSlotName[1] = "NAME" + std::to_string(step);
-        d.ValuesPaint();
+        const bool reset = step == 2 || step == 3;
+        d.dlg.m_bFullRedraw = reset ? 1 : 0;
+        d.dlg.OnPaint();
+        const int srcW = reset ? 800 : 660, srcH = 540;
+        gfx::Bitmap whole(d.dlg.m_bmpWindow.Width(), d.dlg.m_bmpWindow.Height());
+        gfx::MemDC dc(&whole);
+        dc.StretchBlt(0, 0, srcW * 3 / 2, srcH * 3 / 2, &d.dlg.m_bmpBackBuffer, 0, 0, srcW, srcH,
+                      gfx::Rop::SrcCopy);
+        const gfx::Rect shown{0, 0, srcW * 3 / 2, srcH * 3 / 2};
+        EXPECT_EQ(d.dlg.m_bmpWindow.Crop(shown), whole.Crop(shown)) << "step " << step;
     }
-    gfx::Bitmap whole(d.dlg.m_bmpWindow.Width(), d.dlg.m_bmpWindow.Height());
-    gfx::MemDC dc(&whole);
-    dc.StretchBlt(0, 0, 990, 810, &d.dlg.m_bmpBackBuffer, 0, 0, 660, 540, gfx::Rop::SrcCopy);
-    EXPECT_EQ(d.dlg.m_bmpWindow.Crop({0, 0, 990, 810}), whole.Crop({0, 0, 990, 810}));
 
     // Special 1: the data panel of layout 10 is drawn at three quarters of its 350 width.
     d.Layout(10);
