@@ -24,9 +24,10 @@ gfx::Bitmap NewBackBuffer(display::CanvasSize size, const gfx::Bitmap* surface) 
 }  // namespace
 
 int CData_ViewerDlg::ApplyDisplayType(int layout) {
-    const display::LayoutGeometry g = display::ComputeLayoutGeometry(
-        layout, m_nDisplayScale, CellPositionSections{m_anThemeCellX, m_anThemeCellY},
-        {m_nSwitchMode, m_nSwitchCount, m_nShowComStatus == 1});
+    const int zoom = std::clamp(m_nDisplayScale, 1, 200);
+    const display::LayoutGeometry g =
+        display::ComputeLayoutGeometry(layout, zoom, CellPositionSections{m_anThemeCellX, m_anThemeCellY},
+                                       {m_nSwitchMode, m_nSwitchCount, m_nShowComStatus == 1});
     {
         std::lock_guard lock(m_mxData);
         m_anCellX = g.cellX;
@@ -79,7 +80,7 @@ int CData_ViewerDlg::ApplyDisplayType(int layout) {
     // The window picture holds whatever a paint of this layout can show.
     int width = g.windowWidth, height = g.windowHeight;
     for (bool full : {true, false}) {
-        display::CanvasSize out = display::OutputOfLayout(g.layout, m_nDisplayScale, full);
+        display::CanvasSize out = display::OutputOfLayout(g.layout, zoom, full);
         width = std::max(width, out.width);
         height = std::max(height, out.height);
     }

@@ -396,7 +396,8 @@ void DrawSlot(const PaintInput& in, int slot, int column, PaintTarget& target) {
     if (!place.drawn) return;
     const GaugeKindLook look = LookOfKind(kind);
     const GaugeStyle& style = (*in.styles)[look.record];
-    const int x = in.x[slot], y = in.y[slot];
+    // Anchors far off the canvas draw nothing; bounding them keeps the offset sums in range.
+    const int x = std::clamp(in.x[slot], -100000, 100000), y = std::clamp(in.y[slot], -100000, 100000);
     const int fw = style.m_nWidth, fh = style.m_nHeight;
 
     // Frame: bounded by the strip the kind really has.

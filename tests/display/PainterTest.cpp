@@ -218,6 +218,11 @@ TEST(Painter, IndicatorShowsItsNameInTheOnOrOffStyleAndNoValue) {
     EXPECT_EQ(rec.Starting("copy"), (std::vector<std::string>{"copy r10 src0 180x32 @40,30"}));
 }
 
+TEST(Painter, AnchorsFarOffTheCanvasStayInRange) {
+    EXPECT_EQ(PaintOne(2, GaugeKind::Dial, 0, 2147483647, -2147483647 - 1).front(),
+              "copy r1 src0 128x128 @100040,-99972");
+}
+
 TEST(Painter, FramesAreBoundedByTheStrip) {
     PaintInput in = Input(2);
     in.kind = {GaugeKind::Dial, GaugeKind::Dial, GaugeKind::Dial};
