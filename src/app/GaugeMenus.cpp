@@ -48,4 +48,11 @@ GaugeMenus BuildGaugeMenus(const std::array<std::string, kGaugeStyleCount>& type
 
 void CData_ViewerDlg::BuildGaugeMenus() {
     m_gaugeMenus = app::BuildGaugeMenus(m_astrGaugeTypeName, m_astrLabel);
+    // The popup the right click opens: one submenu per slot, titled by the slot's label.
+    m_menuGauge.DestroyMenu();
+    for (int slot = 0; slot < 16; ++slot) {
+        ui::Menu& submenu = m_menuGauge.AppendPopup(m_gaugeMenus.slotTitles[slot]);
+        for (const app::MenuItem& item : m_gaugeMenus.slotItems[slot])
+            submenu.AppendMenu(ui::MF_STRING, item.commandId, item.text);
+    }
 }

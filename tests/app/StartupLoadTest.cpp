@@ -68,6 +68,16 @@ TEST(StartupLoad, TablesLoadAndUnpackIntoTheWorkingFields) {
     EXPECT_EQ(f.dlg.m_nCurPage, 0);
     EXPECT_EQ(f.dlg.m_nPageCount, 16);
     EXPECT_EQ(f.dlg.m_nDisplayType, 5);
+
+    // The right click's popup: 16 submenus titled by the labels, holding the 188 commands.
+    const ui::Menu& menu = f.dlg.m_menuGauge;
+    ASSERT_EQ(menu.GetMenuItemCount(), 16);
+    EXPECT_EQ(menu.GetMenuString(0, ui::MF_BYPOSITION), "RPM     ");
+    EXPECT_EQ(menu.GetSubMenu(0)->GetMenuItemCount(), 12);
+    EXPECT_EQ(menu.GetSubMenu(15)->GetMenuItemCount(), 11);
+    ASSERT_NE(menu.FindCommand(32910), nullptr);
+    EXPECT_EQ(menu.FindCommand(32910)->text, "LargeDial");
+    EXPECT_EQ(menu.GetSubMenu(15)->GetMenuString(32842, ui::MF_BYCOMMAND), "NONE");
 }
 
 TEST(StartupLoad, SyncFlagOnlyForOne) {
