@@ -3,6 +3,8 @@
 //
 // --quit-after SECONDS closes the main window after that time as its close button does, after printing
 // the window title; scripts and the end-to-end test use it where nobody is there to close the window.
+// A request to end from outside (SIGTERM, Ctrl+C, SIGHUP) closes the main window the same way, so the
+// settings and the project are saved and the links stop in order.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +16,7 @@
 
 #include "app/MainWindow.h"
 #include "app/TavixApp.h"
+#include "platform/ui/qt/EndRequest.h"
 #include "platform/ui/qt/QtHost.h"
 #include "resources/BuiltinArt.h"
 
@@ -35,6 +38,9 @@ int main(int argc, char** argv) {
     const int quitAfter = QuitAfterSeconds(argc, argv);
     return ui::qt::RunApplication(argc, argv, [quitAfter](ui::qt::QtHost& host) {
         CTavixApp app(host);
+        ui::qt::OnEndRequest([&app] {
+            if (app.m_pMainWnd) app.m_pMainWnd->InputClose();
+        });
         std::mutex mx;
         std::condition_variable wake;
         bool ended = false;

@@ -107,6 +107,9 @@ class Child {
         if (out_ >= 0) ::close(out_);
     }
     bool Started() const { return pid_ > 0; }
+    void Signal(int signal) {
+        if (pid_ > 0) ::kill(pid_, signal);
+    }
     // One line of its output (without the line end); empty at its end.
     std::string ReadLine() {
         std::string line;
@@ -277,6 +280,42 @@ TEST(EndToEnd, SimulatedUnitToSnapshotAndSavedSettings) {
     EXPECT_EQ(displayType, 14);
     EXPECT_GT(fs::last_write_time(project + "/demo.zrp"), projectBefore);
     EXPECT_EQ(io::ReadFileBytes(project + "/demo.zrp").value_or(""), projectText);
+}
+
+// Asked to end from outside (the session's SIGTERM, Ctrl+C in a terminal) while its window shows, tavix
+// closes the window as its close button does: it exits normally after saving its settings and the project.
+TEST(EndToEnd, EndRequestClosesTheWindowAndSaves) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        TempDir work, config;
+        const std::string project = work.File("project");
+        ASSERT_TRUE(CopyDemoProject(project));
+        const std::string ini = config.File("Quenmar/tavix.ini");
+        fs::create_directories(config.File("Quenmar"));
+        io::SettingsStore::OpenFile(ini)->WriteString("ProjectFilePath", project + "/demo.zrp");
+        const std::string projectText = io::ReadFileBytes(project + "/demo.zrp").value_or("");
+
+        Child tavix({std::string(TAVIX_BUILD_DIR) + "/src/tavix"},
+                    {"XDG_CONFIG_HOME=" + config.Path(), "QT_QPA_PLATFORM=offscreen"});
+        ASSERT_TRUE(tavix.Started());
+        // The window has painted once its web snapshot holds a picture.
+        const std::string snapshot = project + "/snapshot.bmp";
+        auto painted = [&snapshot] {
+            std::error_code error;
+            const auto size = fs::file_size(snapshot, error);
+            return !error && size > 0;
+        };
+        for (int i = 0; i < 600 && !painted(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(painted());
+        tavix.Signal(signal);
+        EXPECT_EQ(tavix.Wait(), 0);
+
+        std::int32_t displayType = -1;
+        EXPECT_TRUE(io::SettingsStore::OpenFile(ini)->ReadDword("DisplayType", displayType));
+        EXPECT_EQ(displayType, 14);
+        EXPECT_EQ(io::ReadFileBytes(project + "/demo.zrp").value_or(""), projectText);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The Qt view, offscreen: every template is built and grabbed, and the host's modal loop and posting
 // work through the Qt event loop.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/qt/EndRequest.h"
 #include "platform/ui/qt/QtHost.h"
 
 namespace {
@@ -155,6 +158,29 @@ TEST_F(QtView, PostedWorkEndsAModalDialogFromAnotherThread) {
     worker.join();
     EXPECT_TRUE(initialised);
     EXPECT_FALSE(about.IsWindow());
+}
+
+TEST_F(QtView, EndRequestSignalClosesTheWindowOnTheUserInterfaceThreadOnce) {
+    ui::qt::QtHost host;
+    CAboutDlg about(host);
+    int requests = 0;
+    std::thread::id ranOn;
+    ui::qt::OnEndRequest([&] {
+        ++requests;
+        ranOn = std::this_thread::get_id();
+        about.InputClose();  // as the window's close button
+    });
+    // The session asks the program to end while its window shows.
+    host.Post([] { ::kill(::getpid(), SIGTERM); });
+    EXPECT_EQ(about.DoModal(), ui::IDCANCEL);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    // A second request would end the process: each signal has its default effect again.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include "platform/ui/qt/EndRequest.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+
+namespace ui::qt {
+
+namespace {
+
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The signal handler may only write to a descriptor; the event loop watches the other end.
+int g_pipe[2] = {-1, -1};
+
+void OnEndSignal(int signal) {
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+void SetEndSignalHandler(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : kEndSignals) ::sigaction(signal, &action, nullptr);
+}
+
+struct EndRequestState {
+    QPointer<QSocketNotifier> notifier;
+    std::function<void()> action;
+};
+EndRequestState& State() {
+    static EndRequestState state;
+    return state;
+}
+
+void DrainPipe() {
+    unsigned char byte;
+    while (::read(g_pipe[0], &byte, 1) == 1) {
+    }
+}
+
+}  // namespace
+
+void OnEndRequest(std::function<void()> action) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    EndRequestState& state = State();
+    state.action = std::move(action);
+    if (!state.notifier) {
+        state.notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, app);
+        QObject::connect(state.notifier, &QSocketNotifier::activated, state.notifier, [] {
+            DrainPipe();
+            // One request is handled in order; the next one ends the process as the signal does.
+            SetEndSignalHandler(SIG_DFL);
+            if (auto run = State().action) run();
+        });
+    }
+    DrainPipe();
+    SetEndSignalHandler(OnEndSignal);
+}
+
+}  // namespace ui::qt
