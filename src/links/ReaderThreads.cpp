@@ -96,12 +96,10 @@ int ReadSize(CData_ViewerDlg& dlg, const int& setting) {
     return setting;
 }
 
-// The idle scheduling class; where it is not offered, the weakest nice level of this thread.
-bool LowerToIdlePriority() {
-    const sched_param param{};
-    if (::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &param) == 0) return true;
-    return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19) == 0;
-}
+// The weakest nice level of this thread. Not the idle scheduling class: a reader holds the data lock
+// that the window's paint takes, and an idle-class thread starved while holding it would freeze the
+// window on a busy machine.
+bool LowerToIdlePriority() { return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19) == 0; }
 
 }  // namespace
 
