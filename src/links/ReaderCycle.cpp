@@ -86,15 +86,17 @@ std::string SystemTimeText(std::time_t now) {
     return std::string(text, n);
 }
 
-// Step 5 of a text cycle: append the chunk and run the searches in their fixed order.
+// Step 5 of a text cycle: append the chunk and run the searches in their fixed order. echo, when
+// given, gets the whole buffer as it stands before the decoders consume from it.
 void ProcessText(CData_ViewerDlg& dlg, ReaderKind kind, const TextRules& rules, const std::string& chunk,
-                 const std::uint8_t* bytes, int count) {
+                 const std::uint8_t* bytes, int count, std::string* echo) {
     std::string& rx = dlg.m_strRxText;
     rx += chunk;
     if (rx.size() > rules.bufferLimit) {
         rx.clear();
         dlg.m_nRxHexResume = 0;
     }
+    if (echo != nullptr) *echo = rx;
     const bool network = kind == ReaderKind::Network;
     const bool capturing = dlg.m_bCapturing.load() == 1;
 
@@ -206,9 +208,8 @@ CycleOutcome RunCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, Rea
             const TextRules& rules = kind == ReaderKind::SerialText ? kSerialText
                                      : kind == ReaderKind::Network  ? kNetworkText
                                                                     : kUsbText;
-            ProcessText(dlg, kind, rules, chunk, buffer.data(), outcome.bytesRead);
             echoOn = dlg.m_nShowComStatus == 1;
-            if (echoOn) echo = dlg.m_strRxText;
+            ProcessText(dlg, kind, rules, chunk, buffer.data(), outcome.bytesRead, echoOn ? &echo : nullptr);
         }
         title = dlg.WindowTitle();
     }

@@ -291,7 +291,12 @@ TEST(ReaderCycle, ComStatusEchoShowsTheWholeBuffer) {
     EXPECT_TRUE(sink.echoes.empty());
     d.dlg.m_nShowComStatus = 1;
     Feed(d, ReaderKind::SerialText, "second", sink);
-    EXPECT_EQ(sink.echoes, std::vector<std::string>{"first second"});
+    // The echo shows what arrived, also the sentences the decoders then take out of the buffer.
+    Feed(d, ReaderKind::SerialText, kEngine1000, sink);
+    EXPECT_EQ(d.dlg.m_strRxText, "");
+    std::string arrived = kEngine1000;
+    arrived.back() = '*';  // LF arrives as "*" on the serial link
+    EXPECT_EQ(sink.echoes, (std::vector<std::string>{"first second", "first second" + arrived}));
 }
 
 }  // namespace
