@@ -300,6 +300,27 @@ public:
     int ParseColorDisplayRecords(const std::string& text);
     int ParseBinaryN2kFrames(const std::uint8_t* bytes, int count);
     void FormatN2kMessage(const links::N2kMessage& msg);  // dispatch by PGN
+    // The hex-sentence builders, named by the PGN they store: each reads the sentence at `start` (time
+    // stamp and its PGN's payload pairs), hands the message to the formatter and returns the time stamp.
+    // The last two only read the time stamp.
+    std::int32_t DecodeN2kFrame126992(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame127245(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame127250(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame127251(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame127257(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame127488(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame127489(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame127493(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame127501(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame127505(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame127508(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame129026(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame130306(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame130311(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame130312(const std::string& text, std::size_t start);
+    std::int32_t DecodeN2kFrame130323(const std::string& text, std::size_t start);
+    std::int32_t ReadN2kTimestamp127497(const std::string& text, std::size_t start);
+    std::int32_t ReadN2kTimestampProprietary(const std::string& text, std::size_t start);  // 65280..65282
     int FormatByTable(const links::N2kMessage& msg, std::uint32_t pgn);
     int FormatEngineRapid(const links::N2kMessage& msg);
     int FormatEngineDynamic(const links::N2kMessage& msg);

@@ -1,5 +1,6 @@
 #include "links/N2kHexSentences.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/CData_ViewerDlg.h"
@@ -62,7 +63,15 @@ std::int32_t BuildHexMessage(std::string_view text, std::size_t start, std::size
             at + 1 < star
                 ? static_cast<std::uint8_t>(HexDigitValue(text[at]) * 16 + HexDigitValue(text[at + 1]))
                 : 0xFF;
+    std::fill(msg.payload.begin() + rule.pairs, msg.payload.begin() + kLongestHexPayload, 0xFF);
     return ReadHexField(text, start + 14, 8, star);
+}
+
+std::int32_t DecodeHexSentence(CData_ViewerDlg& dlg, std::string_view text, std::size_t start,
+                               std::size_t star, const HexPgnRule& rule, N2kMessage& msg) {
+    const std::int32_t stamp = BuildHexMessage(text, start, star, rule, msg);
+    if (rule.formatted) dlg.FormatN2kMessage(msg);
+    return stamp;
 }
 
 std::size_t DecodeHexSentences(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos) {
@@ -71,9 +80,7 @@ std::size_t DecodeHexSentences(CData_ViewerDlg& dlg, std::string_view text, std:
     const std::size_t keep = WalkHexSentences(text, pos, [&](std::size_t s, std::size_t star) {
         const auto pgn = static_cast<std::uint32_t>(ReadHexField(text, s + 7, 6, star));
         const HexPgnRule* rule = FindHexPgnRule(pgn);
-        if (rule == nullptr) return;
-        stamp = BuildHexMessage(text, s, star, *rule, msg);
-        if (rule->formatted) dlg.FormatN2kMessage(msg);
+        if (rule != nullptr) stamp = DecodeHexSentence(dlg, text, s, star, *rule, msg);
     });
     if (stamp != 0) {
         char title[96];
@@ -87,6 +94,44 @@ std::size_t DecodeHexSentences(CData_ViewerDlg& dlg, std::string_view text, std:
 }
 
 }  // namespace links
+
+namespace {
+
+// The sentence at start read by the rule of `pgn`, whatever PGN the sentence itself names.
+std::int32_t DecodeHexSentenceAs(CData_ViewerDlg& dlg, const std::string& text, std::size_t start,
+                                 std::uint32_t pgn) {
+    const links::HexPgnRule* rule = links::FindHexPgnRule(pgn);
+    if (rule == nullptr || start >= text.size()) return 0;
+    const std::size_t star = std::min(text.find('*', start), text.size());
+    links::N2kMessage msg;
+    return links::DecodeHexSentence(dlg, text, start, star, *rule, msg);
+}
+
+}  // namespace
+
+#define TAVIX_HEX_BUILDER(Name, pgn)                                                 \
+    std::int32_t CData_ViewerDlg::Name(const std::string& text, std::size_t start) { \
+        return DecodeHexSentenceAs(*this, text, start, pgn);                         \
+    }
+TAVIX_HEX_BUILDER(DecodeN2kFrame126992, 126992)
+TAVIX_HEX_BUILDER(DecodeN2kFrame127245, 127245)
+TAVIX_HEX_BUILDER(DecodeN2kFrame127250, 127250)
+TAVIX_HEX_BUILDER(DecodeN2kFrame127251, 127251)
+TAVIX_HEX_BUILDER(DecodeN2kFrame127257, 127257)
+TAVIX_HEX_BUILDER(DecodeN2kFrame127488, 127488)
+TAVIX_HEX_BUILDER(DecodeN2kFrame127489, 127489)
+TAVIX_HEX_BUILDER(DecodeN2kFrame127493, 127493)
+TAVIX_HEX_BUILDER(DecodeN2kFrame127501, 127501)
+TAVIX_HEX_BUILDER(DecodeN2kFrame127505, 127505)
+TAVIX_HEX_BUILDER(DecodeN2kFrame127508, 127508)
+TAVIX_HEX_BUILDER(DecodeN2kFrame129026, 129026)
+TAVIX_HEX_BUILDER(DecodeN2kFrame130306, 130306)
+TAVIX_HEX_BUILDER(DecodeN2kFrame130311, 130311)
+TAVIX_HEX_BUILDER(DecodeN2kFrame130312, 130312)
+TAVIX_HEX_BUILDER(DecodeN2kFrame130323, 130323)
+TAVIX_HEX_BUILDER(ReadN2kTimestamp127497, 127497)
+TAVIX_HEX_BUILDER(ReadN2kTimestampProprietary, 65280)
+#undef TAVIX_HEX_BUILDER
 
 int CData_ViewerDlg::ParsePzrqnSentences(const std::string& text) {
     const std::size_t keep = links::DecodeHexSentences(*this, text, 0);

@@ -29,10 +29,19 @@ struct HexPgnRule {
 };
 const HexPgnRule* FindHexPgnRule(std::uint32_t pgn);
 
+// The most payload pairs a hex sentence's rule reads.
+constexpr int kLongestHexPayload = 30;
+
 // Fills msg from the sentence [start, star): PGN and the rule's payload pairs; pairs that run into
-// the "*" read as 0xFF. Returns the time stamp.
+// the "*" read as 0xFF, and so do the bytes after them up to the longest hex payload, so a message
+// reused for the next sentence keeps nothing of the one before. Returns the time stamp.
 std::int32_t BuildHexMessage(std::string_view text, std::size_t start, std::size_t star,
                              const HexPgnRule& rule, N2kMessage& msg);
+
+// Builds the message of one sentence by its rule and hands it to the formatter when the rule has one.
+// Returns the time stamp.
+std::int32_t DecodeHexSentence(CData_ViewerDlg& dlg, std::string_view text, std::size_t start,
+                               std::size_t star, const HexPgnRule& rule, N2kMessage& msg);
 
 // Walks the sentences from `pos`, calling take(start, star) for each complete sentence whose checksum
 // matches. A complete sentence with a wrong checksum is skipped; a "$" before a sentence's "*" starts

@@ -62,6 +62,13 @@ TEST(N2kHexSentences, PairsAndFields) {
     // Pairs are upper-case hex; pairs that reach the "*" read as not available.
     EXPECT_EQ(std::vector<std::uint8_t>(msg.payload.begin(), msg.payload.begin() + 8),
               (std::vector<std::uint8_t>{0x3A, 0xA3, 0x30, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    // A shorter message built into the same record after a longer one keeps nothing of it.
+    const std::string weather = Pzrqn(130323, 1, std::vector<std::uint8_t>(30, 0x11));
+    links::BuildHexMessage(weather, 0, weather.find('*'), *links::FindHexPgnRule(130323), msg);
+    links::BuildHexMessage(s, 0, s.find('*'), *links::FindHexPgnRule(127488), msg);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(msg.payload.begin() + 3, msg.payload.begin() + links::kLongestHexPayload),
+        std::vector<std::uint8_t>(links::kLongestHexPayload - 3, 0xFF));
     struct Case {
         std::string field;
         std::int32_t value;
@@ -122,6 +129,50 @@ TEST(N2kHexSentences, TitleFollowsTheLastRecognisedSentence) {
         dash.dlg.ParsePzrqnSentences(Pzrqn(c.pgn, c.stamp, {0, 0, 0, 0, 0, 0, 0, 0}));
         EXPECT_EQ(dash.dlg.m_strStatus2, c.title) << c.pgn;
     }
+}
+
+TEST(N2kHexSentences, NamedBuildersReadTheirPgnsPairs) {
+    using Builder = std::int32_t (CData_ViewerDlg::*)(const std::string&, std::size_t);
+    struct Case {
+        Builder build;
+        std::uint32_t pgn;
+    };
+    const Case cases[] = {
+        {&CData_ViewerDlg::DecodeN2kFrame126992, 126992},
+        {&CData_ViewerDlg::DecodeN2kFrame127245, 127245},
+        {&CData_ViewerDlg::DecodeN2kFrame127250, 127250},
+        {&CData_ViewerDlg::DecodeN2kFrame127251, 127251},
+        {&CData_ViewerDlg::DecodeN2kFrame127257, 127257},
+        {&CData_ViewerDlg::DecodeN2kFrame127488, 127488},
+        {&CData_ViewerDlg::DecodeN2kFrame127489, 127489},
+        {&CData_ViewerDlg::DecodeN2kFrame127493, 127493},
+        {&CData_ViewerDlg::DecodeN2kFrame127501, 127501},
+        {&CData_ViewerDlg::DecodeN2kFrame127505, 127505},
+        {&CData_ViewerDlg::DecodeN2kFrame127508, 127508},
+        {&CData_ViewerDlg::DecodeN2kFrame129026, 129026},
+        {&CData_ViewerDlg::DecodeN2kFrame130306, 130306},
+        {&CData_ViewerDlg::DecodeN2kFrame130311, 130311},
+        {&CData_ViewerDlg::DecodeN2kFrame130312, 130312},
+        {&CData_ViewerDlg::DecodeN2kFrame130323, 130323},
+        {&CData_ViewerDlg::ReadN2kTimestamp127497, 127497},
+        {&CData_ViewerDlg::ReadN2kTimestampProprietary, 65281},
+    };
+    for (const Case& c : cases) {
+        Dashboard d;
+        const std::string text = "noise" + Pzrqn(c.pgn, 4321, {0, 1, 2, 3, 4, 5, 6, 7});
+        EXPECT_EQ((d.dlg.*c.build)(text, 5), 4321) << c.pgn;
+        // Without its "*" a sentence reads no further than the text.
+        EXPECT_EQ((d.dlg.*c.build)(text.substr(0, 25), 5), 0x10) << c.pgn;  // stamp cut to "000010"
+    }
+    // The engine builder hands its message to the formatter.
+    Dashboard d;
+    d.Source(0, 1, 0, 0);
+    EXPECT_EQ(d.dlg.DecodeN2kFrame127488(kGolden, 0), 120000);
+    EXPECT_EQ(d.dlg.m_strChanValue, "16332##FF");
+    // The time-stamp readers format nothing.
+    d.dlg.m_strChanValue = "unchanged";
+    d.dlg.ReadN2kTimestamp127497(Pzrqn(127488, 1, {0, 0xA0, 0x0F}), 0);
+    EXPECT_EQ(d.dlg.m_strChanValue, "unchanged");
 }
 
 TEST(N2kHexSentences, PositionIsNotShownAsCourseAndSpeed) {
