@@ -139,15 +139,29 @@ TEST(ReaderCycle, StatusTextsAtTheirThresholds) {
     // D needs p + 37 < L, H p + 48 < L, S p + 48 < L; each text is cut before its "*".
     const std::string d = "$PZRQS,D,ENGINE ROOM 1*00" + std::string(13, '-');  // 38 characters
     const std::string h = "$PZRQS,H,HELM*00" + std::string(33, '-');           // 49 characters
+    // The network reader: V needs p + 34 < L and its first 34 characters checked, D p + 37 < L and
+    // H p + 48 < L with good checksums; without a version sentence the left text stays ("::").
+    const std::string netV = fixtures::Pzrqs('V', "1.04.xyz,ABCDEFGHIJKLM");  // "*" at 31, 36 characters
+    const std::string netD = fixtures::Pzrqs('D', "ENGINE ROOM 1") + std::string(11, '-');  // 38
+    const std::string netH = fixtures::Pzrqs('H', "HELM") + std::string(31, '-');           // 49
     struct Case {
+        ReaderKind kind;
         std::string text;
         std::string status;
     };
-    for (const Case& c : {Case{d.substr(0, 37), "recieving.."}, Case{d, "recieving.. ENGINE ROOM 1 "},
-                          Case{h.substr(0, 48), "recieving.."}, Case{h, "recieving.. HELM "}}) {
+    for (const Case& c :
+         {Case{ReaderKind::SerialText, d.substr(0, 37), "recieving.."},
+          Case{ReaderKind::SerialText, d, "recieving.. ENGINE ROOM 1 "},
+          Case{ReaderKind::SerialText, h.substr(0, 48), "recieving.."},
+          Case{ReaderKind::SerialText, h, "recieving.. HELM "},
+          Case{ReaderKind::Network, netV.substr(0, 34), "::"},
+          Case{ReaderKind::Network, netV.substr(0, 35), "1.04.xyz "},
+          Case{ReaderKind::Network, netD.substr(0, 37), "::"},
+          Case{ReaderKind::Network, netD, ":: ENGINE ROOM 1 "},
+          Case{ReaderKind::Network, netH.substr(0, 48), "::"}, Case{ReaderKind::Network, netH, ":: HELM "}}) {
         Dashboard dash;
         RecordingSink sink;
-        Feed(dash, ReaderKind::SerialText, c.text, sink);
+        Feed(dash, c.kind, c.text, sink);
         EXPECT_EQ(dash.dlg.m_strStatus, c.status) << c.text;
     }
     Dashboard dash;
