@@ -25,6 +25,11 @@ void CData_ViewerDlg::OnBnClickedConnect() {
 
     // A reader of an earlier link that ended by itself (a failed USB device) is joined here.
     ShutDownLinks();
+    {
+        // An unfinished binary frame of an earlier link would join the first bytes of this one.
+        std::lock_guard data(m_mxData);
+        m_abN2kCarry.clear();
+    }
     m_nOpenLinkType = type;
     bool opened = false;
     switch (link.kind) {

@@ -70,9 +70,14 @@ TEST_F(LinkNetwork, DisconnectWakesAReaderWaitingForData) {
     TcpListener unit;
     dlg->m_nTcpPort = unit.port;
     dlg->m_nConnectionType = 4;
-    dlg->m_nNetworkWaitMs = 60000;  // the reader would otherwise wait a minute
+    dlg->m_nNetworkWaitMs = 60000;                       // the reader would otherwise wait a minute
+    dlg->m_abN2kCarry = {0x10, 0x02, 0x93, 0x13, 0x02};  // left unfinished by an earlier binary link
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
+    {
+        std::lock_guard data(dlg->m_mxData);
+        EXPECT_TRUE(dlg->m_abN2kCarry.empty());
+    }
     std::this_thread::sleep_for(100ms);
     const auto start = std::chrono::steady_clock::now();
     dlg->OnBnClickedConnect();
