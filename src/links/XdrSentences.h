@@ -33,11 +33,12 @@ std::size_t WalkXdrSentences(std::string_view text, Take&& take) {
     std::size_t last = i;
     while (i + 32 < text.size()) {
         XdrSentence sentence;
-        if (ReadXdrSentence(text, i, sentence)) take(sentence);
+        const bool taken = ReadXdrSentence(text, i, sentence);
+        if (taken) take(sentence);
         if (i + 33 >= text.size()) break;
-        // Search again from this sentence's "*", or just past its "$" when it had none.
-        const std::size_t star = text.find('*', i + 1);
-        const std::size_t next = text.find(kPrefix, star == std::string_view::npos ? i + 1 : star);
+        // Search again from this sentence's "*"; after a sentence that was not taken, just past its "$",
+        // so that a sentence cut short does not take the whole next one with it.
+        const std::size_t next = text.find(kPrefix, taken ? i + 29 : i + 1);
         if (next == std::string_view::npos) break;
         i = last = next;
     }

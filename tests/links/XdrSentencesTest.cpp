@@ -76,6 +76,12 @@ TEST(XdrSentences, WalkAndKeepPoint) {
     taken = Taken(a + b.substr(0, 20), &keep);
     EXPECT_EQ(taken.size(), 1u);
     EXPECT_EQ(keep, a.size());
+    // A sentence cut short by the next one: the next one is taken.
+    const std::string cut = a.substr(0, 20) + b + "x";
+    taken = Taken(cut, &keep);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].value, "  13#000,");
+    EXPECT_EQ(keep, 20u);
     // No sentence: keep everything.
     EXPECT_TRUE(Taken(std::string(50, 'q'), &keep).empty());
     EXPECT_EQ(keep, 0u);
