@@ -85,6 +85,8 @@ bool Dialog::Create() {
     ended_ = false;
     result_ = 0;
     focusId_ = 0;
+    shown_ = false;
+    showCommand_ = SW_SHOW;
     title_ = template_.caption;
     Guard guard(*this);
     OnInitDialog();
@@ -322,6 +324,11 @@ void Dialog::MoveWindow(Rect rect) {
 void Dialog::ShowWindow(int command) {
     showCommand_ = command;
     if (view_) view_->WindowChanged();
+    const bool show = command != SW_HIDE;
+    if (!IsWindow() || show == shown_) return;
+    shown_ = show;
+    Guard guard(*this);
+    OnShowWindow(show);
 }
 
 Point Dialog::ClientToScreen(Point client) const {

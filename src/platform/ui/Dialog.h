@@ -128,6 +128,8 @@ class Dialog {
     virtual void OnRButtonUp(unsigned /*flags*/, Point /*client*/) {}
     virtual void OnContextMenu(Point /*screen*/) {}
     virtual void OnSize(int /*width*/, int /*height*/) {}
+    // The window is shown (hosts show a dialog once it is built) or hidden.
+    virtual void OnShowWindow(bool /*show*/) {}
     virtual void OnMove(int /*x*/, int /*y*/) {}
     // Tool tip text of a control; the base gives the template's or SetToolTip's text.
     virtual std::string OnToolTipText(int id);
@@ -177,7 +179,9 @@ class Dialog {
     void MoveWindow(Rect rect);  // screen rectangle of the whole window (client area here)
     Rect GetWindowRect() const { return windowRect_; }
     Rect GetClientRect() const { return Rect{0, 0, windowRect_.Width(), windowRect_.Height()}; }
+    // SW_HIDE, SW_SHOW, ...; OnShowWindow runs when the window's visibility changes.
     void ShowWindow(int command);
+    bool IsWindowVisible() const { return IsWindow() && shown_; }
     int GetShowCommand() const { return showCommand_; }
     Point ClientToScreen(Point client) const;
     Point ScreenToClient(Point screen) const;
@@ -247,6 +251,7 @@ class Dialog {
     std::string title_;
     Rect windowRect_;
     int showCommand_ = SW_SHOW;
+    bool shown_ = false;
     int focusId_ = 0;
     bool toolTips_ = false;
     bool created_ = false;

@@ -348,9 +348,17 @@ TEST(Dialog, ModelessDeletesItselfAfterItsHandler) {
             });
         }
         ~Window() override { --alive; }
+        void OnShowWindow(bool show) override { onShow(show); }
+        std::function<void(bool)> onShow;
     };
     auto* window = new Window(host);
+    std::vector<bool> shows;
+    window->onShow = [&](bool show) { shows.push_back(show); };
     window->CreateModeless();
+    window->ShowWindow(ui::SW_SHOW);  // as the opener does: it is shown already
+    window->ShowWindow(ui::SW_HIDE);
+    window->ShowWindow(ui::SW_SHOW);
+    EXPECT_EQ(shows, (std::vector<bool>{true, false, true}));
     ASSERT_EQ(host.OpenModeless().size(), 1u);
     ui::DialogDriver d(*window);
     EXPECT_TRUE(d.Click(kPlain));

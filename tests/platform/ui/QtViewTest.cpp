@@ -149,6 +149,7 @@ TEST_F(QtView, PostedWorkEndsAModalDialogFromAnotherThread) {
     CAboutDlg about(host);
     std::atomic<bool> initialised{false};
     std::thread worker([&] {
+        host.Post([&] { about.ShowWindow(ui::SW_HIDE); });  // hiding does not end a modal dialog
         host.Post([&] {
             initialised = about.IsWindow();
             about.EndDialog(7);

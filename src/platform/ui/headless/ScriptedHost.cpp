@@ -73,6 +73,7 @@ std::optional<std::string> ScriptedHost::FileDialog(const FileDialogRequest& req
 
 int ScriptedHost::RunModal(Dialog& dialog) {
     dialog.Create();
+    if (dialog.IsWindow() && !dialog.IsEnded()) dialog.ShowWindow(SW_SHOW);
     if (dialog.IsWindow() && !dialog.IsEnded()) {
         std::unique_lock lock(mx_);
         if (scripts_.empty()) {
@@ -118,7 +119,9 @@ void ScriptedHost::ShowModeless(Dialog& dialog) {
         std::lock_guard lock(mx_);
         dialogs_.push_back({dialog.TemplateId(), dialog.GetWindowText(), false, 0});
     }
+    ModelessView* view = modeless_.back().get();
     dialog.Create();
+    if (view->dialog) dialog.ShowWindow(SW_SHOW);  // unless it closed (and went) during its start
 }
 
 int ScriptedHost::TrackPopupMenu(const Menu& menu, Point screen, Dialog&) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -574,7 +575,9 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool selfOwned)
     panel_->onWindowChanged = [this] { ApplyWindowState(); };
     panel_->onPageChanged = [this] { ShowActivePage(); };
     panel_->onEnded = [this] {
-        if (dialog_ && !dialog_->IsModeless()) done(dialog_->Result());
+        if (!dialog_ || dialog_->IsModeless()) return;
+        if (loop_) loop_->quit();
+        hide();
     };
     panel_->onDestroyed = [this] {
         dialog_ = nullptr;
@@ -585,6 +588,17 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool selfOwned)
 }
 
 DialogWindow::~DialogWindow() = default;
+
+void DialogWindow::RunModalLoop() {
+    // A loop of our own rather than the toolkit's exec: hiding a running dialog must not end it.
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    loop_ = &loop;
+    if (dialog_ && !dialog_->IsEnded()) loop.exec(QEventLoop::DialogExec);
+    loop_ = nullptr;
+    hide();
+}
 
 std::vector<DialogPanel*> DialogWindow::PagePanels() const {
     std::vector<DialogPanel*> panels;

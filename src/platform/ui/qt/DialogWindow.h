@@ -14,6 +14,7 @@
 
 #include "platform/ui/Dialog.h"
 
+class QEventLoop;
 class QTabBar;
 class QStackedWidget;
 
@@ -99,6 +100,8 @@ class DialogWindow : public QDialog {
     ~DialogWindow() override;
 
     void Build();
+    // Shows the window modally and returns when the dialog ends (or the application quits).
+    void RunModalLoop();
     DialogPanel* Panel() const { return panel_; }
     bool HasDialog() const { return dialog_ != nullptr; }
     std::vector<DialogPanel*> PagePanels() const;
@@ -122,6 +125,7 @@ class DialogWindow : public QDialog {
     bool built_ = false;
     bool applying_ = false;
     int shownCommand_ = SW_SHOW;
+    QEventLoop* loop_ = nullptr;
     DialogPanel* panel_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QStackedWidget* stack_ = nullptr;

@@ -155,7 +155,8 @@ int QtHost::RunModal(Dialog& dialog) {
     dialog.Create();
     if (dialog.IsWindow() && !dialog.IsEnded()) {
         window.Build();
-        window.exec();
+        dialog.ShowWindow(SW_SHOW);
+        if (dialog.IsWindow() && !dialog.IsEnded()) window.RunModalLoop();
     }
     if (!dialog.IsEnded()) dialog.EndDialog(IDCANCEL);
     const int result = dialog.Result();
@@ -170,6 +171,7 @@ void QtHost::ShowModeless(Dialog& dialog) {
     if (!window || !window->HasDialog()) return;
     window->Build();
     window->show();
+    dialog.ShowWindow(SW_SHOW);
 }
 
 int QtHost::TrackPopupMenu(const Menu& menu, Point screen, Dialog&) {
