@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/AboutDlg.h"
+#include "app/MainWindow.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/PropertySheet.h"
@@ -112,6 +113,21 @@ TEST_F(QtView, EveryTemplateBuildsAndDraws) {
         EXPECT_EQ(grab.widgets, 9);
         EXPECT_GT(grab.distinctColours, 2);
         about.DestroyWindow();
+    }
+    {
+        // The program's own templates, as plain dialogs.
+        for (auto builder : {&AboutDlgTemplate, &MainWindowTemplate}) {
+            ui::DialogTemplate tmpl = builder();
+            SCOPED_TRACE(tmpl.caption);
+            EXPECT_TRUE(tmpl.DuplicateIds().empty());
+            const auto count = static_cast<int>(tmpl.controls.size());
+            ui::Dialog dialog(host, std::move(tmpl));
+            const auto grab =
+                ui::qt::GrabDialog(dialog, Stem("template-" + std::to_string(dialog.TemplateId())));
+            ASSERT_TRUE(grab.ok);
+            EXPECT_EQ(grab.widgets, count);
+            dialog.DestroyWindow();
+        }
     }
     {
         EveryKind dialog(host);
