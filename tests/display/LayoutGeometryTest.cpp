@@ -67,6 +67,39 @@ TEST(LayoutGeometry, WindowSizeAndButtonColumnPerLayoutAndZoom) {
     }
 }
 
+TEST(LayoutGeometry, FirstCellAndCellCountPerLayoutWithTheBuiltInSections) {
+    struct Case {
+        int layout, zoom;
+        Rect cell0;
+        int cells;  // regions with an area (the rest are empty); -1: not checked
+    };
+    // Sections 6, 8 and 10 are empty without a theme: layouts 3, 4, 6, 8 and 10 put every cell at
+    // the origin, so their regions have no area. Section 11's last two rows share one y, so layout
+    // 11's row 6 has no height; section 14's anchor 41 and row 7 lie at y 0, so cell 41 has none.
+    const Case cases[] = {
+        {0, 100, {20, 20, 260, 45}, 4},    {0, 150, {20, 20, 260, 45}, 4},
+        {1, 100, {20, 20, 180, 80}, 16},   {1, 150, {20, 20, 180, 80}, 16},
+        {2, 100, {20, 20, 200, 80}, 24},   {2, 150, {20, 20, 290, 110}, 24},
+        {3, 100, {20, 20, 20, 20}, -1},    {6, 150, {20, 20, 20, 20}, -1},
+        {4, 100, {20, 20, 20, 20}, -1},    {10, 150, {20, 20, 20, 20}, -1},
+        {8, 100, {20, 20, 20, 20}, -1},    {7, 100, {20, 20, 180, 100}, 42},
+        {9, 150, {20, 20, 260, 140}, 42},  {11, 100, {20, 20, 290, 100}, 36},
+        {11, 150, {20, 20, 290, 100}, 36}, {12, 100, {20, 20, 170, 120}, 32},
+        {12, 150, {20, 20, 170, 120}, 32}, {13, 100, {20, 20, 200, 223}, 41},
+        {13, 150, {20, 20, 290, 324}, 41}, {14, 100, {20, 20, 200, 223}, 41},
+        {14, 150, {20, 20, 290, 324}, 41},
+    };
+    CellPositionSections sections = DefaultCellPositions();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "layout " << c.layout << " zoom " << c.zoom);
+        LayoutGeometry g = ComputeLayoutGeometry(c.layout, c.zoom, sections, {});
+        EXPECT_EQ(g.cells[0], c.cell0);
+        if (c.cells < 0) continue;
+        for (int cell = 0; cell < kCellCount; ++cell)
+            EXPECT_EQ(!EmptyRegion(g.cells[cell]), cell < c.cells) << cell;
+    }
+}
+
 TEST(LayoutGeometry, Layout5AndUnknownIdsChangeNothingButClearAnchorsAndRegions) {
     CellPositionSections sections = DefaultCellPositions();
     for (int layout : {5, 15, 20, 255, -1}) {
