@@ -81,7 +81,10 @@ TEST_F(QtRobot, WidgetsFollowTheModelsRules) {
     EXPECT_FALSE(robot.Click(kAuto));
     robot.Press(Robot::Key::Enter);  // Enter clicks the focused button
     EXPECT_EQ(dlg.log.back(), "click 22");
-    ASSERT_TRUE(robot.StepSelection(kMode, 0));
+    // A list filled by code is rebuilt once it is filled.
+    for (const char* item : {"Relay ON", "Relay OFF"}) dlg.GetDlgItem(kMode).AddString(item);
+    ASSERT_TRUE(robot.StepSelection(kMode, 3));
+    EXPECT_EQ(dlg.GetDlgItemText(kMode), "Relay OFF");
     EXPECT_EQ(dlg.GetFocusId(), kMode);
     robot.Press(Robot::Key::Enter);  // no button has the focus: Enter is IDOK
     EXPECT_TRUE(dlg.IsEnded());

@@ -20,11 +20,13 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/PropertySheet.h"
@@ -483,7 +485,24 @@ void DialogPanel::Connect(Control& control, QWidget* widget) {
 }
 
 void DialogPanel::ControlChanged(int id) {
-    if (auto it = byId_.find(id); it != byId_.end()) Sync(*it->second.first, it->second.second);
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return;
+    const ControlKind kind = it->second.first->Kind();
+    if (kind != ControlKind::Combo && kind != ControlKind::ListBox && kind != ControlKind::ListView) {
+        Sync(*it->second.first, it->second.second);
+        return;
+    }
+    // Lists are filled an item (or a cell) at a time: rebuild the widget once, when the filling is done.
+    dirty_.insert(id);
+    if (dirty_.size() == 1) QTimer::singleShot(0, this, [this] { SyncDirty(); });
+}
+
+void DialogPanel::SyncDirty() {
+    std::set<int> ids;
+    ids.swap(dirty_);
+    if (!dialog_) return;
+    for (int id : ids)
+        if (auto it = byId_.find(id); it != byId_.end()) Sync(*it->second.first, it->second.second);
 }
 
 void DialogPanel::WindowChanged() {

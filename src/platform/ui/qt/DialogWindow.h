@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ class DialogPanel : public QWidget, public DialogView {
     QWidget* Make(Control& control);
     void Sync(Control& control, QWidget* widget);
     void Connect(Control& control, QWidget* widget);
+    void SyncDirty();
     static QRect PlaceOf(const DialogTemplate& tmpl, const ControlSpec& spec, Rect current);
 
     Dialog* dialog_;
@@ -91,6 +93,7 @@ class DialogPanel : public QWidget, public DialogView {
     std::vector<std::pair<Control*, QWidget*>> all_;
     std::map<QObject*, int> idOf_;
     QMetaObject::Connection focusConnection_;
+    std::set<int> dirty_;  // list controls waiting for their widget to be rebuilt
 };
 
 class DialogWindow : public QDialog {

@@ -62,6 +62,7 @@ struct WindowRobot::Impl {
         return window.Panel();
     }
     QWidget* WidgetOf(int id) const {
+        QApplication::processEvents();  // a person acts on what the window shows after it settled
         DialogPanel* panel = ActivePanel();
         if (!panel || !panel->GetDialog()) return nullptr;
         for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
