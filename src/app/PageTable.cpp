@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/FileCommit.h"
+#include "app/TableFile.h"
 #include "platform/io/Paths.h"
 
 namespace app {
@@ -74,14 +75,15 @@ std::string FormatPageDefinitionTable(CData_ViewerDlg::PageImage& image, int dis
         }
     } else {
         // The unit's demo block is copied as the file holds it: one header line, then 64 x 17 lines,
-        // each read as the unit's tools read it (at most 78 characters at a time).
+        // each read as table lines are read (at most 79 characters at a time, so a line of the 78 a
+        // table line may hold comes whole).
         std::string line;
         outcome = DemoDataResult::Copied;
-        if (!demo->Fgets(line, 79)) {
+        if (!demo->Fgets(line, kTableReadBuffer)) {
             outcome = DemoDataResult::ShortFile;
         } else {
             for (int n = 0; n < 64 * 17; ++n) {
-                if (!demo->Fgets(line, 79)) {
+                if (!demo->Fgets(line, kTableReadBuffer)) {
                     outcome = DemoDataResult::ShortFile;
                     break;
                 }

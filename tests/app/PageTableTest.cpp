@@ -74,15 +74,21 @@ TEST(PageTable, SynchronisedDisplaysCarryPagesZeroToSevenTwice) {
 TEST(PageTable, DemoDataFileIsCopiedAsItStands) {
     ProjectFixture f;
     f.dlg.m_strPageDescFile = "pages.txt";
+    // Lines of 78 characters, the longest a table line holds.
+    auto demoLine = [](int n) {
+        std::string line = "db %7E;my demo " + std::to_string(n) + " ";
+        line.resize(78, '-');
+        return line;
+    };
     std::string demo = "DEMO HEADER\n";
-    for (int n = 0; n < 1088; ++n) demo += "db %7E;my demo " + std::to_string(n) + "\r\n";
+    for (int n = 0; n < 1088; ++n) demo += demoLine(n) + "\r\n";
     f.dir.Write("demodata.TXT", demo);  // found whatever the case of its name
     ASSERT_TRUE(f.dlg.WritePageDefinitionTable());
     EXPECT_TRUE(f.host.Boxes().empty());
     const auto lines = Written(f);
     ASSERT_EQ(lines.size(), 1616u);
-    EXPECT_EQ(lines[528], "db %7E;my demo 0");
-    EXPECT_EQ(lines.back(), "db %7E;my demo 1087");
+    EXPECT_EQ(lines[528], demoLine(0));
+    EXPECT_EQ(lines.back(), demoLine(1087));
 }
 
 TEST(PageTable, ShortDemoDataFileStopsAfterWhatItHad) {
