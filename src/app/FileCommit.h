@@ -2,6 +2,7 @@
 // Committing a table or project file: written whole through a temporary file, the old file kept on any
 // failure, and the failure told with the message the writer shows for it.
 #include <string>
+#include <string_view>
 
 #include "platform/io/TextFile.h"
 #include "platform/ui/Host.h"
@@ -13,6 +14,8 @@ enum class CommitResult { Written, CannotOpen, WriteFailed };
 // Commits writer's bytes to path. CannotOpen when the folder cannot take a new file or the file cannot
 // be replaced; WriteFailed when writing, closing or renaming failed after that.
 CommitResult CommitTextFile(const io::TextWriter& writer, const std::string& path);
+// The same for bytes already in the file's form.
+CommitResult CommitFileBytes(std::string_view bytes, const std::string& path);
 
 // Shows the writer's message for a failed commit ("Could not Open File" or "Error Writing to file",
 // caption "Error"); true when the file was written.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/FileCommit.h"
 #include "platform/io/TextFile.h"
 
 namespace prefs {
@@ -451,10 +452,9 @@ bool SaveOptionsFile(ui::Host& host, const std::string& path, const OptionsImage
         ui::ErrorBox(host, "Not a valid file name");
         return false;
     }
-    if (!io::WriteFileAtomic(path, OptionsFileBytes(image))) {
-        ui::ErrorBox(host, "Error Writing to file");
-        return false;
-    }
+    // "Could not Open File" when the file cannot be made there, "Error Writing to file" when writing it
+    // failed; the old file stays whole either way.
+    if (!app::ReportCommit(host, app::CommitFileBytes(OptionsFileBytes(image), path))) return false;
     ui::StatusBox(host, "File Saved");
     return true;
 }

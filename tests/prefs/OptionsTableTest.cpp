@@ -330,7 +330,7 @@ TEST(OptionsFile, SaveGoesThroughATemporaryFile) {
     EXPECT_FALSE(prefs::SaveOptionsFile(host, "", SampleImage()));
     ASSERT_EQ(host.Boxes().size(), 3u);
     EXPECT_EQ(host.Boxes()[0].text, "File Saved");
-    EXPECT_EQ(host.Boxes()[1].text, "Error Writing to file");
+    EXPECT_EQ(host.Boxes()[1].text, "Could not Open File");
     EXPECT_EQ(host.Boxes()[2].text, "Not a valid file name");
 }
 
