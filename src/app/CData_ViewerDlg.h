@@ -331,6 +331,15 @@ public:
     int FormatMeteorologicalStation(const links::N2kMessage& msg);
     int FormatWindData(const links::N2kMessage& msg);
     int FormatTemperature(const links::N2kMessage& msg);
+    int FormatVesselHeading(const links::N2kMessage& msg);
+    int FormatAttitude(const links::N2kMessage& msg);
+    int FormatRateOfTurn(const links::N2kMessage& msg);
+    int FormatRudder(const links::N2kMessage& msg);
+    int FormatCogSog(const links::N2kMessage& msg);
+    // The own switch bank goes to ApplySwitchStatus; other banks feed switch indicator slots.
+    int FormatSwitchBankStatus(const links::N2kMessage& msg);
+    int FormatSystemTime(const links::N2kMessage& msg);      // keeps m_strSystemTime
+    int FormatSensorUnitData(const links::N2kMessage& msg);  // writes draw-list entry 0 directly
 
     // Called by the reader cycle; defined empty in links/LaterHooks.cpp until switch control, the
     // capture files and the colour display records arrive. Capture hooks run only while m_bCapturing

@@ -9,6 +9,3 @@ void CData_ViewerDlg::ApplySwitchStatus(const std::string&) {}
 void CData_ViewerDlg::CaptureTimedRecord(int, const std::uint8_t*, int, bool) {}
 void CData_ViewerDlg::WriteTextLogLine(const std::string&) {}
 void CData_ViewerDlg::LogN2kBinaryBlock(const std::uint8_t*, int) {}
-int CData_ViewerDlg::ParseColorDisplayRecords(const std::string&) {
-    return 0;
-}

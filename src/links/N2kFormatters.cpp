@@ -1,6 +1,7 @@
 #include "links/N2kFormatters.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 
@@ -93,6 +94,49 @@ constexpr FieldRow kMeteorological[] = {
     {8, R::TimeOfDay, 1, F::U16, kOne, kOne, 0, "Time", 8, kNoGate},
 };
 
+// 127250 vessel heading: no instance test. The deviation field is read unsigned.
+constexpr FieldRow kVesselHeading[] = {
+    {0, R::Angle, 1, F::U16, kOne, kOne, 0, "HEADING", 8, kNoGate},
+    {1, R::Angle, 3, F::U16, kOne, kOne, 0, "WIND DIR", 8, kNoGate},
+};
+
+// 127257 attitude: signed fields, so any negative pitch or roll shows "----##80".
+constexpr FieldRow kAttitude[] = {
+    {0, R::Angle, 3, F::S16, kOne, kOne, 0, "PITCH", 8, kNoGate},
+    {1, R::Angle, 5, F::S16, kOne, kOne, 0, "Roll", 8, kNoGate},
+};
+
+// 127251 rate of turn: every slot of the type, whatever its instance and selector.
+constexpr FieldRow kRateOfTurn[] = {
+    {-1, R::WrappedInteger, 1, F::S32, {1, 32000000}, {3, 4}, 0, "HEADING", 8, kNoGate},
+};
+
+// 127245 rudder.
+constexpr FieldRow kRudder[] = {
+    {0, R::RudderAngle, 4, F::S16, kOne, kOne, 0, "Position", 8, kNoGate},
+    {1, R::RudderAngle, 2, F::S16, kOne, kOne, 0, "Angle", 8, kNoGate},
+};
+
+// 127501 binary switch bank status of another bank: selector s shows indicator s + 1, two bits each
+// from byte 1 on. Selectors above 15 have no row and leave their slot alone.
+constexpr std::array<FieldRow, 16> SwitchIndicatorRows() {
+    std::array<FieldRow, 16> rows{};
+    for (int s = 0; s < 16; ++s)
+        rows[s] = {s, R::SwitchIndicator, 1 + s / 4, F::U8, {2 * (s % 4), 1}, kOne, 0, "SWITCH", 8, kNoGate};
+    return rows;
+}
+constexpr std::array<FieldRow, 16> kSwitchIndicators = SwitchIndicatorRows();
+
+// 129026 COG and SOG, rapid update: the low two bits of the slot's instance are the COG reference.
+constexpr Decimal kKnotsPerCentimetrePerSecond{194384449, 10000000000};
+constexpr Decimal kMphPerCentimetrePerSecond{223693629, 10000000000};
+constexpr FieldRow kCogSog[] = {
+    {0, R::OneDecimal, 4, F::U16, kKnotsPerCentimetrePerSecond, {123, 1000}, 0, "WIND SPD", 8, kNoGate},
+    {1, R::Angle, 2, F::U16, kOne, kOne, 0, "WIND DIR", 8, kNoGate},
+    {2, R::OneDecimal, 4, F::U16, kMphPerCentimetrePerSecond, {28, 1000}, 0, "WIND SPD", 8, kNoGate},
+    {3, R::OneDecimal, 4, F::U16, kKnotsPerCentimetrePerSecond, {24, 1000}, 0, "WIND SPD", 8, kNoGate},
+};
+
 constexpr PgnTable kTables[] = {
     {127488, N2kPgnIndex::EngineRapid, kByte0Instance, kEngineRapid},
     {127489, N2kPgnIndex::EngineDynamic, kByte0Instance, kEngineDynamic},
@@ -103,6 +147,12 @@ constexpr PgnTable kTables[] = {
     {130323, N2kPgnIndex::MeteorologicalData, kNoGate, kMeteorological},
     {130306, N2kPgnIndex::WindData, kNoGate, kWind},
     {130312, N2kPgnIndex::Temperature, {1, 0xFF, 0, Gate::SlotInstance}, kTemperature},
+    {127250, N2kPgnIndex::VesselHeading, kNoGate, kVesselHeading},
+    {127257, N2kPgnIndex::Attitude, kNoGate, kAttitude},
+    {127251, N2kPgnIndex::RateOfTurn, kNoGate, kRateOfTurn},
+    {127245, N2kPgnIndex::Rudder, kByte0Instance, kRudder},
+    {127501, N2kPgnIndex::SwitchStatus, kByte0Instance, kSwitchIndicators},
+    {129026, N2kPgnIndex::CogSog, {1, 0x03, 0, Gate::SlotInstanceMasked}, kCogSog},
 };
 
 std::int64_t RawOf(const FieldRow& row, const N2kMessage& msg) {
@@ -163,12 +213,19 @@ bool GatePasses(const Gate& gate, const N2kMessage& msg, const N2kSlotSource& sl
             return field == gate.value;
         case Gate::SlotInstance:
             return field == slot.Instance();
+        case Gate::SlotInstanceMasked:
+            return field == (slot.Instance() & gate.mask);
         case Gate::SlotSelector:
             return field == slot.Selector();
         case Gate::SlotSelectorByte:
             return field == slot.selector;
     }
     return false;
+}
+
+int SwitchIndicatorState(const N2kMessage& msg, int indicator) {
+    const int k = indicator - 1;
+    return msg.payload[1 + k / 4] >> (2 * (k % 4)) & 3;
 }
 
 std::string FormatRow(const FieldRow& row, const N2kMessage& msg, std::int64_t& seconds) {
@@ -241,6 +298,19 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg, std::int64_t& 
                 level = (raw - 28200) * 34 / 10000;
             return WholeAndLevel(f1000 / 1000, level);
         }
+        case R::WrappedInteger: {
+            const std::int64_t value = row.scale.TruncOf(raw);
+            return Printf("%4lld##%02X", static_cast<long long>(value),
+                          static_cast<unsigned>(row.level.TruncOf(value) & 0xFF));
+        }
+        case R::RudderAngle: {
+            const auto degrees = static_cast<std::int16_t>(raw * 572957795 / 100000000000);
+            return WholeAndLevel(degrees, (degrees * 7 + 1280) / 10);
+        }
+        case R::SwitchIndicator: {
+            static constexpr const char* kStates[4] = {" OFF##00", "  ON##FF", " ERR##00", "UNDF##00"};
+            return kStates[(raw >> row.scale.num) & 3];
+        }
     }
     return {};
 }
@@ -295,7 +365,50 @@ int CData_ViewerDlg::FormatTemperature(const links::N2kMessage& msg) {
     return FormatByTable(msg, 130312);
 }
 
+int CData_ViewerDlg::FormatVesselHeading(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 127250);
+}
+int CData_ViewerDlg::FormatAttitude(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 127257);
+}
+int CData_ViewerDlg::FormatRateOfTurn(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 127251);
+}
+int CData_ViewerDlg::FormatRudder(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 127245);
+}
+int CData_ViewerDlg::FormatCogSog(const links::N2kMessage& msg) {
+    return FormatByTable(msg, 129026);
+}
+
 void CData_ViewerDlg::FormatN2kMessage(const links::N2kMessage& msg) {
-    // The navigation, switch bank and time PGNs get their formatters with the next decoders.
-    if (links::FindPgnTable(msg.pgn) != nullptr) FormatByTable(msg, msg.pgn);
+    using Formatter = int (CData_ViewerDlg::*)(const links::N2kMessage&);
+    struct Route {
+        std::uint32_t pgn;
+        Formatter format;
+    };
+    static constexpr Route kRoutes[] = {
+        {126992, &CData_ViewerDlg::FormatSystemTime},
+        {127245, &CData_ViewerDlg::FormatRudder},
+        {127250, &CData_ViewerDlg::FormatVesselHeading},
+        {127251, &CData_ViewerDlg::FormatRateOfTurn},
+        {127257, &CData_ViewerDlg::FormatAttitude},
+        {127488, &CData_ViewerDlg::FormatEngineRapid},
+        {127489, &CData_ViewerDlg::FormatEngineDynamic},
+        {127493, &CData_ViewerDlg::FormatTransmission},
+        {127501, &CData_ViewerDlg::FormatSwitchBankStatus},
+        {127505, &CData_ViewerDlg::FormatFluidLevel},
+        {127508, &CData_ViewerDlg::FormatBatteryStatus},
+        {129026, &CData_ViewerDlg::FormatCogSog},
+        {130306, &CData_ViewerDlg::FormatWindData},
+        {130311, &CData_ViewerDlg::FormatEnvironmentalParameters},
+        {130312, &CData_ViewerDlg::FormatTemperature},
+        {130323, &CData_ViewerDlg::FormatMeteorologicalStation},
+        {130960, &CData_ViewerDlg::FormatSensorUnitData},
+    };
+    for (const Route& route : kRoutes)
+        if (route.pgn == msg.pgn) {
+            (this->*route.format)(msg);
+            return;
+        }
 }

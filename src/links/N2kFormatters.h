@@ -36,12 +36,16 @@ enum class ValueRule : std::uint8_t {
     Degrees,      // 1e-7 degree: "%8.4f", no level digits
     Date,         // "%m/%d/%y" local time, no level digits
     TimeOfDay,    // "%H:%M:%S" local time, no level digits
-    SourceTemperature  // 130312: "%4d##%02X" Fahrenheit; level by the temperature source (byte 2)
+    SourceTemperature,  // 130312: "%4d##%02X" Fahrenheit; level by the temperature source (byte 2)
+    WrappedInteger,     // "%4d##%02X" with trunc(raw x scale); level trunc(value x level), low 8 bits only
+    RudderAngle,        // 0.0001 rad: whole degrees "%4d##%02X"; level degrees x 0.7 + 128
+    SwitchIndicator     // the two bits at bit `scale.num`: " OFF##00", "  ON##FF", " ERR##00", "UNDF##00"
 };
 
 // A test on the message that a slot must pass: ((byte >> shift) & mask) == what `equals` names.
 struct Gate {
-    enum Equals : std::int8_t { Constant, SlotInstance, SlotSelector, SlotSelectorByte };
+    // SlotInstanceMasked: the slot's instance cut by the same mask.
+    enum Equals : std::int8_t { Constant, SlotInstance, SlotInstanceMasked, SlotSelector, SlotSelectorByte };
     std::int8_t byte = -1;  // -1: no test
     std::uint8_t mask = 0xFF;
     std::uint8_t shift = 0;
@@ -70,10 +74,14 @@ struct PgnTable {
     std::span<const FieldRow> rows;
 };
 
-// The tables of the engine, transmission, battery, tank, wind, temperature and weather PGNs.
+// The tables of the engine, transmission, battery, tank, wind, temperature, weather, heading,
+// attitude, rate of turn, rudder, switch bank and course/speed PGNs.
 const PgnTable* FindPgnTable(std::uint32_t pgn);
 
 bool GatePasses(const Gate& gate, const N2kMessage& msg, const N2kSlotSource& slot);
+
+// Indicator 1..28 of a switch bank status message: 0 off, 1 on, 2 error, 3 not available.
+int SwitchIndicatorState(const N2kMessage& msg, int indicator);
 
 // The value text of one row for one message ("%4d##%02X" and the like). seconds carries the date and
 // time of a message between rows (a days field of FFFF keeps the last one).

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 
 #include "app/CData_ViewerDlg.h"
 #include "links/N2kHexSentences.h"
+#include "links/N2kSwitchBankAndTime.h"
 #include "links/StatusSentences.h"
 #include "links/XdrSentences.h"
 
@@ -76,14 +76,6 @@ void ApplyStatus(CData_ViewerDlg& dlg, const StatusFinds& finds, ReaderKind kind
         dlg.m_strUnitS = finds.unitS;
         dlg.ApplySwitchStatus(finds.switches);
     }
-}
-
-std::string SystemTimeText(std::time_t now) {
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char text[64];
-    const std::size_t n = std::strftime(text, sizeof text, "  System Time %m/%d/%y  %H:%M:%S", &tm);
-    return std::string(text, n);
 }
 
 // Step 5 of a text cycle: append the chunk and run the searches in their fixed order. echo, when

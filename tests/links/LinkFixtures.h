@@ -47,6 +47,13 @@ inline std::string Pzrqs(char letter, const std::string& text) {
     return Nmea(std::string("PZRQS,") + letter + "," + text) + "\r\n";
 }
 
+// A colour display record: code 3 digits, X and Y 3 characters each, the value columns 15..17, the
+// slot text (4) and label (8), e.g. m003 "120,045, 47 " "12.5" "OIL TEMP" (37 characters).
+inline std::string ColourRecord(const std::string& code, const std::string& x, const std::string& y,
+                                const std::string& value, const std::string& text, const std::string& label) {
+    return "m" + code + " \"" + x + "," + y + ", " + value + "\" \"" + text + "\" \"" + label + "\"";
+}
+
 // A link that hands out scripted reads; Read returns the next chunk (or what a scripted failure says).
 struct ScriptedLink : links::LinkPort {
     std::deque<std::string> reads;

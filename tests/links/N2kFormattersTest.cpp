@@ -201,6 +201,120 @@ TEST(N2kFormatters, DaysFieldOfFfffKeepsTheEarlierSlotsMoment) {
     EXPECT_EQ(d.dlg.m_strChanValue, "12:34:56");
 }
 
+std::uint8_t Lo(int v) {
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
+std::uint8_t Hi(int v) {
+    return static_cast<std::uint8_t>(v >> 8 & 0xFF);
+}
+
+TEST(N2kFormatters, VesselHeading) {
+    auto heading = [](int raw, int deviation) {
+        return Message(127250, {0x00, Lo(raw), Hi(raw), Lo(deviation), Hi(deviation), 0xFF, 0x7F, 0xFD});
+    };
+    // No instance test: any instance of the slot takes the message.
+    Check(9, heading(31416, 1745),
+          {{0, 0, " 180##FB", "HEADING"},
+           {7, 0, " 180##FB"},
+           {0, 1, "   9##82", "WIND DIR"},
+           {0, 2, kUntouched}});
+    Check(9, heading(0, 31591), {{0, 0, "   0##7C"}, {0, 1, " 181##04"}});
+    // 360 degrees and up, the not-available code among them, and a deviation of -2 degrees read unsigned.
+    Check(9, heading(62832, 0xFFC1), {{0, 0, "----##00"}, {0, 1, "----##00"}});
+    Check(9, heading(0xFFFF, 0), {{0, 0, "----##00"}});
+}
+
+TEST(N2kFormatters, AttitudeAnglesAreSigned) {
+    auto attitude = [](int pitch, int roll) {
+        return Message(127257, {0x00, 0xFF, 0x7F, Lo(pitch), Hi(pitch), Lo(roll), Hi(roll), 0xFF});
+    };
+    Check(10, attitude(-1000, 5235),
+          {{0, 0, "----##80", "PITCH"}, {3, 1, "  29##90", "Roll"}, {0, 2, kUntouched}});
+    // -174 is -0.997 degrees, truncated to 0; -175 is -1.003 degrees.
+    Check(10, attitude(-174, -175), {{0, 0, "   0##7C"}, {0, 1, "----##80"}});
+    // The not-available code 7FFF is scaled like any other value: 187 degrees.
+    Check(10, attitude(0x7FFF, 0), {{0, 0, " 187##08"}});
+}
+
+TEST(N2kFormatters, RateOfTurnLevelKeepsItsLowEightBits) {
+    auto rate = [](std::int32_t raw) {
+        const auto u = static_cast<std::uint32_t>(raw);
+        return Message(127251, {0x00, static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                                static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24), 0xFF,
+                                0xFF, 0xFF});
+    };
+    // Every slot of the type, whatever its instance and selector.
+    Check(11, rate(64000000), {{0, 0, "   2##01", "HEADING"}, {7, 99, "   2##01"}});
+    Check(11, rate(-64000000), {{0, 0, "  -2##FF"}});
+    Check(11, rate(31999999), {{0, 0, "   0##00"}});
+    Check(11, rate(-31999999), {{0, 0, "   0##00"}});
+    Check(11, rate(INT32_MAX), {{0, 0, "  67##32"}});
+    Check(11, rate(INT32_MIN), {{0, 0, " -67##CE"}});
+}
+
+TEST(N2kFormatters, RudderLevelCentresOn128) {
+    auto rudder = [](int instance, int order, int position) {
+        return Message(127245, {static_cast<std::uint8_t>(instance), 0xFF, Lo(order), Hi(order), Lo(position),
+                                Hi(position), 0xFF, 0xFF});
+    };
+    Check(13, rudder(2, -1745, 0),
+          {{2, 0, "   0##80", "Position"},
+           {2, 1, "  -9##79", "Angle"},
+           {2, 2, kUntouched},
+           {3, 0, kUntouched}});
+    Check(13, rudder(2, 1745, 0x7FFF), {{2, 1, "   9##86"}, {2, 0, " 187##FF"}});
+    Check(13, rudder(2, 0, -32768), {{2, 0, "-187##00"}});
+}
+
+TEST(N2kFormatters, CogSogByCogReference) {
+    auto cogSog = [](int reference, int cog, int sog) {
+        return Message(129026, {0x00, static_cast<std::uint8_t>(0xFC | reference), Lo(cog), Hi(cog), Lo(sog),
+                                Hi(sog), 0xFF, 0xFF});
+    };
+    // Reference 1 (magnetic): slot instances whose low two bits are 1.
+    Check(15, cogSog(1, 31416, 1000),
+          {{1, 0, "19.4##7B", "WIND SPD"},
+           {5, 1, " 180##FB", "WIND DIR"},
+           {1, 2, "22.4##1C"},
+           {1, 3, "19.4##18"},
+           {1, 4, kUntouched},
+           {0, 0, kUntouched},
+           {2, 0, kUntouched}});
+    Check(15, cogSog(0, 0, 0), {{0, 0, " 0.0##00"}, {0, 1, "   0##7C"}});
+    // The not-available code is scaled like any other value; the level stops at 255.
+    Check(15, cogSog(0, 0xFFFF, 0xFFFF), {{0, 0, "1273.9##FF"}, {0, 1, "----##00"}, {0, 2, "1466.0##FF"}});
+}
+
+TEST(N2kFormatters, SwitchIndicatorsOfAnotherBank) {
+    // Indicators 1..4 off, on, error, undefined; indicator 6 (byte 2 bits 2..3) on; indicator 16 on.
+    const links::N2kMessage msg = Message(127501, {0x03, 0xE4, 0x04, 0x00, 0x40, 0xFF, 0xFF, 0xFF});
+    Check(14, msg,
+          {{3, 0, " OFF##00", "SWITCH"},
+           {3, 1, "  ON##FF"},
+           {3, 2, " ERR##00"},
+           {3, 3, "UNDF##00"},
+           {3, 4, " OFF##00"},
+           {3, 5, "  ON##FF"},
+           {3, 15, "  ON##FF"},
+           {3, 16, kUntouched},
+           {4, 1, kUntouched}});
+}
+
+TEST(N2kFormatters, PositionMessagesLeaveCourseAndSpeedAlone) {
+    // 129025 (position) shares nothing with 129026: it only keeps the link time.
+    Dashboard d;
+    d.Source(0, 15, 0, 0);
+    d.Source(1, 15, 0, 1);
+    d.dlg.ParsePzrqnSentences(
+        fixtures::Pzrqn(129025, 3723000, {0x10, 0x20, 0x30, 0x1C, 0x40, 0x50, 0x60, 0xB7}));
+    EXPECT_EQ(d.SlotText(0), "");
+    EXPECT_EQ(d.SlotText(1), "");
+    EXPECT_EQ(d.dlg.m_strStatus2, "N2K: Link Time 01:02:03  ");
+    d.dlg.ParsePzrqnSentences(
+        fixtures::Pzrqn(129026, 3723000, {0x00, 0xFC, 0x00, 0x00, 0xE8, 0x03, 0xFF, 0xFF}));
+    EXPECT_EQ(d.SlotText(0), "19.4");
+}
+
 TEST(N2kFormatters, EverySlotOfTheSourceGetsItsOwnUpdate) {
     Dashboard d;
     d.Source(0, 1, 0, 0);

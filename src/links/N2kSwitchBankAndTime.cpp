@@ -1,0 +1,53 @@
+#include "links/N2kSwitchBankAndTime.h"
+
+#include <ctime>
+
+#include "app/CData_ViewerDlg.h"
+#include "links/N2kFormatters.h"
+
+namespace links {
+
+std::string OwnSwitchStates(const N2kMessage& msg) {
+    std::string states(12, '0');
+    for (int k = 0; k < 12; ++k)
+        if (SwitchIndicatorState(msg, k + 1) == 1) states[k] = '1';
+    return states;
+}
+
+bool FromChosenTimeSource(const N2kMessage& msg, int timeSource) {
+    const int chosen = timeSource & 15;
+    return chosen != 0 && chosen == (msg.payload[1] & 15) + 1;
+}
+
+std::int64_t SystemTimeSeconds(const N2kMessage& msg) {
+    if (msg.U16(2) == 0xFFFF) return 0;
+    return static_cast<std::int64_t>(msg.U16(2)) * 86400 + msg.U32(4) / 10000;
+}
+
+std::string SystemTimeText(std::int64_t seconds) {
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[64];
+    const std::size_t n = std::strftime(text, sizeof text, "  System Time %m/%d/%y  %H:%M:%S", &tm);
+    return std::string(text, n);
+}
+
+}  // namespace links
+
+int CData_ViewerDlg::FormatSwitchBankStatus(const links::N2kMessage& msg) {
+    if (msg.pgn != links::kPgnSwitchBankStatus) return 0;
+    // The own bank drives the dashboard's switch buttons and no gauge slot.
+    if (msg.payload[0] == m_nSwitchBank) {
+        ApplySwitchStatus(links::OwnSwitchStates(msg));
+        return 0;
+    }
+    return FormatByTable(msg, links::kPgnSwitchBankStatus);
+}
+
+int CData_ViewerDlg::FormatSystemTime(const links::N2kMessage& msg) {
+    if (msg.pgn != links::kPgnSystemTime || !links::FromChosenTimeSource(msg, m_nTimeSource)) return 0;
+    // Shown in the title with the next link-time update.
+    m_strSystemTime = links::SystemTimeText(links::SystemTimeSeconds(msg));
+    return 0;
+}
