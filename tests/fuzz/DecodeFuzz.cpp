@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         dlg.m_tblOptions[160 + s] = 1;
     }
     dlg.m_tblOptions[24] = 0x80;
+    dlg.m_nDisplayType = data[0] % 16;  // colour records and direct gauges are placed in most layouts
     const bool binary = data[16] & 1;
     const std::size_t chunk = 1 + data[16] / 2;
     data += 17;
