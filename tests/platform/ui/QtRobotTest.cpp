@@ -210,3 +210,35 @@ TEST_F(QtRobot, BoxesAndFileDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QtRobot, AModelessWindowClosesAndItsDialogDeletesItself) {
+    ui::qt::QtHost qtHost;
+    static int alive = 0;
+    static int shows = 0;
+    struct Tach : ui::Dialog {
+        explicit Tach(ui::Host& h) : ui::Dialog(h, ControlsTemplate()) { ++alive; }
+        ~Tach() override { --alive; }
+        void OnShowWindow(bool show) override { shows += show ? 1 : 0; }
+    };
+    auto* tach = new Tach(qtHost);
+    tach->CreateModeless();
+    EXPECT_EQ(shows, 1);
+    {
+        Robot robot(*tach);  // works the window the host opened
+        EXPECT_TRUE(robot.WindowVisible());
+        ASSERT_TRUE(robot.Click(kAuto));
+        EXPECT_EQ(tach->IsDlgButtonChecked(kAuto), 1);
+        robot.Press(Robot::Key::Escape);
+        EXPECT_EQ(alive, 0);
+        EXPECT_FALSE(robot.WindowVisible());
+        EXPECT_FALSE(robot.Click(kAuto));
+    }
+    auto* again = new Tach(qtHost);
+    again->CreateModeless();
+    again->EndDialog(0);  // closed by code
+    EXPECT_EQ(alive, 0);
+}
+
+}  // namespace

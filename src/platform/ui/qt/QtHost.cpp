@@ -192,6 +192,16 @@ bool EnsureApplication() {
 }
 
 int RunApplication(int argc, char** argv, const std::function<int(QtHost&)>& body) {
+    if (QCoreApplication* existing = QCoreApplication::instance()) {
+        // Something made the application first (pictures drawn before start-up): use it when it can
+        // show windows.
+        if (!qobject_cast<QApplication*>(existing)) {
+            std::fprintf(stderr, "tavix: an application without windows was started first\n");
+            return 1;
+        }
+        QtHost host;
+        return body(host);
+    }
     QApplication app(argc, argv);
     QtHost host;
     return body(host);

@@ -47,19 +47,19 @@ void SendKey(QWidget* widget, int key, const QString& text = {}) {
 
 struct WindowRobot::Impl {
     Dialog* dialog;
-    DialogWindow window;
-    int menuChoice = -1;
+    std::unique_ptr<DialogWindow> owned;  // a window the robot built; else the program's own
+    QPointer<DialogWindow> window;
 
-    explicit Impl(Dialog& d) : dialog(&d), window(d, nullptr, false) {}
-
+    bool Alive() const { return window && window->HasDialog(); }
     DialogPanel* ActivePanel() const {
+        if (!Alive()) return nullptr;
         if (PropertySheet* sheet = dialog->AsSheet()) {
             const int active = sheet->GetActiveIndex();
-            for (DialogPanel* panel : window.PagePanels())
+            for (DialogPanel* panel : window->PagePanels())
                 if (active >= 0 && panel->GetDialog() == &sheet->GetPage(active)) return panel;
             return nullptr;
         }
-        return window.Panel();
+        return window->Panel();
     }
     QWidget* WidgetOf(int id) const {
         QApplication::processEvents();  // a person acts on what the window shows after it settled
@@ -72,23 +72,32 @@ struct WindowRobot::Impl {
     void Settle() { QApplication::processEvents(); }
 };
 
-WindowRobot::WindowRobot(Dialog& dialog) {
+WindowRobot::WindowRobot(Dialog& dialog) : impl_(std::make_unique<Impl>()) {
     EnsureApplication();
-    if (!dialog.IsWindow()) dialog.Create();
-    impl_ = std::make_unique<Impl>(dialog);
-    impl_->window.Build();
-    impl_->window.show();
-    impl_->window.activateWindow();  // keys and focus need the active window, offscreen too
+    impl_->dialog = &dialog;
+    // A dialog the program has already shown (a modeless window) is worked in its own window.
+    if (auto* panel = dynamic_cast<DialogPanel*>(dialog.View()))
+        impl_->window = dynamic_cast<DialogWindow*>(panel->window());
+    if (!impl_->window) {
+        if (!dialog.IsWindow()) dialog.Create();
+        impl_->owned = std::make_unique<DialogWindow>(dialog, nullptr, false);
+        impl_->window = impl_->owned.get();
+        impl_->window->Build();
+    }
+    impl_->window->show();
+    impl_->window->activateWindow();  // keys and focus need the active window, offscreen too
     impl_->Settle();
 }
 
 WindowRobot::~WindowRobot() {
-    impl_->window.hide();
-    if (impl_->dialog->View() == impl_->window.Panel()) impl_->dialog->AttachView(nullptr);
+    if (!impl_->owned) return;
+    impl_->owned->hide();
+    if (!impl_->owned->HasDialog()) return;
+    if (impl_->dialog->View() == impl_->owned->Panel()) impl_->dialog->AttachView(nullptr);
     if (PropertySheet* sheet = impl_->dialog->AsSheet())
         for (int i = 0; i < sheet->GetPageCount(); ++i) {
             PropertyPage& page = sheet->GetPage(i);
-            for (DialogPanel* panel : impl_->window.PagePanels())
+            for (DialogPanel* panel : impl_->owned->PagePanels())
                 if (page.View() == panel) page.AttachView(nullptr);
         }
 }
@@ -149,7 +158,8 @@ bool WindowRobot::StepSelection(int id, int steps) {
 }
 
 bool WindowRobot::ClickTab(int index) {
-    QTabBar* tabs = impl_->window.findChild<QTabBar*>();
+    if (!impl_->Alive()) return false;
+    QTabBar* tabs = impl_->window->findChild<QTabBar*>();
     if (!tabs || index < 0 || index >= tabs->count()) return false;
     ClickWidget(tabs, tabs->tabRect(index).center());
     impl_->Settle();
@@ -157,19 +167,22 @@ bool WindowRobot::ClickTab(int index) {
 }
 
 void WindowRobot::Press(Key key) {
+    if (!impl_->Alive()) return;
     const int qtKey = key == Key::Enter ? Qt::Key_Return : key == Key::Escape ? Qt::Key_Escape : Qt::Key_F1;
     QWidget* focus = QApplication::focusWidget();
-    SendKey(focus && impl_->window.isAncestorOf(focus) ? focus : &impl_->window, qtKey);
+    SendKey(focus && impl_->window->isAncestorOf(focus) ? focus : impl_->window.data(), qtKey);
     impl_->Settle();
 }
 
 void WindowRobot::ClickAt(Point client) {
-    ClickWidget(impl_->window.Panel(), QPoint(client.x, client.y));
+    if (!impl_->Alive()) return;
+    ClickWidget(impl_->window->Panel(), QPoint(client.x, client.y));
     impl_->Settle();
 }
 
 void WindowRobot::DoubleClickAt(Point client) {
-    DialogPanel* panel = impl_->window.Panel();
+    if (!impl_->Alive()) return;
+    DialogPanel* panel = impl_->window->Panel();
     const QPoint at(client.x, client.y);
     ClickWidget(panel, at);
     SendMouse(panel, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
@@ -178,7 +191,8 @@ void WindowRobot::DoubleClickAt(Point client) {
 }
 
 void WindowRobot::RightClickAt(Point client) {
-    ClickWidget(impl_->window.Panel(), QPoint(client.x, client.y), Qt::RightButton);
+    if (!impl_->Alive()) return;
+    ClickWidget(impl_->window->Panel(), QPoint(client.x, client.y), Qt::RightButton);
     impl_->Settle();
 }
 
@@ -245,16 +259,17 @@ void WindowRobot::ChooseInNextMenu(int commandId) {
 }
 
 bool WindowRobot::WindowVisible() const {
-    return impl_->window.isVisible();
+    return impl_->window && impl_->window->isVisible();
 }
 
 std::string WindowRobot::WindowTitle() const {
-    return FromQt(impl_->window.windowTitle());
+    return impl_->window ? FromQt(impl_->window->windowTitle()) : std::string();
 }
 
 GrabResult WindowRobot::Grab(const std::string& pngStem) {
     impl_->Settle();
-    return GrabWindow(impl_->window, *impl_->dialog, pngStem);
+    if (!impl_->Alive()) return {};
+    return GrabWindow(*impl_->window, *impl_->dialog, pngStem);
 }
 
 }  // namespace ui::qt
