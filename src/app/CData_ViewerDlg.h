@@ -297,7 +297,7 @@ public:
     // PGN formatters (links/N2kFormatters.cpp). Each formatter returns 0.
     int ParseXdrSentences(const std::string& text);
     int ParsePzrqnSentences(const std::string& text);
-    int ParseColorDisplayRecords(const std::string& text);
+    int ParseColorDisplayRecords(const std::string& text);  // returns the records taken
     int ParseBinaryN2kFrames(const std::uint8_t* bytes, int count);
     void FormatN2kMessage(const links::N2kMessage& msg);  // dispatch by PGN
     // The hex-sentence builders, named by the PGN they store: each reads the sentence at `start` (time

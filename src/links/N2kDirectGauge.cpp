@@ -31,7 +31,7 @@ KindAndFrame DirectGaugeKindAndFrame(int mode, int value, int dialOffset, int ra
     switch (mode) {
         case 3: {
             if (dialOffset != 255) return {GaugeKind::Dial, value - dialOffset};
-            // (value - 29) x 1.077; the unit's 47 and 48 are the dial's 29 and 30.
+            // (value - 29) x 1.077, whose frames 47 and 48 fold back to 29 and 30.
             int frame = (value - 29) * 1077 / 1000;
             if (frame == 47)
                 frame = 29;
