@@ -215,8 +215,8 @@ namespace {
 
 TEST_F(QtRobot, AModelessWindowClosesAndItsDialogDeletesItself) {
     ui::qt::QtHost qtHost;
-    static int alive = 0;
-    static int shows = 0;
+    static int alive, shows;
+    alive = shows = 0;
     struct Tach : ui::Dialog {
         explicit Tach(ui::Host& h) : ui::Dialog(h, ControlsTemplate()) { ++alive; }
         ~Tach() override { --alive; }
