@@ -67,7 +67,8 @@ std::vector<std::string> ThemeLines() {
             std::string line = "[";
             for (int i = 0; i < 6; ++i) {
                 int a = (row % 8) * 6 + i;
-                line += (i ? "," : "") + N3(row < 8 ? k * 10 + a : k + a);
+                if (i) line += ',';
+                line += N3(row < 8 ? k * 10 + a : k + a);
             }
             l.push_back(line + "]");
         }
