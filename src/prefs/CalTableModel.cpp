@@ -309,8 +309,20 @@ std::string CalTableModel::FileBytes() const {
     return writer.Bytes();
 }
 
-bool CalTableModel::Save(const std::string& path) const {
-    return io::WriteFileAtomic(path, FileBytes());
+app::CommitResult CalTableModel::Save(const std::string& path) const {
+    return app::CommitFileBytes(FileBytes(), path);
+}
+
+std::string CalTableModel::SaveMessage(app::CommitResult result, std::string_view name) {
+    switch (result) {
+        case app::CommitResult::Written:
+            return {};
+        case app::CommitResult::CannotOpen:
+            return "Could not Open " + std::string(name);
+        case app::CommitResult::WriteFailed:
+            return "Error writing to file " + std::string(name);
+    }
+    return {};
 }
 
 void CalTableModel::Copy() {

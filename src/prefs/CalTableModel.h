@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/FileCommit.h"
+
 namespace prefs {
 
 // The editor's lists (index = the number the dialogs and the caller use).
@@ -64,11 +66,11 @@ class CalTableModel {
 
     // The file as saved: header and 256 lines with CR LF.
     std::string FileBytes() const;
-    // Writes through a temporary file; false (the old file whole) on failure.
-    bool Save(const std::string& path) const;
-    static std::string SaveFailedMessage(std::string_view name) {
-        return "Error writing to file " + std::string(name);
-    }
+    // Writes through a temporary file; on failure the old file stays whole.
+    app::CommitResult Save(const std::string& path) const;
+    // The editor's message for a failed save of the file called name ("" when it was written):
+    // "Could not Open <name>" when it cannot be made, "Error writing to file <name>" when writing failed.
+    static std::string SaveMessage(app::CommitResult result, std::string_view name);
 
     // Commands. numberFormat: 0 "0000", 1 "00.0", 2 "0.00".
     void Copy();

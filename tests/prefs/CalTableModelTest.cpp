@@ -43,8 +43,13 @@ TEST(CalTable, LoadAndSaveGiveTheFileBackByteForByte) {
     TempDir dir;
     CalTableModel model;
     ASSERT_TRUE(model.LoadFromBytes(Sample()).ok());
-    ASSERT_TRUE(model.Save(dir.File("cal.txt")));
+    ASSERT_EQ(model.Save(dir.File("cal.txt")), app::CommitResult::Written);
     EXPECT_EQ(dir.Read("cal.txt"), Sample());
+    // A file that cannot be made is told apart from a write that failed.
+    const std::string nowhere = dir.File("missing/cal.txt");
+    EXPECT_EQ(CalTableModel::SaveMessage(model.Save(nowhere), nowhere), "Could not Open " + nowhere);
+    EXPECT_EQ(CalTableModel::SaveMessage(app::CommitResult::WriteFailed, "c.txt"),
+              "Error writing to file c.txt");
     // Comments do not grow from one save to the next.
     CalTableModel again;
     ASSERT_TRUE(again.Load(dir.File("cal.txt")).ok());
