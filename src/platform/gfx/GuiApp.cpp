@@ -1,6 +1,6 @@
 #include "platform/gfx/GuiApp.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 namespace gfx {
 
@@ -16,7 +16,8 @@ bool EnsureGuiApp() {
     static int argc = 1;
     static char name[] = "tavix";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    // A widget application, so dialogs can still be made in a process that drew first.
+    static QGuiApplication* app = new QApplication(argc, argv);
     return app != nullptr;
 }
 
