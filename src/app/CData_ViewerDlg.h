@@ -25,6 +25,7 @@
 #include "display/GfxPaintTarget.h"
 #include "display/LayoutGeometry.h"
 #include "display/Painter.h"
+#include "logging/CaptureStream.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/MemDC.h"
@@ -445,6 +446,41 @@ public:
 
     // ---------------------------------------------------------------- subsystem 4: logging/ and unit/
     // (capture, playback, unit commands, switches, adapter, flash)
+
+    // Capture files (logging/Capture.cpp). m_strLogFile (app/) is the template; RECORD keeps the
+    // template, kind and file it started with, so a template changed meanwhile never mixes kinds in
+    // one file. The writers and the capture tick run on the reader thread with m_mxData held; RECORD
+    // and StopLogging run on the user-interface thread and take it themselves. Errors met on a
+    // reader are posted as boxes.
+    logging::CaptureStream m_fpCapture;  // closed for web logs: each record replaces the whole page
+    int m_nCaptureCount = 0;
+    std::int64_t m_tLastCapture = 0;
+    std::time_t m_tmNow = 0;
+    std::time_t m_tmCaptureFile = 0;             // when the file records go to was named
+    std::string m_strCaptureTemplate;            // m_strLogFile as RECORD found it
+    std::string m_strCaptureExt;                 // its last three characters
+    std::string m_strCapturePath;                // the file records go to (tokens expanded)
+    std::vector<std::uint8_t> m_abCaptureCarry;  // a received frame cut by a block's end (text logs)
+    int m_nCaptureSession = 0;                   // counts recordings started, for posted stops
+    void OnBnClickedRecord();
+    bool WriteLogRow(int kind);
+    bool WriteLogRowNoCode(int kind);
+    bool CloseCaptureFile();  // m_mxData held
+    void StopLogging();
+    bool WriteCaptureRow(int kind, bool withCode);
+    bool WriteCaptureBytes(std::string_view text, bool textMode);
+    bool WriteWebLog(const std::string& body);
+    bool LogBinaryBlock(const std::uint8_t* bytes, int count, std::vector<std::uint8_t>* carry);
+    bool RotateCaptureFile(std::time_t now);
+    void EndCaptureOnError(const std::string& message);
+    void PostCaptureError(const std::string& message);
+    void ShowRecordButtonPressed(bool pressed);
+
+    // Playback of a read-only log file (logging/, with its window). RECORD calls StartOrStopPlayback
+    // when the log path names a read-only file and nothing runs; StopLogging calls StopPlayback first
+    // (it closes the playback window and ends the playback thread; nothing when none runs).
+    void StartOrStopPlayback();
+    void StopPlayback();
 
     // ---------------------------------------------------------------- end of logging/ and unit/
 

@@ -58,7 +58,8 @@ struct ButtonHandler {
     int id;
     void (*handler)(CData_ViewerDlg&);
 };
-constexpr std::array<ButtonHandler, 2> kButtonHandlers = {{
+constexpr std::array<ButtonHandler, 3> kButtonHandlers = {{
+    {1004, [](CData_ViewerDlg& d) { d.OnBnClickedRecord(); }},
     {kIdSave, [](CData_ViewerDlg& d) { d.OnBnClickedSave(); }},
     {1006, [](CData_ViewerDlg& d) { d.OnBnClickedConnect(); }},
 }};

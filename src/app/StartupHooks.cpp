@@ -1,5 +1,8 @@
 // Start-up and shut-down steps whose work belongs to other rooms. The order in which start-up and
 // shut-down call them is fixed in Startup.cpp; the ones that do nothing yet wait for their room.
+#include <chrono>
+#include <mutex>
+
 #include "app/AboutDlg.h"
 #include "app/CData_ViewerDlg.h"
 
@@ -24,9 +27,19 @@ void CData_ViewerDlg::StartupAutoConnect() {
 }
 
 // Stops the serial, playback, USB and network workers in that order, then closes the capture file, the
-// port, the socket and the USB device. (The playback worker and the capture file join here when logging
-// has them.)
+// port, the socket and the USB device.
 void CData_ViewerDlg::StopLinksAndCloseHandles() {
+    constexpr std::chrono::milliseconds kJoinBound{10000};
+    g_bUsbReaderRun = 0;
+    m_hSerialThread.StopAndJoin(kJoinBound);
+    StopPlayback();
+    m_hUsbThread.StopAndJoin(kJoinBound);
+    m_hTcpThread.StopAndJoin(kJoinBound);
+    {
+        std::lock_guard data(m_mxData);
+        CloseCaptureFile();
+    }
+    // The readers have ended by now; this closes the port, the socket and the USB device.
     ShutDownLinks();
 }
 

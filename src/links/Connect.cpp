@@ -144,8 +144,7 @@ int CData_ViewerDlg::SendToUnit(const void* buffer, int length, int waitReply) {
     return 0;  // no link open: nothing is sent
 }
 
-// Capture on connect arrives with the capture files; adapter programming with the unit commands.
-void CData_ViewerDlg::StartCaptureOnConnect() {}
+// Adapter programming arrives with the unit commands.
 void CData_ViewerDlg::ProgramAdapterOnConnect() {}
 
 void CData_ViewerDlg::SetConnectBitmaps(int normal, int selected) {

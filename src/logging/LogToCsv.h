@@ -1,0 +1,34 @@
+#pragma once
+// The text capture's rows as a comma-separated file with readable dates, the channel values and
+// their levels in decimal (the FILES page's Convert button).
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/io/TextFile.h"
+#include "platform/ui/Host.h"
+
+namespace logging {
+
+// A text capture row: the time (14 digits), ",", the six-character count, ",", then the channel
+// cells of 33 characters each. Anything else in the file (received text logged beside the rows)
+// is not a row.
+bool IsLogRow(std::string_view line);
+// "TIME , DATE, Index, " with each channel's name ('#' left out) and digit, then ",".
+std::string CsvHeaderLine(std::string_view firstLine);
+// " MM/DD/YY,hh:mm:ss,count," and each channel's value ('#' shown as a blank) and level ("%3.3d"),
+// then ",". Characters past a short line's end read as blanks (levels as 0).
+std::string CsvRowLine(std::string_view row);
+
+// The whole output text (line feeds only): the header from the first line, then one line for every
+// row, the first included. None when the input has no first line.
+std::optional<std::string> ConvertLogText(io::TextReader& in);
+
+// The output path for a chosen log: its last three characters replaced by "csv".
+std::string CsvPathFor(const std::string& logPath);
+
+// The Convert command: asks for the log (the dialog starts at initialName), converts it and reports
+// by message box. The old csv file is replaced only by a complete conversion.
+void ConvertLogFileCommand(ui::Host& host, const std::string& initialName);
+
+}  // namespace logging
