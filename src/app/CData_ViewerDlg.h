@@ -342,9 +342,9 @@ public:
     int FormatSystemTime(const links::N2kMessage& msg);      // keeps m_strSystemTime
     int FormatSensorUnitData(const links::N2kMessage& msg);  // writes draw-list entry 0 directly
 
-    // Called by the reader cycle; defined empty in links/LaterHooks.cpp until switch control, the
-    // capture files and the colour display records arrive. Capture hooks run only while m_bCapturing
-    // is 1, under m_mxData.
+    // Called by the reader cycle; switch status is defined empty in links/LaterHooks.cpp until switch
+    // control arrives, the capture hooks are in logging/Capture.cpp. Capture hooks run only while
+    // m_bCapturing is 1, under m_mxData.
     void ApplySwitchStatus(const std::string& states);  // the 16 characters of a "$PZRQS,S," sentence
     // The timed capture record (interval, file rotation, record) after a cycle's decoding.
     // rotate false: the network reader's colour-display record, written without file rotation.

@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/AppTestSupport.h"
 #include "app/CData_ViewerDlg.h"
+#include "app/MainWindow.h"
 #include "links/LinkFixtures.h"
 #include "links/N2kFrameBuilder.h"
 #include "links/ReaderCycle.h"
 #include "logging/CaptureFormat.h"
+#include "support/DemoProject.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -338,6 +341,48 @@ TEST(Capture, ShutDownClosesTheCaptureFile) {
     r.dlg.StopLinksAndCloseHandles();
     EXPECT_FALSE(r.dlg.m_fpCapture.IsOpen());
     EXPECT_EQ(r.dlg.m_bCapturing, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The RECORD button of the main window on the demo project.
+TEST(CaptureWindow, RecordButtonStartsAndStopsWithItsImages) {
+    KeepCurrentDirectory keep;
+    TempDir config, project;
+    ASSERT_TRUE(CopyDemoProject(project.Path()));
+    io::SettingsStore::OpenFile(config.File("tavix.ini"))
+        ->WriteString("ProjectFilePath", project.File("demo.zrp"));
+    // Images by name alone: enough to see which one the button shows.
+    ui::SetButtonImageLoader([](const std::string& name) -> std::optional<ui::ButtonImage> {
+        return ui::ButtonImage{nullptr, 32, 32, name};
+    });
+    TestHost host;
+    CData_ViewerDlg dlg{host};
+    dlg.m_strSettingsPath = config.File("tavix.ini");
+    CMainWindow window(dlg);
+    host.ScriptNextDialog(
+        [&](ui::DialogDriver& d) {
+            const auto upImage = [&dlg] { return dlg.m_abtn[CData_ViewerDlg::kBtnRecord].Images()[0].name; };
+            dlg.m_strLogFile = project.File("run.txt");
+            EXPECT_EQ(upImage(), "RECORDU");
+            EXPECT_TRUE(d.Click(1004));
+            EXPECT_EQ(dlg.m_bCapturing, 1);
+            EXPECT_EQ(upImage(), "RECORDD");
+            host.RunPosted();
+            EXPECT_EQ(d.GetDialog().GetWindowText(), ":: recording .");
+            EXPECT_TRUE(d.Click(1004));
+            EXPECT_EQ(dlg.m_bCapturing, 0);
+            EXPECT_EQ(upImage(), "RECORDU");
+            host.RunPosted();
+            EXPECT_EQ(d.GetDialog().GetWindowText(), "Log Complete");
+            EXPECT_TRUE(d.Click(ui::IDOK));
+        },
+        102);
+    window.DoModal();
+    ui::SetButtonImageLoader(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(project.File("run.txt")));
 }
 
 }  // namespace
