@@ -1,5 +1,6 @@
 // RECORD, the capture tick and the capture writers.
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include "app/CData_ViewerDlg.h"
@@ -182,8 +183,8 @@ bool CData_ViewerDlg::RotateCaptureFile(std::time_t now) {
     }
     // A new csv file starts with its header row.
     if (m_strCaptureExt == "csv") {
-        const auto bytes = io::ReadFileBytes(path);
-        if (bytes && bytes->empty()) m_nLogFormat = logging::kLogCsvHeader;
+        std::error_code error;
+        if (std::filesystem::file_size(path, error) == 0 && !error) m_nLogFormat = logging::kLogCsvHeader;
     }
     return true;
 }
