@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -342,10 +343,10 @@ public:
     int FormatSystemTime(const links::N2kMessage& msg);      // keeps m_strSystemTime
     int FormatSensorUnitData(const links::N2kMessage& msg);  // writes draw-list entry 0 directly
 
-    // Called by the reader cycle; switch status is defined empty in links/LaterHooks.cpp until switch
-    // control arrives, the capture hooks are in logging/Capture.cpp. Capture hooks run only while
-    // m_bCapturing is 1, under m_mxData.
-    void ApplySwitchStatus(const std::string& states);  // the 16 characters of a "$PZRQS,S," sentence
+    // Called by the reader cycle; the capture hooks are in logging/Capture.cpp and run only while
+    // m_bCapturing is 1, under m_mxData. ApplySwitchStatus (unit/SwitchControl.cpp, under m_mxData):
+    // character k "0"/"1" for switch k, from a "$PZRQS,S," sentence or PGN 127501 of the own bank.
+    void ApplySwitchStatus(const std::string& states);
     // The timed capture record (interval, file rotation, record) after a cycle's decoding.
     // rotate false: the network reader's colour-display record, written without file rotation.
     void CaptureTimedRecord(int readerKind, const std::uint8_t* bytes, int count, bool rotate);
@@ -394,9 +395,8 @@ public:
     void OnBnClickedConnect();
     int SendToUnit(const void* buffer, int length, int waitReply);
     void Disconnect();
-    // Called by connect; later work fills them (capture on connect, adapter programming, button images).
+    // Called by connect (logging/); later work fills the button images.
     void StartCaptureOnConnect();
-    void ProgramAdapterOnConnect();
     void SetConnectBitmaps(int normal, int selected);
 
     // Reader threads (links/ReaderThreads.cpp): one runs while a link is open.
@@ -481,6 +481,65 @@ public:
     // (it closes the playback window and ends the playback thread; nothing when none runs).
     void StartOrStopPlayback();
     void StopPlayback();
+
+    // Front-panel commands (unit/FrontPanel.cpp); all run on the user-interface thread.
+    int m_bStopActive = 0;  // 1 while the unit holds its display
+    void OnBnClickedStop();
+    void OnBnClickedPage();
+    // The tachometer adjustments, each with the counter's new value; sent only while connected.
+    void SendTach0ScaleUp(int value);
+    void SendTach0ScaleDown(int value);
+    void SendTach1ScaleUp(int value);
+    void SendTach1ScaleDown(int value);
+    void SendTach0PreScaleUp(int value);
+    void SendTach0PreScaleDown(int value);
+    void SendTach1PreScaleUp(int value);
+    void SendTach1PreScaleDown(int value);
+    void SendTach0DialScaleUp(int value);
+    void SendTach0DialScaleDown(int value);
+    void SendTach1DialScaleUp(int value);
+    void SendTach1DialScaleDown(int value);
+    void SendTach0N2kScaleUp(int value);
+    void SendTach0N2kScaleDown(int value);
+    void SendTach1N2kScaleUp(int value);
+    void SendTach1N2kScaleDown(int value);
+    void SendTachAdjust(char sign, int tach, int parameter, int value);
+    // SendToUnit and, for a non-zero result, "Unable to write to serial port: code =%d". Returns it.
+    int SendUnitCommand(const void* buffer, int length);
+    // The tachometer adjustment window (modeless; it deletes itself when closed).
+    void OpenTachAdjust();
+
+    // Switch module (unit/SwitchControl.cpp). m_abSwitchState changes only through ApplySwitchStatus,
+    // which the readers call under m_mxData.
+    std::array<std::uint8_t, 16> m_abSwitchState{};  // 1 on, 0 off (m_mxData)
+    void OnBnClickedDrelkin0();
+    void OnBnClickedDrelkin1();
+    void OnBnClickedDrelkin2();
+    void OnBnClickedDrelkin3();
+    void OnBnClickedDrelkin4();
+    void OnBnClickedDrelkin5();
+    void OnBnClickedDrelkin6();
+    void OnBnClickedDrelkin7();
+    void OnBnClickedDrelkin8();
+    void OnBnClickedDrelkin9();
+    void OnBnClickedDrelkin10();
+    void OnBnClickedDrelkin11();
+    void SendSwitchCommand(int k);
+    // The framed 0x94 switch message for `word`; returns its length in bytes.
+    int BuildSwitchControlFrame(std::array<std::uint8_t, 38>& buffer, std::uint32_t word);
+    // Switch button k of the main window shows these pictures (user-interface thread).
+    void SetSwitchButtonImages(int k, int normal, int pressed);
+    // The switch panel (modeless): the switch names and states as they are now.
+    void OpenSwitchPanel();
+
+    // NMEA 2000 adapter programming after connect (unit/AdapterProgramming.cpp).
+    int m_bProgramAdapter = 0;  // 0xFF: offer to store the programmed list in the adapter
+    // The pauses between adapter commands; tests record them instead (empty: sleep).
+    std::function<void(int ms)> m_fnAdapterPause;
+    // True when connected, whether or not anything was programmed.
+    bool ProgramAdapterPgnList();
+    // Writes the bytes on the open link itself, without SendToUnit's purge or reply.
+    void WriteToLinkDirect(const std::string& bytes);
 
     // ---------------------------------------------------------------- end of logging/ and unit/
 

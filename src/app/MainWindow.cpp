@@ -58,10 +58,24 @@ struct ButtonHandler {
     int id;
     void (*handler)(CData_ViewerDlg&);
 };
-constexpr std::array<ButtonHandler, 3> kButtonHandlers = {{
+constexpr std::array<ButtonHandler, 17> kButtonHandlers = {{
     {1004, [](CData_ViewerDlg& d) { d.OnBnClickedRecord(); }},
     {kIdSave, [](CData_ViewerDlg& d) { d.OnBnClickedSave(); }},
     {1006, [](CData_ViewerDlg& d) { d.OnBnClickedConnect(); }},
+    {1002, [](CData_ViewerDlg& d) { d.OnBnClickedPage(); }},
+    {1005, [](CData_ViewerDlg& d) { d.OnBnClickedStop(); }},
+    {1534, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin0(); }},
+    {1535, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin1(); }},
+    {1536, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin2(); }},
+    {1537, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin3(); }},
+    {1538, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin4(); }},
+    {1539, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin5(); }},
+    {1540, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin6(); }},
+    {1541, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin7(); }},
+    {1542, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin8(); }},
+    {1543, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin9(); }},
+    {1544, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin10(); }},
+    {1545, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin11(); }},
 }};
 
 }  // namespace

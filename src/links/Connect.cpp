@@ -71,7 +71,7 @@ void CData_ViewerDlg::OnBnClickedConnect() {
     m_bConnected = 1;
     m_bFullRedraw = 0;
     if (m_tblOptions[194] & 1) StartCaptureOnConnect();
-    ProgramAdapterOnConnect();
+    ProgramAdapterPgnList();
     if (m_bPassthrough == 1 && type == 0) {
         int error = 0;
         {
@@ -143,9 +143,6 @@ int CData_ViewerDlg::SendToUnit(const void* buffer, int length, int waitReply) {
     }
     return 0;  // no link open: nothing is sent
 }
-
-// Adapter programming arrives with the unit commands.
-void CData_ViewerDlg::ProgramAdapterOnConnect() {}
 
 void CData_ViewerDlg::SetConnectBitmaps(int normal, int selected) {
     m_nConnectBitmap = normal;

@@ -19,13 +19,13 @@ inline constexpr std::string_view kCmdFlashErase = "$PZRQC,E\r";
 namespace links {
 
 // The tachometer adjustment: sign '+' or '-', tach 0 port / 1 starboard, parameter 0..3, the new
-// value in decimal; the NUL that ends the text is sent too.
+// value in decimal; two NULs follow the text, as after the adapter commands (14 + digits + 5 bytes).
 inline std::string TachCommand(char sign, int tach, int parameter, int value) {
     std::string text = "\r$PZRQC,";
     text += sign;
     text +=
         "," + std::to_string(tach) + "," + std::to_string(parameter) + "," + std::to_string(value) + "*\r\n";
-    text += '\0';
+    text.append(2, '\0');
     return text;
 }
 
