@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "UnitTestSupport.h"
+#include "links/N2kMessage.h"
 #include "platform/ui/headless/DialogDriver.h"
 #include "unit/Drelkin.h"
 
@@ -179,4 +180,46 @@ TEST_F(SwitchControl, PanelPressWhileDisconnectedOnlyTogglesThePanel) {
     EXPECT_TRUE(host.Boxes().empty());
     panel.DestroyWindow();
     EXPECT_TRUE(host.OpenModeless().empty());
+}
+
+namespace {
+
+std::string Sentence(const std::string& body) {
+    unsigned x = 0;
+    for (char c : body) x ^= static_cast<unsigned char>(c);
+    char sum[3];
+    std::snprintf(sum, sizeof sum, "%02X", x);
+    return "$" + body + "*" + sum + "\r\n";
+}
+
+}  // namespace
+
+TEST_F(SwitchControl, StatusArrivesFromTheStreamAndFromTheOwnBanksMessage) {
+    const std::string status = Sentence("PZRQS,S,1010000000000000,SWITCH MODULE STATUS");
+    dlg->m_nTcpBufferSize = static_cast<int>(2 * status.size());  // one read takes both
+    ConnectTcp(1);
+    unit.Serve({{status + status, 0}});
+    ASSERT_TRUE(unittest::Eventually([&] {
+        std::lock_guard data(dlg->m_mxData);
+        return dlg->m_abSwitchState[2] == 1;
+    }));
+    host.RunPosted();
+    EXPECT_EQ(SwitchImage(0), "#346");
+    EXPECT_EQ(SwitchImage(1), "DRELKIN1U");
+    EXPECT_EQ(SwitchImage(2), "#346");
+
+    // PGN 127501 of bank 3: indicators 1 and 2 off, 3 on, 4 on.
+    links::N2kMessage msg;
+    msg.pgn = 127501;
+    msg.payload[0] = 3;
+    msg.payload[1] = 0x50;
+    {
+        std::lock_guard data(dlg->m_mxData);
+        dlg->FormatN2kMessage(msg);
+        EXPECT_EQ(dlg->m_abSwitchState[0], 0);
+        EXPECT_EQ(dlg->m_abSwitchState[3], 1);
+    }
+    host.RunPosted();
+    EXPECT_EQ(SwitchImage(0), "#348");
+    EXPECT_EQ(SwitchImage(3), "#346");
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
@@ -113,6 +115,16 @@ class UnitFixture : public ::testing::Test {
     ui::Dialog window{host, MainWindowTemplate()};
     std::unique_ptr<CData_ViewerDlg> dlg;
 };
+
+// Polls pred until it holds or the bound passes.
+inline bool Eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = 3s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
 
 inline std::string Nul2(const std::string& text) {
     return text + std::string(2, '\0');
