@@ -27,6 +27,7 @@
 #include "display/LayoutGeometry.h"
 #include "display/Painter.h"
 #include "logging/CaptureStream.h"
+#include "logging/Playback.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/MemDC.h"
@@ -476,11 +477,35 @@ public:
     void PostCaptureError(const std::string& message);
     void ShowRecordButtonPressed(bool pressed);
 
-    // Playback of a read-only log file (logging/, with its window). RECORD calls StartOrStopPlayback
-    // when the log path names a read-only file and nothing runs; StopLogging calls StopPlayback first
-    // (it closes the playback window and ends the playback thread; nothing when none runs).
+    // Playback of a read-only capture file (logging/PlaybackThread.cpp, logging/PlaybackWindow.cpp). The
+    // thread decodes each chunk under m_mxData; it never touches the window, whose position, title,
+    // repaint and boxes it posts.
+    CFilePLayback* m_pPlaybackWnd = nullptr;       // the playback window (user-interface thread only)
+    io::Worker m_hPlaybackThread;
+    logging::PlaybackControls m_playbackControls;  // the window's buttons and slider as the thread reads them
+    logging::PlaybackFile m_playbackFile;          // the file played; only the running thread reads it
+    float m_fPlaybackScale = 0;                    // 1000 / the file's size
+    std::int64_t m_nPlaybackFileSize = 0;          // bytes, taken when playback starts
+    std::atomic<int> m_nPlaybackPos{0};            // the position last read, 0..1000
+    std::time_t m_tLastPlaybackStep = 0;           // one step per capture interval
+    int m_nPlaybackIdleMs = 50;       // the thread's wait when a pass read nothing or was not due yet
+    int m_nPlaybackStepPauseMs = 5;   // its pause after a step with a capture interval of 0
+    std::shared_ptr<logging::PlaybackPosts> m_playbackPosts = std::make_shared<logging::PlaybackPosts>();
+    // RECORD on a read-only capture file: stops playback when it runs, else opens the file and starts it.
+    // OnBnClickedRecord calls it when nothing runs; StopLogging calls StopPlayback first.
     void StartOrStopPlayback();
+    // Starts the window and the thread over the opened m_playbackFile; false (with its message) when not.
+    bool StartLogPlayback();
+    int ReadLogFileThread(io::Worker& worker);
+    // One pass of the thread from position p (moved on when a step was taken).
+    logging::PlaybackPass ReadLogFileStep(int& p);
+    // Destroys the window, stops and joins the thread, closes the file, playing off; quietly (no title).
+    // Safe to call at any time.
     void StopPlayback();
+    // The main window's request to remove the playback window (WM_USER+5); returns 0.
+    int OnDestroyPlaybackWindow();
+    // The window calls it as it goes: when it is still the playback window, logging stops.
+    void OnPlaybackWindowGone(CFilePLayback* window);
 
     // Front-panel commands (unit/FrontPanel.cpp); all run on the user-interface thread.
     int m_bStopActive = 0;  // 1 while the unit holds its display
