@@ -269,6 +269,32 @@ public:
     void ReleaseGraphics();
     void ShowAboutBox();
 
+    // Small commands of the main window (app/SmallCommands.cpp), on the user-interface thread.
+    // CLEAR: the first press empties the current page, the second reloads the saved page table.
+    void OnBnClickedClear();
+    // A double click on the window turns the grid overlay on or off.
+    void OnLButtonDblClk();
+    // A double click on RECORD: the name of the next capture file.
+    void OnBnDoubleclickedRecord();
+    // The tool tip of control `id`. Only requests naming a control are answered (true, with text ""
+    // for a control without one); others get false.
+    bool OnToolTipNotify(int id, bool namesControl, std::string& text) const;
+    ui::Dialog::CtlColors OnCtlColor(int id) const;
+
+    // Touch operation (app/TouchMenuActions.cpp). A released left button at a client point: in touch
+    // mode the first touch region holding it runs its action.
+    void OnLButtonUp(int x, int y);
+    void RunTouchRegion(int region);  // a display::TouchRegion
+    void OpenTouchMenu();
+    // The main window at its full-screen place for the layout, or back at its normal one.
+    void ApplyFullScreenPlacement();
+    // Runs a front-panel button's command as its click does; false when the window has none for it.
+    bool RunFrontPanelCommand(int id);
+    // The switch panel and the tachometer window belong to unit control; until it opens them these
+    // hooks do nothing (app/TouchMenuHooks.cpp).
+    void TouchOpenSwitchPanel();
+    void TouchOpenTachAdjust();
+
     // ---------------------------------------------------------------- end of app/
 
     // ---------------------------------------------------------------- subsystem 2: links/

@@ -58,8 +58,9 @@ struct ButtonHandler {
     int id;
     void (*handler)(CData_ViewerDlg&);
 };
-constexpr std::array<ButtonHandler, 17> kButtonHandlers = {{
+constexpr std::array<ButtonHandler, 18> kButtonHandlers = {{
     {1004, [](CData_ViewerDlg& d) { d.OnBnClickedRecord(); }},
+    {1181, [](CData_ViewerDlg& d) { d.OnBnClickedClear(); }},
     {kIdSave, [](CData_ViewerDlg& d) { d.OnBnClickedSave(); }},
     {1006, [](CData_ViewerDlg& d) { d.OnBnClickedConnect(); }},
     {1002, [](CData_ViewerDlg& d) { d.OnBnClickedPage(); }},
@@ -85,6 +86,8 @@ CMainWindow::CMainWindow(CData_ViewerDlg& dlg)
     for (const ButtonHandler& b : kButtonHandlers) {
         On(b.id, ui::Notify::Clicked, [this, handler = b.handler] { handler(m_dlg); });
     }
+    // The double click arrives after RECORD's click has run.
+    On(1004, ui::Notify::DoubleClicked, [this] { m_dlg.OnBnDoubleclickedRecord(); });
 }
 
 CMainWindow::~CMainWindow() {
@@ -154,6 +157,25 @@ bool CMainWindow::OnCommand(int id) {
     if (m_dlg.OnSysCommand(static_cast<unsigned>(id))) return true;
     if (m_dlg.OnGaugeKindCommand(id)) return true;
     return ui::Dialog::OnCommand(id);
+}
+
+void CMainWindow::OnLButtonUp(unsigned /*flags*/, ui::Point client) {
+    m_dlg.OnLButtonUp(client.x, client.y);
+}
+
+void CMainWindow::OnLButtonDblClk(unsigned /*flags*/, ui::Point /*client*/) {
+    m_dlg.OnLButtonDblClk();
+}
+
+std::string CMainWindow::OnToolTipText(int id) {
+    // Every request here names its control.
+    std::string text;
+    m_dlg.OnToolTipNotify(id, true, text);
+    return text;
+}
+
+std::optional<ui::Dialog::CtlColors> CMainWindow::OnCtlColor(int id) {
+    return m_dlg.OnCtlColor(id);
 }
 
 void CMainWindow::PlaceControl(const display::ControlPlacement& p) {

@@ -3,6 +3,8 @@
 // actions to the main window object and shows what the painter drew. The window's state lives in
 // CData_ViewerDlg; this class only joins it to the dialog model and its view.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/CData_ViewerDlg.h"
 #include "display/MainWindowView.h"
@@ -24,6 +26,10 @@ class CMainWindow : public ui::Dialog, public display::MainWindowView {
     const gfx::Bitmap* OnPaint() override;
     void OnContextMenu(ui::Point screen) override;
     bool OnCommand(int id) override;
+    void OnLButtonUp(unsigned flags, ui::Point client) override;
+    void OnLButtonDblClk(unsigned flags, ui::Point client) override;
+    std::string OnToolTipText(int id) override;
+    std::optional<CtlColors> OnCtlColor(int id) override;
 
     // display::MainWindowView
     void PlaceControl(const display::ControlPlacement& placement) override;
