@@ -290,10 +290,6 @@ public:
     void ApplyFullScreenPlacement();
     // Runs a front-panel button's command as its click does; false when the window has none for it.
     bool RunFrontPanelCommand(int id);
-    // The switch panel and the tachometer window belong to unit control; until it opens them these
-    // hooks do nothing (app/TouchMenuHooks.cpp).
-    void TouchOpenSwitchPanel();
-    void TouchOpenTachAdjust();
 
     // ---------------------------------------------------------------- end of app/
 

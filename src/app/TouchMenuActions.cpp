@@ -21,7 +21,7 @@ void CData_ViewerDlg::RunTouchRegion(int region) {
             RunFrontPanelCommand(app::kIdPage);
             break;
         case display::kTouchSwitchPanel:
-            TouchOpenSwitchPanel();
+            OpenSwitchPanel();
             break;
         case display::kTouchHomePage: {
             // PAGE wraps from the page count to the first page.
@@ -57,8 +57,8 @@ void CData_ViewerDlg::OpenTouchMenu() {
     if (menu.m_bPref) RunFrontPanelCommand(app::kIdDisplay);
     if (menu.m_bConnect) RunFrontPanelCommand(app::kIdConnect);
     if (menu.m_bRecord) RunFrontPanelCommand(app::kIdRecord);
-    if (menu.m_bTacAdj) TouchOpenTachAdjust();
-    if (menu.m_bDrelkin) TouchOpenSwitchPanel();
+    if (menu.m_bTacAdj) OpenTachAdjust();
+    if (menu.m_bDrelkin) OpenSwitchPanel();
 }
 
 void CData_ViewerDlg::ApplyFullScreenPlacement() {

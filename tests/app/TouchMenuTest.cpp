@@ -108,11 +108,17 @@ TEST(TouchTaps, EachRegionRunsItsActionOnlyInTouchMode) {
     ASSERT_EQ(f.host.Dialogs().size(), 1u);
     EXPECT_EQ(f.host.Dialogs()[0].caption, "Touch Menus");
 
+    f.dlg.OnLButtonUp(700, 45);  // the switch panel, a new one on every tap
+    f.dlg.OnLButtonUp(959, 0);
+    EXPECT_EQ(f.CloseModeless(), (std::vector<int>{466, 466}));
+
     f.dlg.m_bTouchMode = 0;
     f.commands.clear();
+    const std::size_t shown = f.host.Dialogs().size();
     for (auto [x, y] : {std::pair{700, 150}, {100, 45}, {100, 150}, {700, 45}}) f.dlg.OnLButtonUp(x, y);
     EXPECT_TRUE(f.commands.empty());
-    EXPECT_EQ(f.host.Dialogs().size(), 1u);
+    EXPECT_EQ(f.host.Dialogs().size(), shown);
+    EXPECT_TRUE(f.host.OpenModeless().empty());
 }
 
 TEST(TouchTaps, HomeWithoutAPageCommandKeepsTheCurrentPage) {
@@ -128,17 +134,18 @@ TEST(TouchMenu, EachButtonRunsExactlyItsActionAndPutsTheWindowInItsPlace) {
         int button;
         std::vector<int> commands;
         bool ends;
+        std::vector<int> windows;  // modeless windows opened, by template
     };
     const Case cases[] = {
-        {CTouchMenu::kIdConnect, {1006}, false},
-        {CTouchMenu::kIdRecord, {1004}, false},
-        {CTouchMenu::kIdFlash, {1003}, false},
-        {CTouchMenu::kIdPref, {1024}, false},
-        {CTouchMenu::kIdNext, {1002}, false},
-        {CTouchMenu::kIdExit, {}, true},
-        {CTouchMenu::kIdDrelkin, {}, false},
-        {CTouchMenu::kIdTacAdj, {}, false},
-        {ui::IDOK, {}, false},
+        {CTouchMenu::kIdConnect, {1006}, false, {}},
+        {CTouchMenu::kIdRecord, {1004}, false, {}},
+        {CTouchMenu::kIdFlash, {1003}, false, {}},
+        {CTouchMenu::kIdPref, {1024}, false, {}},
+        {CTouchMenu::kIdNext, {1002}, false, {}},
+        {CTouchMenu::kIdExit, {}, true, {}},
+        {CTouchMenu::kIdDrelkin, {}, false, {466}},
+        {CTouchMenu::kIdTacAdj, {}, false, {508}},
+        {ui::IDOK, {}, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -146,6 +153,7 @@ TEST(TouchMenu, EachButtonRunsExactlyItsActionAndPutsTheWindowInItsPlace) {
         f.MenuTap(c.button);
         EXPECT_EQ(f.commands, c.commands);
         EXPECT_EQ(f.panel.IsEnded(), c.ends);
+        EXPECT_EQ(f.CloseModeless(), c.windows);
         EXPECT_EQ(f.dlg.m_bFullScreen, 0);
         EXPECT_EQ(f.view.moves, std::vector<std::string>{f.Normal()});
         EXPECT_TRUE(f.host.Boxes().empty());
@@ -282,6 +290,12 @@ TEST(TouchWindow, CommandsThroughTheMainWindow) {
             ASSERT_EQ(dlg.m_bTouchMode, 1);
             ASSERT_EQ(dlg.m_nDisplayType, 14);
             const int w = dlg.m_layout.windowWidth, h = dlg.m_layout.windowHeight;
+            ASSERT_EQ(dlg.m_nCurPage, 0);
+            d.LeftClickAt(ui::Point{750, 600});  // next page
+            d.LeftClickAt(ui::Point{750, 600});
+            EXPECT_EQ(dlg.m_nCurPage, 2);
+            d.LeftClickAt(ui::Point{100, 100});  // home
+            EXPECT_EQ(dlg.m_nCurPage, 0);
             host.ScriptNextDialog([](ui::DialogDriver& m) { m.Click(CTouchMenu::kIdFullScreen); }, 428);
             d.LeftClickAt(ui::Point{100, 600});
             EXPECT_EQ(d.GetDialog().GetWindowRect(), ui::Rect::FromSize(2, 2, w - 130, h - 1));

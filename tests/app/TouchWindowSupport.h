@@ -65,7 +65,17 @@ struct FrontPanelFixture : ProjectFixture {
                 if (id == 1002) pageAtPress.push_back(dlg.m_nCurPage);
             });
     }
+    // The template ids of the modeless windows open now, which are then closed.
+    std::vector<int> CloseModeless() {
+        std::vector<int> ids;
+        for (ui::Dialog* window : host.OpenModeless()) {
+            ids.push_back(window->TemplateId());
+            window->DestroyWindow();
+        }
+        return ids;
+    }
     ~FrontPanelFixture() {
+        CloseModeless();
         dlg.m_pMainDialog = nullptr;
         dlg.m_pMainView = nullptr;
     }
