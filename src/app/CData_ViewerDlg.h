@@ -592,6 +592,9 @@ public:
 
     // ---------------------------------------------------------------- subsystem 5: prefs/
     // (preferences sheet and pages, calibration editor)
+    // The preferences sheet (prefs/PreferencesSheet.cpp): DISPLAY and the touch menu's SETUP.
+    void OnBnClickedDisplay();
+    int m_bUpdateEeprom = 0;    // the OPTIONS page's "Update EEPROM": the next options save marks it
 
     // ---------------------------------------------------------------- end of prefs/
 };

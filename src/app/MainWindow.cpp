@@ -77,6 +77,7 @@ constexpr std::array<ButtonHandler, 18> kButtonHandlers = {{
     {1543, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin9(); }},
     {1544, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin10(); }},
     {1545, [](CData_ViewerDlg& d) { d.OnBnClickedDrelkin11(); }},
+    {1024, [](CData_ViewerDlg& d) { d.OnBnClickedDisplay(); }},
 }};
 
 }  // namespace

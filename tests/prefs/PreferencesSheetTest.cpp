@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CData_ViewerDlg.h"
+#include "platform/io/Paths.h"
+#include "prefs/PreferencesSheet.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+namespace {
+
+// A main window with a project in a scratch folder and settings that differ from every default.
+struct SheetFixture : ::testing::Test {
+    TestHost host;
+    TempDir dir;
+    CData_ViewerDlg dlg{host};
+
+    SheetFixture() {
+        dlg.m_strProjectDir = dir.Path() + "/";
+        dlg.m_strProjectFile = "boat.zrp";
+        io::ChangeDirectory(dlg.m_strProjectDir);
+        for (int i = 0; i < 16; ++i) dlg.m_astrLabel[i] = "LBL" + std::to_string(i) + "    ";
+        for (std::size_t k = 0; k < dlg.m_tblOptions.size(); ++k)
+            dlg.m_tblOptions[k] = static_cast<std::uint8_t>(k * 7 + 3);
+        for (std::size_t k = 0; k < dlg.m_abAlarmCfg.size(); ++k)
+            dlg.m_abAlarmCfg[k] = static_cast<std::uint8_t>(k);
+        for (std::size_t k = 0; k < 12; ++k) {  // invert pairs as the table holds them: (flag, not flag)
+            dlg.m_abAlarmCfg[64 + 2 * k] = k % 2;
+            dlg.m_abAlarmCfg[65 + 2 * k] = k % 2 == 0;
+        }
+        for (std::size_t k = 0; k < dlg.m_abChannelCfg.size(); ++k)
+            dlg.m_abChannelCfg[k] = static_cast<std::uint8_t>(0x80 + k);
+        for (std::size_t k = 0; k < 12; ++k) dlg.m_tblPages.nmea[k] = static_cast<std::uint8_t>(0x31 + k);
+        for (std::size_t k = 0; k < dlg.m_abLabelSettings.size(); ++k)
+            dlg.m_abLabelSettings[k] = static_cast<std::uint8_t>(k + 1);
+        dlg.m_nDisplayType = 5;
+        dlg.m_nSwitchMode = 0x30;
+        dlg.m_nSerialCommandMode2 = 77;
+        dlg.m_bDisplaySync = 1;
+        dlg.m_strLabelsFile = "labels.txt";
+        dlg.m_strPageDescFile = "pages.txt";
+        dlg.m_strOptionsFile = "options.txt";
+        dlg.m_strThemeFile = "theme.txt";
+        dlg.m_strLogFile = "log.csv";
+        for (int n = 0; n < 12; ++n) dlg.m_astrCalFile[n] = "cal" + std::to_string(n) + ".txt";
+    }
+
+    // Runs the sheet with a script for the user.
+    void RunSheet(ui::ScriptedHost::DialogScript script) {
+        host.ScriptNextDialog(std::move(script));
+        dlg.OnBnClickedDisplay();
+    }
+};
+
+// What the sheet may change when every page hands back what it was given.
+struct Snapshot {
+    std::array<std::uint8_t, 1536> options;
+    std::array<std::uint8_t, 128> alarms;
+    std::array<std::uint8_t, 32> channels;
+    std::array<std::uint8_t, 16> nmea;
+    std::array<std::uint8_t, 30> settings;
+    int displayType, switchMode, commandMode2, sync;
+    std::string dir, file, labelsFile, logFile, themeFile;
+
+    explicit Snapshot(const CData_ViewerDlg& d)
+        : options(d.m_tblOptions),
+          alarms(d.m_abAlarmCfg),
+          channels(d.m_abChannelCfg),
+          nmea(),
+          settings(d.m_abLabelSettings),
+          displayType(d.m_nDisplayType),
+          switchMode(d.m_nSwitchMode),
+          commandMode2(d.m_nSerialCommandMode2),
+          sync(d.m_bDisplaySync),
+          dir(d.m_strProjectDir),
+          file(d.m_strProjectFile),
+          labelsFile(d.m_strLabelsFile),
+          logFile(d.m_strLogFile),
+          themeFile(d.m_strThemeFile) {
+        std::copy(std::begin(d.m_tblPages.nmea), std::end(d.m_tblPages.nmea), nmea.begin());
+    }
+};
+
+void ExpectSame(const Snapshot& a, const Snapshot& b) {
+    EXPECT_EQ(a.options, b.options);
+    EXPECT_EQ(a.alarms, b.alarms);
+    EXPECT_EQ(a.channels, b.channels);
+    EXPECT_EQ(a.nmea, b.nmea);
+    EXPECT_EQ(a.displayType, b.displayType);
+    EXPECT_EQ(a.switchMode, b.switchMode);
+    EXPECT_EQ(a.commandMode2, b.commandMode2);
+    EXPECT_EQ(a.sync, b.sync);
+    EXPECT_EQ(a.dir, b.dir);
+    EXPECT_EQ(a.file, b.file);
+    EXPECT_EQ(a.labelsFile, b.labelsFile);
+    EXPECT_EQ(a.logFile, b.logFile);
+    EXPECT_EQ(a.themeFile, b.themeFile);
+}
+
+TEST_F(SheetFixture, OkAtOnceHandsEverythingBackAsItWas) {
+    dlg.m_astrLabel[3] = "AB";
+    dlg.m_astrLabel[4] = "0123456789";
+    const Snapshot before(dlg);
+    RunSheet([](ui::DialogDriver& d) {
+        EXPECT_EQ(d.GetDialog().GetWindowText(), "Tavix Preferences");
+        EXPECT_TRUE(d.Click(1756));  // LABELS' PREFOK
+    });
+    Snapshot after(dlg);
+    // Setting 25 is the one the NMEA TAGS page always clears; labels are kept 8 characters wide.
+    EXPECT_EQ(after.settings[25], 0);
+    after.settings[25] = before.settings[25];
+    EXPECT_EQ(after.settings, before.settings);
+    ExpectSame(before, after);
+    EXPECT_EQ(dlg.m_astrLabel[3], "AB      ");
+    EXPECT_EQ(dlg.m_astrLabel[4], "01234567");
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(SheetFixture, TabsInOrderAndCloseOrEscapeChangeNothing) {
+    const std::vector<std::string> captions = {"LABELS",    "FILES",    "OPTIONS", "CONNECT",
+                                               "NMEA 2000", "CHANNELS", "ALARMS",  "NMEA TAGS"};
+    dlg.m_astrLabel[3] = "AB";
+    const Snapshot before(dlg);
+    RunSheet([&](ui::DialogDriver& d) {
+        auto* sheet = d.GetDialog().AsSheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->GetPageCount(), 8);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(sheet->GetPage(i).TabCaption(), captions[i]);
+        EXPECT_EQ(sheet->GetActiveIndex(), 0);
+        EXPECT_TRUE(d.SelectTab("ALARMS"));
+        EXPECT_TRUE(d.Click(1677));  // PREFCLOSE
+    });
+    ExpectSame(before, Snapshot(dlg));
+    EXPECT_EQ(dlg.m_astrLabel[3], "AB");
+
+    RunSheet([](ui::DialogDriver& d) { d.Escape(); });
+    ExpectSame(before, Snapshot(dlg));
+    EXPECT_EQ(dlg.m_abLabelSettings[25], 26);
+}
+
+TEST(SheetValues, ProjectPathSplitsAtTheLastSeparator) {
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(prefs::SplitProjectPath("/boat/a/x.zrp"), P("/boat/a/", "x.zrp"));
+    EXPECT_EQ(prefs::SplitProjectPath("x.zrp"), P("", "x.zrp"));
+    EXPECT_EQ(prefs::SplitProjectPath("/boat/"), P("/boat/", ""));
+    EXPECT_EQ(prefs::SplitProjectPath("C:\\Boat\\x.zrp"), P("C:\\Boat\\", "x.zrp"));
+}
+
+TEST(SheetValues, ConnectIndexesGiveTheirRates) {
+    struct Case {
+        int capture, seconds, baudIndex, baud, usbIndex, usbBaud;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 0, 2400, 0, 2400},       {1, 1, 5, 57600, 5, 57800}, {3, 5, 7, 210400, 7, 210400},
+        {8, 600, 6, 115200, 13, 57800}, {9, 1, 8, 9999, 6, 115200}, {-1, 1, -1, 9999, 2, 9600},
+    };
+    TestHost host;
+    for (const Case& c : cases) {
+        CData_ViewerDlg dlg(host);
+        dlg.m_nBaudRate = 9999;
+        prefs::ConnectPageValues page;
+        page.captureIndex = c.capture;
+        page.baudIndex = c.baudIndex;
+        page.usbBaudIndex = c.usbIndex;
+        page.comPort = 4;
+        page.showStatus = 1;
+        page.connectAtStart = 1;
+        page.initByte = 0xFF;
+        page.programAdapter = 1;
+        prefs::CopyConnectBack(dlg, page);
+        EXPECT_EQ(dlg.m_nCaptureSeconds, c.seconds) << c.capture;
+        EXPECT_EQ(dlg.m_nBaudRate, c.baud) << c.baudIndex;
+        EXPECT_EQ(dlg.m_nUsbBaudRate, c.usbBaud) << c.usbIndex;
+        EXPECT_EQ(dlg.m_nComPort, 3);
+        EXPECT_EQ(dlg.m_nShowComStatus, 1);
+        EXPECT_EQ(dlg.m_nAutoConnect, 0x80);
+        EXPECT_EQ(dlg.m_nAdapterInitByte, 0xFF);
+        EXPECT_EQ(dlg.m_bProgramAdapter, 0xFF);
+    }
+}
+
+}  // namespace
