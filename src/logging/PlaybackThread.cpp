@@ -77,9 +77,8 @@ bool CData_ViewerDlg::StartLogPlayback() {
     }
     ShowRecordButtonPressed(true);
     m_nPlaybackFileSize = m_playbackFile.Size();
-    if (m_pPlaybackWnd != nullptr) {
-        m_pPlaybackWnd->ShowWindow(ui::SW_SHOW);
-    } else {
+    // A window still there is raised; otherwise a new one is made.
+    if (m_pPlaybackWnd == nullptr) {
         auto* window = new CFilePLayback(*this);
         m_pPlaybackWnd = window;
         window->CreateModeless();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/CData_ViewerDlg.h"
+#include "unit/DialogColours.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ void CFilePLayback::SetFilePosition(int position) {
     GetDlgItem(kIdSlider).SetPos(position);
     SetDlgItemText(kIdPosition, logging::FilePositionText(position));
     Invalidate(0);
+}
+
+std::optional<ui::Dialog::CtlColors> CFilePLayback::OnCtlColor(int) {
+    return unit::kDialogColours;
 }
 
 int CFilePLayback::GetFilePosition() const {

@@ -5,6 +5,7 @@
 // through the main window's PlaybackControls and has its position shown through a posted call.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "logging/Playback.h"
 #include "platform/ui/BitmapButton.h"
@@ -33,6 +34,8 @@ class CFilePLayback : public ui::Dialog {
     void OnOK() override {}
     void OnCancel() override {}
     void PostNcDestroy() override;
+    // Text in the plain dialogs' colours on black.
+    std::optional<CtlColors> OnCtlColor(int id) override;
 
     // Moves the slider and rewrites the percentage text.
     void SetFilePosition(int position);

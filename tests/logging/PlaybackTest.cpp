@@ -350,6 +350,7 @@ TEST_F(Playback, OneStepPerCaptureInterval) {
 }
 
 TEST_F(Playback, ThreadPlaysToTheEndWaitsThereAndRecordStopsIt) {
+    dlg.m_nPlaybackIdleMs = 20;
     dlg.OnBnClickedRecord();
     ASSERT_EQ(dlg.m_bPlaying, 1);
     ASSERT_TRUE(ui::DialogDriver(Window()).Click(CFilePLayback::kIdFastForward));
@@ -357,7 +358,6 @@ TEST_F(Playback, ThreadPlaysToTheEndWaitsThereAndRecordStopsIt) {
     EXPECT_EQ(SlotText(5), "123.");
 
     // At the end it neither ends nor spins: it reads the clock about once per idle wait.
-    dlg.m_nPlaybackIdleMs = 20;
     std::this_thread::sleep_for(50ms);
     clock.reads = 0;
     std::this_thread::sleep_for(300ms);
