@@ -1,0 +1,79 @@
+#pragma once
+// The CHANNELS page: per gauge channel an input byte (analog or NMEA input and its number) and an
+// output byte (enabled, disabled or index, and its number). It always shows the channel section of
+// an options file: loaded when the page is first shown and with OPEN, rewritten in place by PREFSAVE.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/BitmapButton.h"
+#include "platform/ui/PropertySheet.h"
+
+namespace prefs {
+
+namespace channel_ids {
+int InputEdit(int row);
+int InputSpin(int row);
+int Analog(int row);  // the "NEMA" radio is one id above
+int OutputEdit(int row);
+inline int OutputSpin(int row) {
+    return OutputEdit(row) + 1;
+}
+inline int Enabled(int row) {
+    return 1391 + 3 * row;
+}  // then "Disabled", "Index"
+int InputName(int row);
+int OutputName(int row);
+inline constexpr int kFile = 1068;
+inline constexpr int kOpen = 1161;
+inline constexpr int kPrefSave = 1162;
+inline constexpr int kPrefClose = 1677;
+inline constexpr int kPrefOk = 1679;
+}  // namespace channel_ids
+
+// What the rows show of a channel byte.
+struct InputShown {
+    int number;
+    bool nmea;
+};
+enum class OutputKind { Enabled, Disabled, Index };
+struct OutputShown {
+    int number;
+    OutputKind kind;
+};
+InputShown ShowInput(std::uint8_t byte);
+OutputShown ShowOutput(std::uint8_t byte);
+// The byte saved from a typed number (its low byte) and the radios.
+std::uint8_t SaveInput(int typed, bool nmea);
+std::uint8_t SaveOutput(int typed, OutputKind kind);
+
+ui::DialogTemplate ChannelPageTemplate();
+
+}  // namespace prefs
+
+class GaugeChanels : public ui::PropertyPage {
+  public:
+    static constexpr int kRows = 16;
+
+    explicit GaugeChanels(ui::Host& host);
+    ~GaugeChanels() override;
+
+    std::array<std::uint8_t, 32> m_abChannels{};  // option bytes 32..63
+    std::array<std::string, kRows> m_astrLabel;
+    std::string m_strProjectDir;
+    std::string m_strFileName;
+
+    bool OnInitDialog() override;
+    // The page has no data exchange: its table changes only by a load or PREFSAVE.
+    bool OnKillActive() override { return true; }
+    std::optional<CtlColors> OnCtlColor(int id) override;
+
+    bool LoadChannelsTable();
+    void OnBnClickedOpen();
+    void OnBnClickedPrefSave();
+
+  private:
+    void ShowTable();
+    std::string FilePath() const;
+    ui::BitmapButton m_btnSave, m_btnOk, m_btnClose;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// Pieces the preference pages that edit one section of the options file share: the page colours,
+// the section reader, the path of a table file and the table-file Open dialog.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+#include "prefs/OptionsTable.h"
+
+namespace prefs {
+
+// Text RGB(10,230,240) on black, as every dialog of the program.
+inline constexpr ui::Dialog::CtlColors kPageColors{0x00F0E60Au, 0x00000000u};
+
+// One section of an options file as a page loads it: the "[TABLE]" line, the lines before the
+// section skipped, then one "db %XX" line per byte.
+struct SectionReadResult {
+    enum class Status { Read, CannotOpen, NoTableTag, BadLine, TooShort };
+    Status status = Status::Read;
+    std::vector<std::uint8_t> bytes;  // section.count bytes when read
+    bool ok() const { return status == Status::Read; }
+};
+SectionReadResult ParseOptionsSection(std::string_view fileBytes, OptionsSection section);
+SectionReadResult ReadOptionsSection(const std::string& path, OptionsSection section);
+// The message for a failed read of path ("" when it was read).
+std::string SectionReadMessage(const SectionReadResult& result, std::string_view path);
+
+// The file a page works on: its name taken in the project folder.
+std::string TableFilePath(const std::string& projectDir, const std::string& name);
+
+// The Open dialog of the table pages; the chosen file's name, or none when cancelled.
+std::optional<std::string> ChooseTableFile(ui::Host& host, const std::string& initialName);
+
+// A decimal number as the pages show it.
+inline std::string DecimalText(int value) {
+    return std::to_string(value);
+}
+
+}  // namespace prefs
