@@ -1,0 +1,158 @@
+// The LABELS and NMEA TAGS pages: what they show, what reaches their members and how they end the sheet.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/ui/DataExchange.h"
+#include "prefs/DisplayLabelsPage.h"
+#include "prefs/NmeaTags.h"
+#include "support/TestHost.h"
+
+namespace {
+
+namespace lid = prefs::label_ids;
+namespace nid = prefs::nmea_ids;
+
+struct LabelsPageTest : ::testing::Test {
+    void SetUp() override {
+        page.m_astrLabel[9] = "Oil";
+        page.m_astrSwitchName[0] = "Pump";
+        page.m_anSwitchIcon[0] = 65;  // M:Bilge
+        page.m_anFlag[12] = 1;
+        sheet.AddPage(page);
+    }
+    TestHost host;
+    ui::PropertySheet sheet{host, "Tavix Preferences"};
+    DisplayLabels page{host};
+};
+
+TEST(SwitchIcons, TypeTimesSixtyFourPlusSymbol) {
+    const auto& names = prefs::SwitchIconNames();
+    ASSERT_EQ(names.size(), 128u);
+    EXPECT_EQ(names[19], "T:Fan");
+    EXPECT_EQ(names[20], "T:Sym 20");
+    EXPECT_EQ(names[83], "M:Fan");
+    EXPECT_EQ(names[127], "M:Sym 63");
+    EXPECT_TRUE(prefs::LabelsPageTemplate().DuplicateIds().empty());
+    EXPECT_TRUE(prefs::NmeaTagsPageTemplate().DuplicateIds().empty());
+}
+
+TEST_F(LabelsPageTest, SaveReadsEveryControlAndAsksTheSheetToWrite) {
+    host.ScriptNextDialog([](ui::DialogDriver& d) {
+        EXPECT_EQ(d.Text(lid::ChannelLabel(9)), "Oil");
+        EXPECT_EQ(d.Target().GetDlgItem(lid::SwitchIcon(0)).GetCurSel(), 65);
+        EXPECT_EQ(d.Target().IsDlgButtonChecked(lid::Flag(12)), 1);
+        EXPECT_EQ(d.ToolTip(lid::kPrefOk), "Exit SAVE - click to Exit and SAVE changes");
+        EXPECT_FALSE(d.Type(lid::ChannelLabel(0), "NINECHARS"));  // a ninth character is refused
+        EXPECT_TRUE(d.Type(lid::ChannelLabel(0), "Engine 1"));
+        EXPECT_TRUE(d.Type(lid::SwitchName(11), "Horn"));
+        EXPECT_TRUE(d.Select(lid::SwitchIcon(3), "M:Fan"));
+        EXPECT_TRUE(d.Click(lid::Flag(3)));
+        EXPECT_TRUE(d.Click(lid::kPrefSave));
+    });
+    EXPECT_EQ(sheet.DoModal(), 1);
+    EXPECT_EQ(page.m_bSaveLabels, 1);
+    EXPECT_EQ(page.m_astrLabel[0], "Engine 1");
+    EXPECT_EQ(page.m_astrSwitchName[11], "Horn");
+    EXPECT_EQ(page.m_anSwitchIcon[3], 83);
+    EXPECT_EQ(page.m_anFlag[3], 1);
+}
+
+TEST_F(LabelsPageTest, OkKeepsTheTypedTextWithoutAskingToSave) {
+    host.ScriptNextDialog([](ui::DialogDriver& d) {
+        EXPECT_TRUE(d.Type(lid::ChannelLabel(15), "Pulse0"));
+        EXPECT_TRUE(d.Click(lid::kPrefOk));
+    });
+    EXPECT_EQ(sheet.DoModal(), 1);
+    EXPECT_EQ(page.m_bSaveLabels, 0);
+    EXPECT_EQ(page.m_astrLabel[15], "Pulse0");
+}
+
+struct NmeaTagsPageTest : ::testing::Test {
+    void SetUp() override {
+        std::memcpy(labels.data() + 8 * 2, "Depth\0\0\0", 8);
+        std::memcpy(labels.data() + 8 * 3, "EIGHTCHRx", 8);
+        page.m_pLabelTable = &labels;
+        std::array<std::uint8_t, 12> block{};
+        block[0] = 0xA5;  // $WIMDA, field 5
+        block[1] = 0x21;
+        page.SetFromOutputBlock(block);
+        std::array<std::uint8_t, 30> settings{};
+        settings[0] = 5;
+        settings[3] = 7;
+        settings[7] = '#';
+        settings[14] = 'x';  // not a mark: shown as "0"
+        settings[21] = '0';
+        settings[28] = 12;
+        settings[27] = settings[24] = settings[23] = settings[22] = 1;
+        settings[26] = 26;
+        settings[29] = '#';
+        page.SetFromLabelSettings(settings);
+        sheet.AddPage(page);
+    }
+    TestHost host;
+    std::array<std::uint8_t, 740> labels{};
+    ui::PropertySheet sheet{host, "Tavix Preferences"};
+    CNMEATags page{host};
+};
+
+TEST_F(NmeaTagsPageTest, ShowsRowsMarksAndValues) {
+    ASSERT_TRUE(page.Create());
+    EXPECT_EQ(page.GetDlgItemText(nid::RowCaption(2)), "Depth");
+    EXPECT_EQ(page.GetDlgItemText(nid::RowCaption(3)), "EIGHTCHR");
+    EXPECT_EQ(page.GetDlgItem(nid::Sentence(0)).GetCurSel(), 10);
+    EXPECT_EQ(page.GetDlgItem(nid::Field(0)).GetCurSel(), 5);
+    EXPECT_EQ(page.GetDlgItem(nid::Field(0)).GetLBText(4), "Wind Dir True");
+    EXPECT_EQ(page.GetDlgItem(nid::Field(0)).GetLBText(7), "Wind Speed mps");
+    EXPECT_EQ(page.GetDlgItemText(nid::kUtc), "5");
+    EXPECT_EQ(page.GetDlgItemText(nid::TacDigit(0, 2)), "7");
+    EXPECT_EQ(page.GetDlgItemText(nid::Clock(0)), "12");
+    EXPECT_EQ(page.IsDlgButtonChecked(nid::Reset(0)), 1);
+    EXPECT_EQ(page.IsDlgButtonChecked(nid::Reset(1)), 0);
+    EXPECT_EQ(page.m_astrTacReset[1], "0");
+    EXPECT_EQ(page.IsDlgButtonChecked(nid::Reset(3)), 1);
+    EXPECT_EQ(page.GetDlgItem(nid::Field(5)).GetCurSel(), 0);  // a stored 0 is "DISABLED"
+}
+
+TEST(NmeaTagsPage, AFreshPageShowsNoSentence) {
+    TestHost host;
+    CNMEATags page(host);
+    ASSERT_TRUE(page.Create());
+    EXPECT_EQ(page.GetDlgItem(nid::Sentence(4)).GetCurSel(), -1);
+    EXPECT_EQ(page.GetDlgItem(nid::Field(4)).GetCount(), 0);
+    EXPECT_EQ(page.GetDlgItemText(nid::Clock(2)), "7");
+}
+
+TEST_F(NmeaTagsPageTest, EditsResetsAndTheRangeCheckBeforeSaving) {
+    host.ScriptNextDialog([&](ui::DialogDriver& d) {
+        EXPECT_TRUE(d.Select(nid::Sentence(1), 15));
+        EXPECT_EQ(d.Target().GetDlgItem(nid::Field(1)).GetCurSel(), 0);
+        EXPECT_EQ(page.m_anField[1], 0);
+        EXPECT_TRUE(d.Select(nid::Field(1), 6));
+        EXPECT_TRUE(d.Click(nid::Reset(0)));
+        EXPECT_EQ(page.m_astrTacReset[0], "0");
+        EXPECT_EQ(d.Target().IsDlgButtonChecked(nid::Reset(0)), 0);
+        EXPECT_TRUE(d.Click(nid::Reset(1)));
+        EXPECT_EQ(page.m_astrTacReset[1], "#");
+        EXPECT_TRUE(d.Type(nid::Clock(0), "13"));
+        EXPECT_TRUE(d.Click(nid::kPrefSave));  // refused: month 13
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_TRUE(d.Type(nid::Clock(0), "11"));
+        EXPECT_TRUE(d.Type(nid::TacDigit(2, 4), "5"));
+        EXPECT_TRUE(d.Click(nid::kPrefSave));
+    });
+    EXPECT_EQ(sheet.DoModal(), 1);
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, ui::DataExchange::RangeMessage(1L, 12L));
+    EXPECT_EQ(page.m_bSaveLabels, 1);
+    EXPECT_EQ(page.OutputBlock()[1], 0xF6);
+    std::array<std::uint8_t, 30> settings{};
+    page.ApplyToLabelSettings(settings);
+    EXPECT_EQ(settings[28], 11);
+    EXPECT_EQ(settings[19], 5);
+    EXPECT_EQ(settings[7], '0');
+    EXPECT_EQ(settings[14], '#');
+    EXPECT_EQ(settings[0], 5);
+}
+
+}  // namespace
