@@ -66,18 +66,13 @@ TEST(AlarmThresholdText, SignsOffTextsTablesAndPulseRows) {
         std::optional<std::string> want;
     };
     const Case cases[] = {
-        {0, false, 40, false, 0, 0, "< 12.5   "},
-        {0, false, 40, true, 0, 0, "> 12.5   "},
-        {0, true, 40, false, 0, 0, "> 12.5   "},
-        {0, true, 40, true, 0, 0, "< 12.5   "},
+        {0, false, 40, false, 0, 0, "< 12.5   "},  {0, false, 40, true, 0, 0, "> 12.5   "},
+        {0, true, 40, false, 0, 0, "> 12.5   "},   {0, true, 40, true, 0, 0, "< 12.5   "},
         {0, false, 41, false, 0, 0, "< 7"},  // a NUL ends the table's text
-        {0, false, 0, false, 0, 0, " < OFF"},
-        {0, true, 255, true, 0, 0, " < OFF"},
+        {0, false, 0, false, 0, 0, " < OFF"},      {0, true, 255, true, 0, 0, " < OFF"},
         {9, true, 40, true, 0, 0, "> 12.5   "},  // high of rows 8..11 has no invert
-        {12, true, 40, false, 0, 0, std::nullopt},
-        {12, true, 255, false, 0, 0, " > OFF"},
-        {13, false, 10, false, 3, 2, "<  1200"},
-        {14, true, 10, false, 3, 0, ">   inf"},
+        {12, true, 40, false, 0, 0, std::nullopt}, {12, true, 255, false, 0, 0, " > OFF"},
+        {13, false, 10, false, 3, 2, "<  1200"},   {14, true, 10, false, 3, 0, ">   inf"},
         {15, true, 255, false, 3, 0, " > OFF"},
     };
     for (const auto& c : cases) {
@@ -93,7 +88,9 @@ TEST(AlarmThresholdText, SignsOffTextsTablesAndPulseRows) {
     }
 }
 
-TEST(AlarmPageTemplate, NoIdIsUsedTwice) { EXPECT_TRUE(prefs::AlarmPageTemplate().DuplicateIds().empty()); }
+TEST(AlarmPageTemplate, NoIdIsUsedTwice) {
+    EXPECT_TRUE(prefs::AlarmPageTemplate().DuplicateIds().empty());
+}
 
 TEST_F(AlarmPageTest, ShowsTheValuesCopiedIn) {
     ASSERT_TRUE(page.Create());
@@ -127,7 +124,8 @@ TEST_F(AlarmPageTest, EditsReachTheMembersAndTheSavedSection) {
     want[96 + 5] = 11;
     want[112 + 1] = 9;
     EXPECT_EQ(page.AlarmTable(), want);
-    EXPECT_EQ(dir.Read("opt.txt"), prefs::OptionsFileBytes(WithSection(PatternImage(), prefs::kAlarmSection, want)));
+    EXPECT_EQ(dir.Read("opt.txt"),
+              prefs::OptionsFileBytes(WithSection(PatternImage(), prefs::kAlarmSection, want)));
     ASSERT_EQ(host.Boxes().size(), 1u);
     EXPECT_EQ(host.Boxes()[0].text, "File Saved");
     EXPECT_EQ(host.Boxes()[0].caption, "Status");

@@ -23,8 +23,8 @@ std::array<std::uint8_t, 32> SampleChannels() {
 
 struct ChannelPageTest : ::testing::Test {
     void SetUp() override {
-        dir.Write("opt.txt",
-                  prefs::OptionsFileBytes(WithSection(PatternImage(), prefs::kChannelSection, SampleChannels())));
+        dir.Write("opt.txt", prefs::OptionsFileBytes(
+                                 WithSection(PatternImage(), prefs::kChannelSection, SampleChannels())));
         page.m_strProjectDir = dir.Path() + "/";
         page.m_strFileName = "opt.txt";
         page.m_astrLabel[2] = "Fuel";

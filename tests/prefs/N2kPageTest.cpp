@@ -127,7 +127,8 @@ TEST_F(N2kPageTest, SaveWritesTheCodecsLinesAndShortFilesAreErrors) {
     want[33] = 70000 & 0xFF;
     want[2] = 0x30;  // instance "16" is stored as 0
     EXPECT_EQ(page.OptionBytes(), want);
-    EXPECT_EQ(dir.Read("opt.txt"), prefs::OptionsFileBytes(WithSection(PatternImage(), prefs::kN2kSection, want)));
+    EXPECT_EQ(dir.Read("opt.txt"),
+              prefs::OptionsFileBytes(WithSection(PatternImage(), prefs::kN2kSection, want)));
 
     const std::string shortFile = CutFile(dir.Read("opt.txt"), 300);
     dir.Write("opt.txt", shortFile);

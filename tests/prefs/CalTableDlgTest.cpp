@@ -1,0 +1,142 @@
+// The calibration table editor through its dialogs: loading, the commands, the row editor and saving.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "prefs/CalTableDlg.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+namespace {
+
+namespace id = prefs::cal_ids;
+
+std::string CalFile(int badLine = -1) {
+    std::string text = "[TABLE][7A00][8][256]\r\n";
+    for (int n = 0; n < 256; ++n) {
+        char line[64];
+        std::snprintf(line, sizeof line, "db '%4d%02X%02X'; level %d\r\n", n / 2, n, 255 - n, n);
+        text += n == badLine ? std::string("xx\r\n") : std::string(line);
+    }
+    return text;
+}
+
+struct CalTableDlgTest : ::testing::Test {
+    void SetUp() override {
+        dir.Write("cal0.txt", CalFile());
+        dlg.m_strProjectDir = dir.Path() + "/";
+        dlg.m_strFileName = "cal0.txt";
+        dlg.m_nGroup = 2;
+        dlg.m_nParameter = 1;
+        dlg.m_strLabel = "Oil";
+    }
+    TestHost host;
+    TempDir dir;
+    CCalTable dlg{host};
+};
+
+TEST_F(CalTableDlgTest, CommandsRowEditorAndSaveWhereCancelReturnsToTheEditor) {
+    const std::string saved = dir.File("saved.txt");
+    host.ScriptNextDialog(
+        [&](ui::DialogDriver& d) {
+            auto& list = d.Target().GetDlgItem(id::kList);
+            ASSERT_EQ(list.GetItemCount(), 256);
+            EXPECT_EQ(list.GetColumnHeading(4), "Measured");
+            EXPECT_EQ(list.GetItemText(7, 0), "007");
+            EXPECT_EQ(list.GetItemText(7, 1), "   3");
+            EXPECT_EQ(list.GetItemText(7, 3), "F8");
+            EXPECT_EQ(list.GetItemText(7, 4), "");
+            EXPECT_EQ(d.Text(id::kAddress), "7A00");
+            EXPECT_EQ(d.Text(id::kLabel), "Oil");
+            EXPECT_EQ(d.Text(id::kScaleFactor), "1.0");
+            EXPECT_EQ(d.Target().GetDlgItem(id::kParameter).GetCurSel(), 1);
+
+            // Cancel in the save dialog keeps the editor open and writes nothing.
+            host.ChooseNextFile(std::nullopt);
+            d.Click(ui::IDOK);
+            EXPECT_FALSE(dlg.IsEnded());
+
+            EXPECT_TRUE(d.Click(id::kCopy));
+            EXPECT_EQ(list.GetItemText(7, 4), "   3");
+            EXPECT_EQ(list.GetItemText(7, 5), "0xF8");
+
+            host.ScriptNextDialog(
+                [](ui::DialogDriver& e) {
+                    EXPECT_EQ(e.Text(id::kLocation), "005");
+                    EXPECT_EQ(e.Text(id::kNewDial), "0xFA");
+                    EXPECT_EQ(e.Text(id::kComment), "level 5");
+                    EXPECT_FALSE(e.Type(id::kNewValue, "12345"));  // four characters at most
+                    EXPECT_TRUE(e.Type(id::kNewValue, "99"));
+                    EXPECT_TRUE(e.Type(id::kComment, "edited"));
+                    e.Click(ui::IDOK);
+                },
+                id::kEditTemplate);
+            EXPECT_TRUE(d.DoubleClickRow(id::kList, 5));
+            EXPECT_EQ(list.GetItemText(5, 4), "99");
+            EXPECT_EQ(list.GetItemText(5, 6), "edited");
+
+            EXPECT_TRUE(d.Select(id::kGroup, 12));
+            EXPECT_EQ(d.Target().GetDlgItem(id::kParameter).GetCount(), 140);
+            EXPECT_EQ(dlg.m_nParameter, 0);
+
+            host.ChooseNextFile(saved);
+            d.Click(ui::IDOK);
+        },
+        id::kTemplate);
+    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+    EXPECT_EQ(dlg.m_strFileName, saved);
+    EXPECT_EQ(dlg.m_nGroup, 12);
+    EXPECT_TRUE(host.Boxes().empty());
+    const auto dialogs = host.FileDialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_FALSE(dialogs[0].open);
+    EXPECT_EQ(dialogs[0].fileName, "cal0.txt");
+    EXPECT_EQ(dialogs[0].filter, "Text Files (*.txt)|*.txt||");
+
+    const std::string bytes = dir.Read("saved.txt");
+    EXPECT_EQ(bytes, dlg.Model().FileBytes());
+    EXPECT_EQ(bytes.substr(0, 23), "[TABLE][7A00][8][256]\r\n");
+    EXPECT_NE(bytes.find("db '  9905FA'; edited\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("db '   307F8'; level 7\r\n"), std::string::npos);  // dial saved as two digits
+    EXPECT_EQ(dir.Read("cal0.txt"), CalFile());
+}
+
+TEST_F(CalTableDlgTest, CancelClosesWithoutWriting) {
+    host.ScriptNextDialog([](ui::DialogDriver& d) { d.Click(ui::IDCANCEL); });
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+    EXPECT_TRUE(host.FileDialogs().empty());
+    EXPECT_EQ(dir.Read("cal0.txt"), CalFile());
+}
+
+TEST_F(CalTableDlgTest, LoadErrorsShowTheRowsReadAndSaveErrorsKeepTheEditorOpen) {
+    dir.Write("cal0.txt", CalFile(3));
+    host.ScriptNextDialog([&](ui::DialogDriver& d) {
+        auto& list = d.Target().GetDlgItem(id::kList);
+        EXPECT_EQ(list.GetItemCount(), 4);  // three rows read, the fourth with its location only
+        EXPECT_EQ(list.GetItemText(3, 0), "003");
+        EXPECT_EQ(list.GetItemText(3, 1), "");
+        host.ChooseNextFile(dir.File("no/such/folder/x.txt"));
+        d.Click(ui::IDOK);
+        EXPECT_FALSE(dlg.IsEnded());
+        d.Click(ui::IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+    const auto boxes = host.Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Error Format must be db '########' cal0.txt");
+    EXPECT_EQ(boxes[1].text, "Could not Open " + dir.File("no/such/folder/x.txt"));
+    for (const auto& box : boxes) EXPECT_EQ(box.caption, "Error");
+}
+
+TEST_F(CalTableDlgTest, AMissingFileLeavesAnEmptyList) {
+    dlg.m_strFileName = "missing.txt";
+    host.ScriptNextDialog([](ui::DialogDriver& d) {
+        EXPECT_EQ(d.Target().GetDlgItem(id::kList).GetItemCount(), 0);
+        d.Click(ui::IDCANCEL);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, "Could not Open missing.txt");
+}
+
+}  // namespace
