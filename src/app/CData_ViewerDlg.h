@@ -588,6 +588,34 @@ public:
     // Writes the bytes on the open link itself, without SendToUnit's purge or reply.
     void WriteToLinkDirect(const std::string& bytes);
 
+    // Flash link and on-chip debugger (unit/FlashLink.cpp, unit/FlashOcd.cpp). Every exchange uses one
+    // buffer: the answer (echo first) overwrites the command. m_bFlashing stays 1 for a whole flash
+    // operation, which keeps the readers from touching the link meanwhile.
+    std::array<std::uint8_t, 300> m_abFlashBuf{};
+    int m_nFlashPollLimitMs = 10000;     // an erase-status poll gives up after this
+    unsigned m_nFlashReadEnd = 0x10000;  // a read-out reads each bank up to here (tests read less)
+    int FlashLinkTransfer(std::uint8_t* buffer, int writeCount, int readCount);
+    int SerialWriteRead(std::uint8_t* buffer, int writeCount, int readCount);
+    int UsbWriteRead(std::uint8_t* buffer, int writeCount, int readCount);
+    // 57600 baud, the operation's time-outs, BREAK around the question; false on No or failure.
+    bool PrepareFlashPort(const std::string& question, const io::CommTimeouts& timeouts);
+    void RestoreFlashPort();  // the configured baud rate and the link's own time-outs
+    bool OcdEraseAndUnlockFlash();
+    bool Z16OcdEraseAndUnlockFlash();
+    bool SaveFlashToFile(io::TextWriter& file);
+    bool ReadZ16FlashBankToHex(io::TextWriter& file, int bank);
+    bool ReadFlashToHex(io::TextWriter& file);
+    void SaveFlashData(const std::string& path);
+    // Title "status" and, with dashboard, slot 0 showing "FLASH" and the four address digits.
+    void ShowFlashProgress(const std::string& status, const std::string& digits, bool dashboard);
+
+    // Flash loader (unit/FlashLoader.cpp).
+    void LoadFlashFile(const std::string& path, const std::string& addressText);
+
+    // The FLASH button and its chooser (unit/FlashFileList.cpp): the rows already flashed.
+    std::array<std::uint8_t, 17> m_abFlashSent{};
+    void OnBnClickedFlash();
+
     // ---------------------------------------------------------------- end of logging/ and unit/
 
     // ---------------------------------------------------------------- subsystem 5: prefs/

@@ -58,7 +58,8 @@ struct ButtonHandler {
     int id;
     void (*handler)(CData_ViewerDlg&);
 };
-constexpr std::array<ButtonHandler, 18> kButtonHandlers = {{
+constexpr std::array<ButtonHandler, 19> kButtonHandlers = {{
+    {1003, [](CData_ViewerDlg& d) { d.OnBnClickedFlash(); }},
     {1004, [](CData_ViewerDlg& d) { d.OnBnClickedRecord(); }},
     {1181, [](CData_ViewerDlg& d) { d.OnBnClickedClear(); }},
     {kIdSave, [](CData_ViewerDlg& d) { d.OnBnClickedSave(); }},

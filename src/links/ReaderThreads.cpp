@@ -127,6 +127,7 @@ int CData_ViewerDlg::SerialReadThread(io::Worker& worker) {
     const auto sleep = std::chrono::milliseconds(
         m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::SerialText));
     while (m_hComm.IsOpen() && worker.SleepFor(sleep)) {
+        if (m_bFlashing == 1) continue;  // a flash operation owns the link
         links::SerialTextCycle(*this, port, ReaderSink(), ReadSize(*this, m_nSerialBufferSize));
     }
     return 0;
@@ -138,6 +139,7 @@ int CData_ViewerDlg::SerialBinaryReadThread(io::Worker& worker) {
     const auto sleep = std::chrono::milliseconds(
         m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::SerialBinary));
     while (m_hComm.IsOpen() && worker.SleepFor(sleep)) {
+        if (m_bFlashing == 1) continue;  // a flash operation owns the link
         links::SerialBinaryCycle(*this, port, ReaderSink(), ReadSize(*this, m_nSerialBufferSize));
     }
     return 0;
@@ -150,6 +152,7 @@ int CData_ViewerDlg::NetworkReadThread(io::Worker& worker) {
     const auto sleep = std::chrono::milliseconds(
         m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::Network));
     while (m_socket != io::kInvalidSocket && worker.SleepFor(sleep)) {
+        if (m_bFlashing == 1) continue;  // a flash operation owns the link
         links::NetworkCycle(*this, port, ReaderSink(), ReadSize(*this, m_nTcpBufferSize), link.binary);
     }
     return 0;
@@ -161,6 +164,7 @@ int CData_ViewerDlg::UsbReadThread(io::Worker& worker) {
     const auto sleep = std::chrono::milliseconds(
         m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::Usb));
     while (g_bUsbReaderRun != 0 && worker.SleepFor(sleep)) {
+        if (m_bFlashing == 1) continue;  // a flash operation owns the link
         if (links::UsbCycle(*this, port, ReaderSink(), ReadSize(*this, m_nUsbBufferSize), link.binary)
                 .stopReader) {
             g_bUsbReaderRun = 0;
