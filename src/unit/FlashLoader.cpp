@@ -53,7 +53,11 @@ void CData_ViewerDlg::LoadFlashFile(const std::string& path, const std::string& 
     ReaderSink().RequestRepaint(true);
     std::vector<std::string> lines;
     std::string line;
-    while (file->ReadLine(line, kFlashLineLimit, io::TextReader::Overflow::Discard)) lines.push_back(line);
+    while (file->ReadLine(line, kFlashLineLimit, io::TextReader::Overflow::Discard)) {
+        // An image's end record closes with a bare CR, and a line may keep a CR of its own.
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
     if (lines.empty()) {
         ui::ErrorBox(m_host, "Error Reading from file");
         return;
@@ -70,7 +74,9 @@ void CData_ViewerDlg::LoadFlashFile(const std::string& path, const std::string& 
         const bool image = plan.kind == unit::FlashKind::HexImage;
         const auto& enter = links::kCmdFlashProgram;
         const auto& erase = links::kCmdFlashErase;
-        if (SendToUnit(enter.data(), static_cast<int>(enter.size()), 0) != 0)
+        // The unit answers this one too. Its answer is waited for and dropped, so that it cannot be
+        // taken for the answer to the next command, and the next command's purge cannot cut this one.
+        if (SendToUnit(enter.data(), static_cast<int>(enter.size()), 1) != 0)
             return fail("Error Writing to device");
         if (ui::StatusBox(m_host, "Are you sure you want to  Flash Data?", ui::MB_YESNO) != ui::IDYES) return;
         if (SendToUnit(enter.data(), static_cast<int>(enter.size()), 1) != 0)
