@@ -58,7 +58,7 @@ struct ButtonHandler {
     int id;
     void (*handler)(CData_ViewerDlg&);
 };
-constexpr std::array<ButtonHandler, 19> kButtonHandlers = {{
+constexpr std::array<ButtonHandler, 20> kButtonHandlers = {{
     {1003, [](CData_ViewerDlg& d) { d.OnBnClickedFlash(); }},
     {1004, [](CData_ViewerDlg& d) { d.OnBnClickedRecord(); }},
     {1181, [](CData_ViewerDlg& d) { d.OnBnClickedClear(); }},
