@@ -1,5 +1,6 @@
 #include "unit/FlashImageFiles.h"
 
+#include "platform/io/Paths.h"
 #include "platform/io/TextFile.h"
 #include "platform/ui/Host.h"
 #include "unit/FlashHex.h"
@@ -45,6 +46,23 @@ bool ConvertTableToHex(ui::Host& host, const std::string& sourcePath, const std:
     }
     ui::StatusBox(host, "File Converted");
     return true;
+}
+
+std::array<bool, 15> ConvertProjectToHex(ui::Host& host, const std::string& projectDir,
+                                         const ProjectTableFiles& tables) {
+    std::array<bool, 15> done{};
+    const auto convert = [&](std::size_t index, const FlashImageFile& image, const char* imageName,
+                             const std::string& table) {
+        done[index] =
+            ConvertTableToHex(host, io::JoinPath(projectDir, table), io::JoinPath(projectDir, imageName),
+                              image.startAddress, image.eraseRange);
+    };
+    convert(12, kFlashImageFiles[12], kProjectLabelsImageName, tables.labels);
+    convert(13, kFlashImageFiles[13], kFlashImageFiles[13].imageName, tables.pages);
+    for (std::size_t n = 0; n < 12; ++n)
+        convert(n, kFlashImageFiles[n], kFlashImageFiles[n].imageName, tables.cal[n]);
+    convert(14, kOptionsImageFile, kOptionsImageFile.imageName, tables.options);
+    return done;
 }
 
 }  // namespace unit

@@ -30,4 +30,15 @@ inline constexpr const char* kProjectLabelsImageName = "TVLABLES.HEX";
 bool ConvertTableToHex(ui::Host& host, const std::string& sourcePath, const std::string& imagePath,
                        unsigned startAddress, const std::string& eraseRange);
 
+// The project's table names as the FILES page shows them (bare names in the project folder).
+struct ProjectTableFiles {
+    std::array<std::string, 12> cal;
+    std::string labels, pages, options;
+};
+// The project button's fifteen conversions in its order (labels, pages, calibration tables 0..11,
+// options), each with its own boxes. The result tells which succeeded, indexed as kFlashImageFiles
+// with the options image last.
+std::array<bool, 15> ConvertProjectToHex(ui::Host& host, const std::string& projectDir,
+                                         const ProjectTableFiles& tables);
+
 }  // namespace unit

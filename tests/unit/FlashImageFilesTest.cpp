@@ -45,3 +45,26 @@ TEST(FlashImageFiles, ConversionWritesTheImageOrLeavesTheOldOne) {
     EXPECT_EQ(host.Boxes()[1].caption, "Error");
     EXPECT_EQ(dir.Read("CALTBL00.HEX").substr(0, 13), "[ZRQHEXFLASH]");
 }
+
+TEST(FlashImageFiles, ProjectButtonConvertsEveryTableInItsOrder) {
+    TempDir dir;
+    TestHost host;
+    unit::ProjectTableFiles tables;
+    const std::string word = "[TABLE][0800][8][256]\r\ndb '12345678'\r\ndb '12345678'\r\n";
+    for (std::size_t n = 0; n < 12; ++n) {
+        tables.cal[n] = "cal" + std::to_string(n) + ".txt";
+        if (n != 5) dir.Write(tables.cal[n], word);
+    }
+    tables.labels = "labels.txt";
+    tables.pages = "pages.txt";
+    tables.options = "options.txt";
+    for (const char* name : {"labels.txt", "pages.txt", "options.txt"}) dir.Write(name, word);
+
+    const std::array<bool, 15> done = unit::ConvertProjectToHex(host, dir.Path() + "/", tables);
+    for (std::size_t k = 0; k < done.size(); ++k) EXPECT_EQ(done[k], k != 5) << k;
+    EXPECT_EQ(dir.Read("TVLABLES.HEX").substr(0, 22), "[ZRQHEXFLASH]\r\n*3438\r\n");
+    EXPECT_EQ(dir.Read("TVOPTION.HEX").substr(15, 28), "*3C40\r\n:10780000313233343536");
+    EXPECT_EQ(dir.Read("CALTBL11.HEX").substr(15, 16), "*3034\r\n:10600000");
+    ASSERT_EQ(host.Boxes().size(), 15u);
+    EXPECT_EQ(host.Boxes()[7].text, dir.Path() + "/cal5.txt");  // labels, pages, cal 0..4, then cal 5
+}
