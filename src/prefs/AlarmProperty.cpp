@@ -159,7 +159,8 @@ ui::DialogTemplate AlarmPageTemplate() {
 
 namespace id = prefs::alarm_ids;
 
-CAlarmProperty::CAlarmProperty(ui::Host& host) : ui::PropertyPage(host, prefs::AlarmPageTemplate()) {
+CAlarmProperty::CAlarmProperty(ui::Host& host) : prefs::CPageCommon(host, prefs::AlarmPageTemplate()) {
+    MapCommonButtons(0, id::kPrefClose);
     for (int n = 0; n < 2 * kRows; ++n) {
         const int row = n % kRows;
         On(n < kRows ? id::Low(row) : id::High(row), ui::Notify::Change,
@@ -173,7 +174,6 @@ CAlarmProperty::CAlarmProperty(ui::Host& host) : ui::PropertyPage(host, prefs::A
     On(id::kPrefOk, ui::Notify::Clicked, [this] {
         if (UpdateData(true)) EndDialog(1);
     });
-    On(id::kPrefClose, ui::Notify::Clicked, [this] { EndDialog(0); });
 }
 
 CAlarmProperty::~CAlarmProperty() = default;
@@ -203,15 +203,47 @@ std::array<std::uint8_t, 128> CAlarmProperty::AlarmTable() const {
     return table;
 }
 
+void CAlarmProperty::LoadValues() {
+    const auto& v = m_values;
+    m_pCalTables = v.calTables;
+    m_astrLabel = v.labels;
+    for (std::size_t r = 0; r < kRows; ++r) {
+        m_anLow[r] = v.thresholds[2 * r];
+        m_anHigh[r] = v.thresholds[2 * r + 1];
+        m_anMode[r] = v.mode[r];
+        m_anRelay[r] = v.relay[r];
+    }
+    for (std::size_t r = 0; r < kInvertRows; ++r) m_abInvert[r] = v.invert[r] ? 1 : 0;
+    m_nP0Scale = v.p0Scale;
+    m_nP0DialFactor = v.p0Gain;
+    m_nP1Scale = v.p1Scale;
+    m_nP1DialFactor = v.p1Gain;
+    m_nOption200 = v.p2Scale;
+    m_nOption204 = v.p2Gain;
+    m_nDisplayType = v.displayType;
+    m_strFileName = v.tableFile;
+    m_strProjectDir = v.projectDir;
+}
+
+void CAlarmProperty::StoreValues() {
+    auto& v = m_values;
+    for (std::size_t r = 0; r < kRows; ++r) {
+        v.thresholds[2 * r] = m_anLow[r];
+        v.thresholds[2 * r + 1] = m_anHigh[r];
+        v.mode[r] = m_anMode[r];
+        v.relay[r] = m_anRelay[r];
+    }
+    for (std::size_t r = 0; r < kInvertRows; ++r) v.invert[r] = m_abInvert[r];
+}
+
 bool CAlarmProperty::OnInitDialog() {
-    m_btnSave.AutoLoad(id::kPrefSave, *this);
-    m_btnOk.AutoLoad(id::kPrefOk, *this);
-    m_btnClose.AutoLoad(id::kPrefClose, *this);
+    LoadValues();
+    LoadCommonButtons({id::kPrefSave, id::kPrefOk, id::kPrefClose});
     for (int r = 0; r < kRows; ++r) SetDlgItemText(id::Label(r), m_astrLabel[r]);
     for (int r = 0; r < kInvertRows; ++r) CheckDlgButton(id::Invert(r), m_abInvert[r] ? 1 : 0);
     SetDlgItemText(id::kFile, m_strFileName);
     // The exchange writes the thresholds; each edit's change notification writes its text.
-    ui::PropertyPage::OnInitDialog();
+    prefs::CPageCommon::OnInitDialog();
     for (int r = 0; r < kRows; ++r) {
         GetDlgItem(id::LowSpin(r)).SetRange(0, 255);
         GetDlgItem(id::HighSpin(r)).SetRange(0, 255);
@@ -238,10 +270,7 @@ void CAlarmProperty::DoDataExchange(ui::DataExchange& dx) {
 
 void CAlarmProperty::OnDestroy() {
     for (int r = 0; r < kInvertRows; ++r) m_abInvert[r] = IsDlgButtonChecked(id::Invert(r)) ? 1 : 0;
-}
-
-std::optional<ui::Dialog::CtlColors> CAlarmProperty::OnCtlColor(int) {
-    return prefs::kPageColors;
+    StoreValues();
 }
 
 void CAlarmProperty::UpdateThresholdText(int n) {

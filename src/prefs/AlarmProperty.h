@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/BitmapButton.h"
-#include "platform/ui/PropertySheet.h"
+#include "prefs/PageCommon.h"
+#include "prefs/PageValues.h"
 
 namespace prefs {
 
@@ -62,7 +62,7 @@ ui::DialogTemplate AlarmPageTemplate();
 
 }  // namespace prefs
 
-class CAlarmProperty : public ui::PropertyPage {
+class CAlarmProperty : public prefs::CPageCommon {
   public:
     static constexpr int kRows = 16;
     static constexpr int kInvertRows = 12;
@@ -70,7 +70,10 @@ class CAlarmProperty : public ui::PropertyPage {
     explicit CAlarmProperty(ui::Host& host);
     ~CAlarmProperty() override;
 
-    // Filled by the sheet before the page is shown.
+    // What the sheet hands in and takes back; the page works on the members below while it is open.
+    prefs::AlarmsPageValues m_values;
+
+    // The page's working values, taken from m_values when the page is first shown.
     const prefs::CalTables* m_pCalTables = nullptr;
     std::array<std::string, kRows> m_astrLabel;
     std::array<int, kRows> m_anLow{};
@@ -95,7 +98,6 @@ class CAlarmProperty : public ui::PropertyPage {
     bool OnInitDialog() override;
     void DoDataExchange(ui::DataExchange& dx) override;
     void OnDestroy() override;
-    std::optional<CtlColors> OnCtlColor(int id) override;
 
     void UpdateThresholdText(int n);  // n < 16: low of row n, else high of row n - 16
     void OnBnClickedOpen();
@@ -103,7 +105,8 @@ class CAlarmProperty : public ui::PropertyPage {
     void OnBnClickedPrefSave();
 
   private:
+    void LoadValues();
+    void StoreValues();
     void RefreshRowTexts(int row);
     std::string FilePath() const;
-    ui::BitmapButton m_btnSave, m_btnOk, m_btnClose;
 };

@@ -72,26 +72,26 @@ ui::DialogTemplate LabelsPageTemplate() {
 
 namespace id = prefs::label_ids;
 
-DisplayLabels::DisplayLabels(ui::Host& host) : ui::PropertyPage(host, prefs::LabelsPageTemplate()) {
+DisplayLabels::DisplayLabels(ui::Host& host) : prefs::CPageCommon(host, prefs::LabelsPageTemplate()) {
+    MapCommonButtons(0, id::kPrefClose);
     On(id::kPrefSave, ui::Notify::Clicked, [this] { OnBnClickedPrefSave(); });
     // Ending with OK keeps what was typed on this page too (its exchange runs first).
     On(id::kPrefOk, ui::Notify::Clicked, [this] {
         if (UpdateData(true)) EndDialog(1);
     });
-    On(id::kPrefClose, ui::Notify::Clicked, [this] { EndDialog(0); });
 }
 
 DisplayLabels::~DisplayLabels() = default;
 
-std::optional<ui::Dialog::CtlColors> DisplayLabels::OnCtlColor(int) {
-    return prefs::kPageColors;
-}
-
 bool DisplayLabels::OnInitDialog() {
-    ui::PropertyPage::OnInitDialog();
-    m_btnSave.AutoLoad(id::kPrefSave, *this);
-    m_btnOk.AutoLoad(id::kPrefOk, *this);
-    m_btnClose.AutoLoad(id::kPrefClose, *this);
+    // Texts longer than an edit takes are shown cut, as the sheet stores them.
+    for (std::size_t n = 0; n < kLabels; ++n) m_astrLabel[n] = m_values.labels[n].substr(0, 8);
+    for (std::size_t k = 0; k < kSwitches; ++k) m_astrSwitchName[k] = m_values.switchNames[k].substr(0, 8);
+    m_anSwitchIcon = m_values.switchIcons;
+    for (std::size_t k = 0; k < kFlags; ++k) m_anFlag[k] = m_values.flags[k] ? 1 : 0;
+    m_bSaveLabels = 0;
+    prefs::CPageCommon::OnInitDialog();
+    LoadCommonButtons({id::kPrefSave, id::kPrefOk, id::kPrefClose});
     EnableToolTips(true);
     return true;
 }
@@ -118,4 +118,12 @@ void DisplayLabels::OnBnClickedPrefSave() {
     if (!UpdateData(true)) return;
     m_bSaveLabels = 1;
     EndDialog(1);
+}
+
+void DisplayLabels::OnDestroy() {
+    m_values.labels = m_astrLabel;
+    m_values.switchNames = m_astrSwitchName;
+    m_values.switchIcons = m_anSwitchIcon;
+    m_values.flags = m_anFlag;
+    m_values.saveLabels = m_bSaveLabels;
 }

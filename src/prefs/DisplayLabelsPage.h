@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/BitmapButton.h"
-#include "platform/ui/PropertySheet.h"
+#include "prefs/PageCommon.h"
+#include "prefs/PageValues.h"
 
 namespace prefs {
 
@@ -35,7 +35,7 @@ ui::DialogTemplate LabelsPageTemplate();
 
 }  // namespace prefs
 
-class DisplayLabels : public ui::PropertyPage {
+class DisplayLabels : public prefs::CPageCommon {
   public:
     static constexpr int kLabels = 16;
     static constexpr int kSwitches = 12;
@@ -43,6 +43,9 @@ class DisplayLabels : public ui::PropertyPage {
 
     explicit DisplayLabels(ui::Host& host);
     ~DisplayLabels() override;
+
+    // What the sheet hands in and takes back.
+    prefs::LabelsPageValues m_values;
 
     std::array<std::string, kLabels> m_astrLabel;
     std::array<std::string, kSwitches> m_astrSwitchName;
@@ -52,10 +55,7 @@ class DisplayLabels : public ui::PropertyPage {
 
     bool OnInitDialog() override;
     void DoDataExchange(ui::DataExchange& dx) override;
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    void OnDestroy() override;
 
     void OnBnClickedPrefSave();
-
-  private:
-    ui::BitmapButton m_btnSave, m_btnOk, m_btnClose;
 };

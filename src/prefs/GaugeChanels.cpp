@@ -90,23 +90,20 @@ ui::DialogTemplate ChannelPageTemplate() {
 
 namespace id = prefs::channel_ids;
 
-GaugeChanels::GaugeChanels(ui::Host& host) : ui::PropertyPage(host, prefs::ChannelPageTemplate()) {
+GaugeChanels::GaugeChanels(ui::Host& host) : prefs::CPageCommon(host, prefs::ChannelPageTemplate()) {
+    MapCommonButtons(id::kPrefOk, id::kPrefClose);
     On(id::kOpen, ui::Notify::Clicked, [this] { OnBnClickedOpen(); });
     On(id::kPrefSave, ui::Notify::Clicked, [this] { OnBnClickedPrefSave(); });
-    On(id::kPrefOk, ui::Notify::Clicked, [this] { EndDialog(1); });
-    On(id::kPrefClose, ui::Notify::Clicked, [this] { EndDialog(0); });
 }
 
 GaugeChanels::~GaugeChanels() = default;
 
-std::optional<ui::Dialog::CtlColors> GaugeChanels::OnCtlColor(int) {
-    return prefs::kPageColors;
-}
-
 bool GaugeChanels::OnInitDialog() {
-    m_btnSave.AutoLoad(id::kPrefSave, *this);
-    m_btnOk.AutoLoad(id::kPrefOk, *this);
-    m_btnClose.AutoLoad(id::kPrefClose, *this);
+    m_abChannels = m_values.table;
+    m_astrLabel = m_values.labels;
+    m_strFileName = m_values.tableFile;
+    m_strProjectDir = m_values.projectDir;
+    LoadCommonButtons({id::kPrefSave, id::kPrefOk, id::kPrefClose});
     for (int r = 0; r < kRows; ++r) {
         SetDlgItemText(id::InputName(r), m_astrLabel[r]);
         SetDlgItemText(id::OutputName(r), m_astrLabel[r]);
@@ -118,6 +115,11 @@ bool GaugeChanels::OnInitDialog() {
     }
     LoadChannelsTable();
     return true;
+}
+
+// The table as the page last loaded or saved it goes back to the sheet.
+void GaugeChanels::OnDestroy() {
+    m_values.table = m_abChannels;
 }
 
 std::string GaugeChanels::FilePath() const {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/BitmapButton.h"
-#include "platform/ui/PropertySheet.h"
+#include "prefs/PageCommon.h"
+#include "prefs/PageValues.h"
 
 namespace prefs {
 
@@ -51,12 +51,15 @@ ui::DialogTemplate ChannelPageTemplate();
 
 }  // namespace prefs
 
-class GaugeChanels : public ui::PropertyPage {
+class GaugeChanels : public prefs::CPageCommon {
   public:
     static constexpr int kRows = 16;
 
     explicit GaugeChanels(ui::Host& host);
     ~GaugeChanels() override;
+
+    // What the sheet hands in and takes back (the table as loaded or saved).
+    prefs::ChannelsPageValues m_values;
 
     std::array<std::uint8_t, 32> m_abChannels{};  // option bytes 32..63
     std::array<std::string, kRows> m_astrLabel;
@@ -66,7 +69,7 @@ class GaugeChanels : public ui::PropertyPage {
     bool OnInitDialog() override;
     // The page has no data exchange: its table changes only by a load or PREFSAVE.
     bool OnKillActive() override { return true; }
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    void OnDestroy() override;
 
     bool LoadChannelsTable();
     void OnBnClickedOpen();
@@ -75,5 +78,4 @@ class GaugeChanels : public ui::PropertyPage {
   private:
     void ShowTable();
     std::string FilePath() const;
-    ui::BitmapButton m_btnSave, m_btnOk, m_btnClose;
 };

@@ -183,7 +183,8 @@ ui::DialogTemplate N2kPageTemplate() {
 
 namespace id = prefs::n2k_ids;
 
-CN2KTags::CN2KTags(ui::Host& host) : ui::PropertyPage(host, prefs::N2kPageTemplate()) {
+CN2KTags::CN2KTags(ui::Host& host) : prefs::CPageCommon(host, prefs::N2kPageTemplate()) {
+    MapCommonButtons(id::kPrefOk, id::kPrefClose);
     for (int r = 0; r < kRows; ++r) {
         On(id::Pgn(r), ui::Notify::SelChange, [this, r] { OnCbnSelchangePgn(r); });
         On(id::Parameter(r), ui::Notify::SelChange, [this, r] { OnCbnSelchangeParam(r); });
@@ -192,21 +193,17 @@ CN2KTags::CN2KTags(ui::Host& host) : ui::PropertyPage(host, prefs::N2kPageTempla
         On(id::Input(r), ui::Notify::Clicked, [this, r] { OnBnClickedDirection(r); });
     }
     On(id::kPrefSave, ui::Notify::Clicked, [this] { OnBnClickedPrefSave(); });
-    On(id::kPrefOk, ui::Notify::Clicked, [this] { EndDialog(1); });
-    On(id::kPrefClose, ui::Notify::Clicked, [this] { EndDialog(0); });
 }
 
 CN2KTags::~CN2KTags() = default;
 
-std::optional<ui::Dialog::CtlColors> CN2KTags::OnCtlColor(int) {
-    return prefs::kPageColors;
-}
-
 bool CN2KTags::OnInitDialog() {
-    ui::PropertyPage::OnInitDialog();
-    m_btnSave.AutoLoad(id::kPrefSave, *this);
-    m_btnOk.AutoLoad(id::kPrefOk, *this);
-    m_btnClose.AutoLoad(id::kPrefClose, *this);
+    SetFromOptionBytes(m_values.bytes);
+    m_astrLabel = m_values.labels;
+    m_strOptionsFile = m_values.optionsFile;
+    m_strProjectDir = m_values.projectDir;
+    prefs::CPageCommon::OnInitDialog();
+    LoadCommonButtons({id::kPrefSave, id::kPrefOk, id::kPrefClose});
     for (int r = 0; r < kRows; ++r) {
         auto& slot = m_aSlot[static_cast<std::size_t>(r)];
         SetDlgItemText(id::Label(r), m_astrLabel[static_cast<std::size_t>(r)]);

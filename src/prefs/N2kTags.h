@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/BitmapButton.h"
-#include "platform/ui/PropertySheet.h"
+#include "prefs/PageCommon.h"
+#include "prefs/PageValues.h"
 
 namespace prefs {
 
@@ -73,12 +73,15 @@ ui::DialogTemplate N2kPageTemplate();
 
 }  // namespace prefs
 
-class CN2KTags : public ui::PropertyPage {
+class CN2KTags : public prefs::CPageCommon {
   public:
     static constexpr int kRows = 16;
 
     explicit CN2KTags(ui::Host& host);
     ~CN2KTags() override;
+
+    // What the sheet hands in and takes back.
+    prefs::N2kPageValues m_values;
 
     std::array<prefs::N2kSlot, kRows> m_aSlot{};
     std::array<std::string, kRows> m_astrLabel;
@@ -90,7 +93,7 @@ class CN2KTags : public ui::PropertyPage {
 
     bool OnInitDialog() override;
     void OnOK() override {}  // Enter does not end the sheet
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    void OnDestroy() override { m_values.bytes = OptionBytes(); }
 
     void FillParameterList(int row, int pgnIndex);
     void UpdateScaleLabel(int row);
@@ -103,5 +106,4 @@ class CN2KTags : public ui::PropertyPage {
 
   private:
     void RebuildInputFlag(int row);
-    ui::BitmapButton m_btnSave, m_btnOk, m_btnClose;
 };

@@ -154,7 +154,8 @@ using prefs::kClockSetting;
 using prefs::kUtcRange;
 using prefs::TacRange;
 
-CNMEATags::CNMEATags(ui::Host& host) : ui::PropertyPage(host, prefs::NmeaTagsPageTemplate()) {
+CNMEATags::CNMEATags(ui::Host& host) : prefs::CPageCommon(host, prefs::NmeaTagsPageTemplate()) {
+    MapCommonButtons(0, id::kPrefClose);
     m_anSentence.fill(-1);
     for (int r = 0; r < kRows; ++r) {
         On(id::Sentence(r), ui::Notify::SelChange, [this, r] { OnCbnSelchangeSentence(r); });
@@ -169,14 +170,9 @@ CNMEATags::CNMEATags(ui::Host& host) : ui::PropertyPage(host, prefs::NmeaTagsPag
     On(id::kPrefOk, ui::Notify::Clicked, [this] {
         if (UpdateData(true)) EndDialog(1);
     });
-    On(id::kPrefClose, ui::Notify::Clicked, [this] { EndDialog(0); });
 }
 
 CNMEATags::~CNMEATags() = default;
-
-std::optional<ui::Dialog::CtlColors> CNMEATags::OnCtlColor(int) {
-    return prefs::kPageColors;
-}
 
 void CNMEATags::SetFromLabelSettings(const std::array<std::uint8_t, 30>& s) {
     m_nUtcAdjust = s[0];
@@ -217,9 +213,11 @@ std::array<std::uint8_t, CNMEATags::kRows> CNMEATags::OutputBlock() const {
 }
 
 bool CNMEATags::OnInitDialog() {
-    m_btnSave.AutoLoad(id::kPrefSave, *this);
-    m_btnOk.AutoLoad(id::kPrefOk, *this);
-    m_btnClose.AutoLoad(id::kPrefClose, *this);
+    m_anSentence = m_values.sentence;
+    m_anField = m_values.field;
+    SetFromLabelSettings(m_values.settings);
+    m_pLabelTable = m_values.labelTable;
+    LoadCommonButtons({id::kPrefSave, id::kPrefOk, id::kPrefClose});
     m_bSaveLabels = 0;
     for (int r = 0; r < kRows; ++r) {
         std::string caption;
@@ -241,7 +239,7 @@ bool CNMEATags::OnInitDialog() {
         }
     }
     // The exchange selects the sentences and writes the numbers.
-    ui::PropertyPage::OnInitDialog();
+    prefs::CPageCommon::OnInitDialog();
     for (int r = 0; r < kRows; ++r) {
         FillFieldList(id::Field(r), m_anSentence[static_cast<std::size_t>(r)]);
         GetDlgItem(id::Field(r)).SetCurSel(m_anField[static_cast<std::size_t>(r)]);
@@ -304,4 +302,15 @@ void CNMEATags::OnBnClickedPrefSave() {
     m_bSaveLabels = 1;
     SetModified(true);
     EndDialog(1);
+}
+
+void CNMEATags::OnDestroy() {
+    // A row without a sentence on screen keeps what it was handed.
+    for (std::size_t r = 0; r < kRows; ++r) {
+        if (m_anSentence[r] < 0) continue;
+        m_values.sentence[r] = m_anSentence[r];
+        m_values.field[r] = m_anField[r];
+    }
+    ApplyToLabelSettings(m_values.settings);
+    m_values.saveLabels = m_bSaveLabels;
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/BitmapButton.h"
-#include "platform/ui/PropertySheet.h"
+#include "prefs/PageCommon.h"
+#include "prefs/PageValues.h"
 
 namespace prefs {
 
@@ -51,12 +51,15 @@ ui::DialogTemplate NmeaTagsPageTemplate();
 
 }  // namespace prefs
 
-class CNMEATags : public ui::PropertyPage {
+class CNMEATags : public prefs::CPageCommon {
   public:
     static constexpr int kRows = 12;
 
     explicit CNMEATags(ui::Host& host);
     ~CNMEATags() override;
+
+    // What the sheet hands in and takes back.
+    prefs::NmeaTagsPageValues m_values;
 
     std::array<int, kRows> m_anSentence;
     std::array<int, kRows> m_anField{};
@@ -79,7 +82,7 @@ class CNMEATags : public ui::PropertyPage {
     bool OnInitDialog() override;
     void OnOK() override {}  // Enter does not end the sheet
     void DoDataExchange(ui::DataExchange& dx) override;
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    void OnDestroy() override;
 
     void FillFieldList(int fieldComboId, int sentence);
     void OnCbnSelchangeSentence(int row);
@@ -88,5 +91,4 @@ class CNMEATags : public ui::PropertyPage {
 
   private:
     std::string& Mark(int n) { return n < 3 ? m_astrTacReset[static_cast<std::size_t>(n)] : m_strClockReset; }
-    ui::BitmapButton m_btnSave, m_btnOk, m_btnClose;
 };

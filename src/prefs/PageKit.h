@@ -9,11 +9,12 @@
 
 #include "platform/ui/Dialog.h"
 #include "prefs/OptionsTable.h"
+#include "prefs/PageCommon.h"
 
 namespace prefs {
 
 // Text RGB(10,230,240) on black, as every dialog of the program.
-inline constexpr ui::Dialog::CtlColors kPageColors{0x00F0E60Au, 0x00000000u};
+inline constexpr ui::Dialog::CtlColors kPageColors{kPageTextColor, kPageBackColor};
 
 // One section of an options file as a page loads it: the "[TABLE]" line, the lines before the
 // section skipped, then one "db %XX" line per byte.

@@ -38,13 +38,20 @@ struct AlarmPageTest : ::testing::Test {
     void SetUp() override {
         PutRecord(cal, 0, 10, "12.5A0B0");
         PutRecord(cal, 1, 11, "7\0\0\0A0B0");
-        page.m_pCalTables = &cal;
-        for (int r = 0; r < 16; ++r) page.m_astrLabel[static_cast<std::size_t>(r)] = "CH" + std::to_string(r);
-        page.SetFromAlarmTable(SampleAlarmTable());
-        page.m_nOption200 = 3;
-        page.m_nOption204 = 2;
-        page.m_strProjectDir = dir.Path() + "/";
-        page.m_strFileName = "opt.txt";
+        auto& v = page.m_values;
+        v.calTables = &cal;
+        for (int r = 0; r < 16; ++r) v.labels[static_cast<std::size_t>(r)] = "CH" + std::to_string(r);
+        const auto table = SampleAlarmTable();
+        for (std::size_t k = 0; k < 32; ++k) v.thresholds[k] = table[k];
+        for (std::size_t r = 0; r < 12; ++r) v.invert[r] = table[64 + 2 * r];
+        for (std::size_t r = 0; r < 16; ++r) {
+            v.mode[r] = table[96 + r];
+            v.relay[r] = table[112 + r];
+        }
+        v.p2Scale = 3;
+        v.p2Gain = 2;
+        v.projectDir = dir.Path() + "/";
+        v.tableFile = "opt.txt";
         dir.Write("opt.txt", prefs::OptionsFileBytes(PatternImage()));
     }
     TestHost host;
@@ -130,7 +137,9 @@ TEST_F(AlarmPageTest, EditsReachTheMembersAndTheSavedSection) {
     EXPECT_EQ(host.Boxes()[0].text, "File Saved");
     EXPECT_EQ(host.Boxes()[0].caption, "Status");
     page.DestroyWindow();
-    EXPECT_EQ(page.m_abInvert[0], 0);
+    EXPECT_EQ(page.m_values.invert[0], 0);
+    EXPECT_EQ(page.m_values.thresholds[6], 77);
+    EXPECT_EQ(page.m_values.mode[5], 11);
 }
 
 TEST_F(AlarmPageTest, SaveRefusesOutOfRangeValuesAndShortOrMissingFiles) {

@@ -25,9 +25,9 @@ struct ChannelPageTest : ::testing::Test {
     void SetUp() override {
         dir.Write("opt.txt", prefs::OptionsFileBytes(
                                  WithSection(PatternImage(), prefs::kChannelSection, SampleChannels())));
-        page.m_strProjectDir = dir.Path() + "/";
-        page.m_strFileName = "opt.txt";
-        page.m_astrLabel[2] = "Fuel";
+        page.m_values.projectDir = dir.Path() + "/";
+        page.m_values.tableFile = "opt.txt";
+        page.m_values.labels[2] = "Fuel";
     }
     TestHost host;
     TempDir dir;
@@ -48,7 +48,7 @@ TEST(ChannelBytes, ShownAndSavedForms) {
 }
 
 TEST_F(ChannelPageTest, ShowsTheFileNotTheHandedTable) {
-    page.m_abChannels.fill(0x0F);
+    page.m_values.table.fill(0x0F);
     ASSERT_TRUE(page.Create());
     EXPECT_EQ(page.m_abChannels, SampleChannels());
     EXPECT_EQ(page.GetDlgItemText(id::InputEdit(0)), "10");
@@ -90,13 +90,13 @@ TEST_F(ChannelPageTest, RadiosWithoutSaveLeaveTheLoadedTable) {
         EXPECT_TRUE(d.Click(id::kPrefOk));
     });
     EXPECT_EQ(sheet.DoModal(), 1);
-    EXPECT_EQ(page.m_abChannels, SampleChannels());
+    EXPECT_EQ(page.m_values.table, SampleChannels());
 }
 
 TEST_F(ChannelPageTest, ShortFilesAreErrorsAndStayWhole) {
     const std::string shortFile = CutFile(dir.Read("opt.txt"), 40);
     dir.Write("opt.txt", shortFile);
-    page.m_abChannels.fill(0x0F);
+    page.m_values.table.fill(0x0F);
     ASSERT_TRUE(page.Create());
     EXPECT_EQ(page.m_abChannels[0], 0x0F);  // a failed load leaves the table
     ui::DialogDriver d(page);

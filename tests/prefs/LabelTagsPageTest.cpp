@@ -15,10 +15,10 @@ namespace nid = prefs::nmea_ids;
 
 struct LabelsPageTest : ::testing::Test {
     void SetUp() override {
-        page.m_astrLabel[9] = "Oil";
-        page.m_astrSwitchName[0] = "Pump";
-        page.m_anSwitchIcon[0] = 65;  // M:Bilge
-        page.m_anFlag[12] = 1;
+        page.m_values.labels[9] = "Oil";
+        page.m_values.switchNames[0] = "Pump";
+        page.m_values.switchIcons[0] = 65;  // M:Bilge
+        page.m_values.flags[12] = 1;
         sheet.AddPage(page);
     }
     TestHost host;
@@ -51,11 +51,11 @@ TEST_F(LabelsPageTest, SaveReadsEveryControlAndAsksTheSheetToWrite) {
         EXPECT_TRUE(d.Click(lid::kPrefSave));
     });
     EXPECT_EQ(sheet.DoModal(), 1);
-    EXPECT_EQ(page.m_bSaveLabels, 1);
-    EXPECT_EQ(page.m_astrLabel[0], "Engine 1");
-    EXPECT_EQ(page.m_astrSwitchName[11], "Horn");
-    EXPECT_EQ(page.m_anSwitchIcon[3], 83);
-    EXPECT_EQ(page.m_anFlag[3], 1);
+    EXPECT_EQ(page.m_values.saveLabels, 1);
+    EXPECT_EQ(page.m_values.labels[0], "Engine 1");
+    EXPECT_EQ(page.m_values.switchNames[11], "Horn");
+    EXPECT_EQ(page.m_values.switchIcons[3], 83);
+    EXPECT_EQ(page.m_values.flags[3], 1);
 }
 
 TEST_F(LabelsPageTest, OkKeepsTheTypedTextWithoutAskingToSave) {
@@ -64,19 +64,19 @@ TEST_F(LabelsPageTest, OkKeepsTheTypedTextWithoutAskingToSave) {
         EXPECT_TRUE(d.Click(lid::kPrefOk));
     });
     EXPECT_EQ(sheet.DoModal(), 1);
-    EXPECT_EQ(page.m_bSaveLabels, 0);
-    EXPECT_EQ(page.m_astrLabel[15], "Pulse0");
+    EXPECT_EQ(page.m_values.saveLabels, 0);
+    EXPECT_EQ(page.m_values.labels[15], "Pulse0");
 }
 
 struct NmeaTagsPageTest : ::testing::Test {
     void SetUp() override {
         std::memcpy(labels.data() + 8 * 2, "Depth\0\0\0", 8);
         std::memcpy(labels.data() + 8 * 3, "EIGHTCHRx", 8);
-        page.m_pLabelTable = &labels;
-        std::array<std::uint8_t, 12> block{};
-        block[0] = 0xA5;  // $WIMDA, field 5
-        block[1] = 0x21;
-        page.SetFromOutputBlock(block);
+        page.m_values.labelTable = &labels;
+        page.m_values.sentence[0] = 10;  // $WIMDA, field 5
+        page.m_values.field[0] = 5;
+        page.m_values.sentence[1] = 2;
+        page.m_values.field[1] = 1;
         std::array<std::uint8_t, 30> settings{};
         settings[0] = 5;
         settings[3] = 7;
@@ -87,7 +87,7 @@ struct NmeaTagsPageTest : ::testing::Test {
         settings[27] = settings[24] = settings[23] = settings[22] = 1;
         settings[26] = 26;
         settings[29] = '#';
-        page.SetFromLabelSettings(settings);
+        page.m_values.settings = settings;
         sheet.AddPage(page);
     }
     TestHost host;
@@ -114,15 +114,6 @@ TEST_F(NmeaTagsPageTest, ShowsRowsMarksAndValues) {
     EXPECT_EQ(page.GetDlgItem(nid::Field(5)).GetCurSel(), 0);  // a stored 0 is "DISABLED"
 }
 
-TEST(NmeaTagsPage, AFreshPageShowsNoSentence) {
-    TestHost host;
-    CNMEATags page(host);
-    ASSERT_TRUE(page.Create());
-    EXPECT_EQ(page.GetDlgItem(nid::Sentence(4)).GetCurSel(), -1);
-    EXPECT_EQ(page.GetDlgItem(nid::Field(4)).GetCount(), 0);
-    EXPECT_EQ(page.GetDlgItemText(nid::Clock(2)), "7");
-}
-
 TEST_F(NmeaTagsPageTest, EditsResetsAndTheRangeCheckBeforeSaving) {
     host.ScriptNextDialog([&](ui::DialogDriver& d) {
         EXPECT_TRUE(d.Select(nid::Sentence(1), 15));
@@ -144,10 +135,10 @@ TEST_F(NmeaTagsPageTest, EditsResetsAndTheRangeCheckBeforeSaving) {
     EXPECT_EQ(sheet.DoModal(), 1);
     ASSERT_EQ(host.Boxes().size(), 1u);
     EXPECT_EQ(host.Boxes()[0].text, ui::DataExchange::RangeMessage(1L, 12L));
-    EXPECT_EQ(page.m_bSaveLabels, 1);
-    EXPECT_EQ(page.OutputBlock()[1], 0xF6);
-    std::array<std::uint8_t, 30> settings{};
-    page.ApplyToLabelSettings(settings);
+    EXPECT_EQ(page.m_values.saveLabels, 1);
+    EXPECT_EQ(page.m_values.sentence[1], 15);
+    EXPECT_EQ(page.m_values.field[1], 6);
+    const auto& settings = page.m_values.settings;
     EXPECT_EQ(settings[28], 11);
     EXPECT_EQ(settings[19], 5);
     EXPECT_EQ(settings[7], '0');

@@ -61,10 +61,10 @@ struct N2kPageTest : ::testing::Test {
         slots[1] = {3, 1, 2, 0x05, 0};
         slots[2] = {6, 4, 1, 0x00, 0};
         bytes = prefs::EncodeN2kSlots(slots);
-        page.SetFromOptionBytes(bytes);
-        page.m_astrLabel[1] = "Battery";
-        page.m_strProjectDir = dir.Path() + "/";
-        page.m_strOptionsFile = "opt.txt";
+        page.m_values.bytes = bytes;
+        page.m_values.labels[1] = "Battery";
+        page.m_values.projectDir = dir.Path() + "/";
+        page.m_values.optionsFile = "opt.txt";
         dir.Write("opt.txt", prefs::OptionsFileBytes(PatternImage()));
     }
     TestHost host;
