@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CData_ViewerDlg.h"
+#include "platform/io/Paths.h"
+#include "prefs/PreferencesSheet.h"
+#include "prefs/TableFileNames.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+namespace {
+
+constexpr int kFilesTab = 1;
+constexpr int kPrefOk = 1679;
+
+std::string CalFile(char fill) {
+    std::string text = "[TABLE][0800][8][256]\r\n";
+    for (int k = 0; k < 256; ++k) text += std::string("db '") + std::string(8, fill) + "'; level\r\n";
+    return text;
+}
+
+struct FilesFixture : ::testing::Test {
+    TestHost host;
+    TempDir dir;
+    TempDir elsewhere;
+    CData_ViewerDlg dlg{host};
+
+    FilesFixture() {
+        dlg.m_strProjectDir = dir.Path() + "/";
+        dlg.m_strProjectFile = "boat.zrp";
+        io::ChangeDirectory(dlg.m_strProjectDir);
+        dlg.m_strLabelsFile = "labels.txt";
+        dlg.m_strPageDescFile = "pages.txt";
+        dlg.m_strOptionsFile = "options.txt";
+        dlg.m_strThemeFile = "theme.txt";
+        for (int n = 0; n < 12; ++n) dlg.m_astrCalFile[n] = "cal" + std::to_string(n) + ".txt";
+        for (int n = 0; n < 16; ++n) dlg.m_astrLabel[n] = "S" + std::to_string(n);
+    }
+    void RunSheet(ui::ScriptedHost::DialogScript script) {
+        host.ScriptNextDialog(std::move(script));
+        dlg.OnBnClickedDisplay();
+    }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& b : host.Boxes()) texts.push_back(b.caption + ": " + b.text);
+        return texts;
+    }
+};
+
+TEST_F(FilesFixture, ChoosingATableElsewhereCopiesItInAndTheSheetLoadsIt) {
+    elsewhere.Write("wind.txt", CalFile('W'));
+    dir.Write("cal3.txt", "old");
+    host.ChooseNextFile(elsewhere.File("wind.txt"));  // Choose of sensor 2
+    host.ChooseNextFile(dir.File("wind.txt"));        // the reload asks for the file first
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab(kFilesTab));
+        EXPECT_EQ(d.Text(1227), "A2  - S2 ");
+        EXPECT_EQ(d.Text(2058 /* sensor 10 */), "cal10.txt");
+        EXPECT_TRUE(d.Click(1047));
+        EXPECT_EQ(d.Text(1045), "wind.txt");
+        EXPECT_TRUE(d.Click(kPrefOk));
+    });
+    EXPECT_EQ(dir.Read("wind.txt"), CalFile('W'));
+    EXPECT_EQ(elsewhere.Read("wind.txt"), CalFile('W'));
+    const auto requests = host.FileDialogs();
+    ASSERT_EQ(requests.size(), 2u);
+    const auto& choose = requests[0];
+    EXPECT_FALSE(choose.open);
+    EXPECT_EQ(choose.fileName, "cal2.txt");
+    EXPECT_EQ(choose.filter, "Text Files (*.txt)|*.txt||");
+    EXPECT_EQ(dlg.m_astrCalFile[2], "wind.txt");
+    EXPECT_EQ(dlg.m_tblCal[2][0], 'W');
+    EXPECT_EQ(dlg.m_tblCal[2][2047], 'W');
+    EXPECT_TRUE(host.Boxes().empty()) << BoxTexts().front();
+}
+
+TEST_F(FilesFixture, ChoosingATableOfTheProjectFolderCopiesNothing) {
+    dir.Write("here.txt", CalFile('H'));
+    const auto before = std::filesystem::last_write_time(dir.File("here.txt"));
+    // The same file under another spelling is not copied onto itself either.
+    std::filesystem::create_symlink(dir.File("here.txt"), elsewhere.File("link.txt"));
+    host.ChooseNextFile(dir.File("here.txt"));
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab(kFilesTab));
+        EXPECT_TRUE(d.Click(1041));
+        EXPECT_EQ(d.Text(1037), "here.txt");
+        d.Click(1677);
+    });
+    EXPECT_EQ(std::filesystem::last_write_time(dir.File("here.txt")), before);
+    EXPECT_EQ(prefs::CopyTableFile(elsewhere.File("link.txt"), dir.File("here.txt")), 0);
+    EXPECT_EQ(dir.Read("here.txt"), CalFile('H'));
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(FilesFixture, ACopyOntoAReadOnlyFileIsRefusedAndTheNameStays) {
+    elsewhere.Write("t.txt", CalFile('N'));
+    dir.Write("t.txt", "keep");
+    ::chmod(dir.File("t.txt").c_str(), 0444);
+    host.ChooseNextFile(elsewhere.File("t.txt"));
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab(kFilesTab));
+        EXPECT_TRUE(d.Click(1044));
+        EXPECT_EQ(d.Text(1042), "t.txt");
+        d.Click(1677);
+    });
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, "Could not copy file " + elsewhere.File("t.txt") + " = 13");
+    EXPECT_EQ(dir.Read("t.txt"), "keep");
+}
+
+TEST_F(FilesFixture, ChangedTablesReloadWithTheirMessagesAndTheThemeIsReported) {
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab(kFilesTab));
+        d.Type(1033, "nolabels.txt");
+        d.Type(1036, "nopages.txt");
+        d.Type(1070, "");
+        d.Type(1068, "new.htm");
+        host.ChooseNextFile(std::nullopt);  // the label loader offers a file dialog: cancelled
+        host.ChooseNextFile(std::nullopt);  // so does the page loader
+        EXPECT_TRUE(d.Click(kPrefOk));
+    });
+    const std::vector<std::string> expected = {
+        "Error: Unable to load Display Labeltables",
+        "Error: Unable to load Page tables",
+        "Status: Please restart Tavix to load new theme",
+        "Error: No Theme file selected - using default theme",
+    };
+    EXPECT_EQ(BoxTexts(), expected);
+    EXPECT_EQ(dlg.m_strLabelsFile, "");
+    EXPECT_EQ(dlg.m_projectTableNames.labels, "nolabels.txt");
+    EXPECT_EQ(dlg.m_strThemeFile, "");
+    EXPECT_EQ(dlg.m_strLogFile, "new.htm");
+    EXPECT_EQ(dlg.m_astrCalFile[0], "cal0.txt");  // unchanged names are not reloaded
+}
+
+TEST_F(FilesFixture, ProjectQuestionYesEndsTheProgramWithoutCopyingBack) {
+    TempDir other;
+    other.Write("b.zrp", "");
+    dlg.m_nTcpPort = 1234;
+    host.AnswerNext(ui::IDYES);
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab(kFilesTab));
+        d.Type(1069, other.File("b.zrp"));
+        d.SelectTab(0);
+        EXPECT_TRUE(d.Click(1756));
+    });
+    ASSERT_FALSE(host.Boxes().empty());
+    EXPECT_EQ(host.Boxes()[0].text,
+              "The Project File has changed. Click YES to quit program to reload new project file");
+    EXPECT_TRUE(dlg.m_bEndRequested);
+    EXPECT_EQ(dlg.m_strProjectDir, other.Path() + "/");
+    EXPECT_EQ(dlg.m_astrLabel[0], "S0");  // no label padded: nothing was copied back
+}
+
+TEST_F(FilesFixture, ProjectQuestionNoTwiceKeepsTheNewNamesAndGoesOn) {
+    TempDir other;
+    host.AnswerNext(ui::IDNO);
+    host.AnswerNext(ui::IDNO);
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab(kFilesTab));
+        d.Type(1069, other.File("b.zrp"));
+        EXPECT_TRUE(d.Click(kPrefOk));
+    });
+    EXPECT_EQ(host.Boxes().size(), 2u);
+    EXPECT_FALSE(dlg.m_bEndRequested);
+    EXPECT_EQ(dlg.m_strProjectDir, other.Path() + "/");
+    EXPECT_EQ(dlg.m_strProjectFile, "b.zrp");
+    EXPECT_EQ(dlg.m_astrLabel[0], "S0      ");
+}
+
+TEST_F(FilesFixture, ProjectChooseTakesTheNamesOfAnotherProject) {
+    std::string project = "x\r\ny\r\nL.txt\r\nP.txt\r\nT5.txt\r\nT6.txt\r\nO.txt\r\nrun.ebl junk\r\n";
+    for (int n = 0; n < 12; ++n) project += "c" + std::to_string(n) + ".txt\r\n";
+    project += "me.zrp\r\ntheme2.txt\r\n";
+    elsewhere.Write("p.zrp", project);
+    elsewhere.Write("short.zrp", "x\r\ny\r\nL2.txt\r\nP2.txt\r\n");
+    host.ChooseNextFile(elsewhere.File("p.zrp"));
+    host.ChooseNextFile(elsewhere.File("short.zrp"));
+    prefs::TableFileNames page(host);
+    page.m_values.themeFile = "old.txt";
+    page.Create();
+    page.OnBnClickedChooseProjectFile();
+    EXPECT_EQ(page.GetDlgItemText(1033), "L.txt");
+    EXPECT_EQ(page.m_values.optionsFile, "O.txt");
+    EXPECT_EQ(page.m_values.tableFile6, "T6.txt");
+    EXPECT_EQ(page.GetDlgItemText(1068), "run.ebl");
+    EXPECT_EQ(page.GetDlgItemText(2061), "c11.txt");
+    EXPECT_EQ(page.GetDlgItemText(1070), "theme2.txt");
+    EXPECT_EQ(page.GetDlgItemText(1069), elsewhere.File("p.zrp"));
+    EXPECT_EQ(host.FileDialogs().back().filter, "ZRP Files (*.zrp)|*.zrp|TXT Files (*.txt)|*.txt||");
+
+    page.OnBnClickedChooseProjectFile();
+    EXPECT_EQ(page.GetDlgItemText(1033), "L2.txt");
+    EXPECT_EQ(page.GetDlgItemText(1036), "P2.txt");
+    EXPECT_EQ(page.m_values.tableFile5, "T5.txt");  // the lines after the end keep what they held
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, "Error Reading from file");
+}
+
+}  // namespace
