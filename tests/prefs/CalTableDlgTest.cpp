@@ -140,3 +140,16 @@ TEST_F(CalTableDlgTest, AMissingFileLeavesAnEmptyList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CalTableDlgTest, LoadAndSaveWithoutCommandsGivesTheSameFile) {
+    host.ScriptNextDialog([&](ui::DialogDriver& d) {
+        host.ChooseNextFile(dir.File("again.txt"));
+        d.Click(ui::IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+    EXPECT_EQ(dir.Read("again.txt"), CalFile());  // values, dials and comments as they were
+}
+
+}  // namespace
