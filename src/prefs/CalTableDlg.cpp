@@ -194,8 +194,13 @@ void CCalTable::OnBnClickedCopy() {
 }
 
 void CCalTable::OnBnClickedInterpolate() {
+    // The walk passes every known row; the list ends with the last one selected.
+    int lastKnown = m_model.Rows().front().measured.empty() ? 0 : -1;
+    for (int row = 0; row < prefs::CalTableModel::kRows; ++row)
+        if (!m_model.Rows()[static_cast<std::size_t>(row)].measured.empty()) lastKnown = row;
     m_model.Interpolate(m_nGroup, m_nParameter, Unit(), NumberFormat());
     ShowRows();
+    if (lastKnown < m_nRowsShown) GetDlgItem(id::kList).SetSelectionMark(std::max(lastKnown, 0));
 }
 
 void CCalTable::OnBnClickedScale() {

@@ -75,6 +75,11 @@ TEST_F(CalTableDlgTest, CommandsRowEditorAndSaveWhereCancelReturnsToTheEditor) {
             EXPECT_EQ(list.GetItemText(5, 4), "99");
             EXPECT_EQ(list.GetItemText(5, 6), "edited");
 
+            EXPECT_TRUE(d.Click(id::kInterpolate));
+            EXPECT_EQ(list.GetSelectionMark(), 255);
+            EXPECT_EQ(list.GetItemText(5, 4), "  99");  // in the number format "0000"
+            EXPECT_EQ(list.GetItemText(5, 2), "01");  // Oil Pressure codes: 99 x 100 Pa x 0.01 / 64
+
             EXPECT_TRUE(d.Select(id::kGroup, 12));
             EXPECT_EQ(d.Target().GetDlgItem(id::kParameter).GetCount(), 140);
             EXPECT_EQ(dlg.m_nParameter, 0);
@@ -96,8 +101,8 @@ TEST_F(CalTableDlgTest, CommandsRowEditorAndSaveWhereCancelReturnsToTheEditor) {
     const std::string bytes = dir.Read("saved.txt");
     EXPECT_EQ(bytes, dlg.Model().FileBytes());
     EXPECT_EQ(bytes.substr(0, 23), "[TABLE][7A00][8][256]\r\n");
-    EXPECT_NE(bytes.find("db '  9905FA'; edited\r\n"), std::string::npos);
-    EXPECT_NE(bytes.find("db '   307F8'; level 7\r\n"), std::string::npos);  // dial saved as two digits
+    EXPECT_NE(bytes.find("db '  9901FA'; edited\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("db '   300F8'; level 7\r\n"), std::string::npos);  // dial saved as two digits
     EXPECT_EQ(dir.Read("cal0.txt"), CalFile());
 }
 
