@@ -2,8 +2,6 @@
 // echo and the answer, over the serial port or the USB adapter of the open link.
 #include "unit/FlashLink.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 

@@ -81,6 +81,12 @@ std::vector<AnswerRule> DefaultAnswers() {
     };
 }
 
+std::vector<AnswerRule> FlashImageAnswers() {
+    std::vector<AnswerRule> rules = DefaultAnswers();
+    rules.insert(rules.begin(), {":00000001FF", "RECORD  0000 OK", AnswerRule::Stream::Resume});
+    return rules;
+}
+
 std::string ReplyFor(const AnswerRule& rule, const std::string& command) {
     if (rule.reply.empty()) return {};
     std::string reply = rule.reply;

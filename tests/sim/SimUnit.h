@@ -43,6 +43,10 @@ struct AnswerRule {
 // The unit's own answers: flash mode, erase, data records (address echoed at characters 8..11), and
 // the end record; the other commands (hold, page, pass-through, adapter, tach) get no answer.
 std::vector<AnswerRule> DefaultAnswers();
+// The unit's answers when it is loaded from a table image: the image's own end record, sent like its
+// data records, is answered with its address "0000" (the loader's 15-byte end record then gets the
+// same answer, which nobody waits for).
+std::vector<AnswerRule> FlashImageAnswers();
 // The 16-byte reply a rule gives for a command; empty when the rule answers nothing.
 std::string ReplyFor(const AnswerRule& rule, const std::string& command);
 

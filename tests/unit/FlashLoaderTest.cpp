@@ -27,13 +27,6 @@ std::string LabelsTable(int lines) {
     return text;
 }
 
-// The unit also answers an image's own end record, which the loader sends with a reply wait.
-std::vector<sim::AnswerRule> ImageAnswers() {
-    std::vector<sim::AnswerRule> rules = sim::DefaultAnswers();
-    rules.insert(rules.begin(), {":00000001FF", "RECORD  0000 OK", sim::AnswerRule::Stream::Resume});
-    return rules;
-}
-
 class FlashLoader : public ::testing::Test {
   protected:
     void ConnectPty() {
@@ -115,7 +108,7 @@ TEST_F(FlashLoader, TableGoesToTheUnitOverTheComPort) {
 }
 
 TEST_F(FlashLoader, ImageGoesToTheUnitOverTheGatewayWithTheChosenAddress) {
-    unit.SetAnswers(ImageAnswers());
+    unit.SetAnswers(sim::FlashImageAnswers());
     ConnectTcp();
     dir.Write("TVOPTION.HEX",
               "[ZRQHEXFLASH]\n*3C40\n:1078000041424344454647484142434445464748"
