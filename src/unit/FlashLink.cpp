@@ -120,7 +120,8 @@ void CData_ViewerDlg::RestoreFlashPort() {
     if (!m_hComm.IsOpen()) return;
     m_hComm.SetBaudRate(m_nBaudRate);
     m_hComm.SetTimeouts(m_ctoSerial);
-    m_hComm.Purge(true, true);
+    // Echoes left unread go; the last command may still be on its way out and stays.
+    m_hComm.Purge(true, false);
 }
 
 void CData_ViewerDlg::ShowFlashProgress(const std::string& status, const std::string& digits,

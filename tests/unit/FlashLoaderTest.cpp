@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/CData_ViewerDlg.h"
 #include "platform/io/SettingsStore.h"
@@ -100,8 +101,15 @@ TEST_F(FlashLoader, TableGoesToTheUnitOverTheComPort) {
     EXPECT_EQ(commands[4], unit::HexRecordLine(0x6800, first.data(), 16));
     EXPECT_EQ(commands[67].substr(0, 9), ":106BF000");
     EXPECT_EQ(commands.back(), ":00000001FF");
-    const std::string received = unit.Received();
-    EXPECT_EQ(received.substr(received.size() - 15), std::string(":00000001FF\r\n\0\0", 15));
+    const std::string end(":00000001FF\r\n\0\0", 15);
+    const auto endArrived = [&] {
+        const std::string received = unit.Received();
+        return received.size() >= end.size() &&
+               received.compare(received.size() - end.size(), end.size(), end) == 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!endArrived() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(endArrived());
     EXPECT_EQ(dlg->m_bFlashing, 0);
     EXPECT_EQ(dlg->m_nCurPage, 0);
     EXPECT_EQ(dlg->m_strStatus2, " Page 0");

@@ -187,8 +187,12 @@ TEST_F(FlashOcd, StandardImageLoadsIntoTheChipAndShowsItsChecksum) {
     EXPECT_EQ(peer.Flash(0, 0x0120), 0x30);
     EXPECT_EQ(peer.Flash(0, 0x0137), 0x37);
     EXPECT_EQ(peer.Flash(0, 0x0138), 0xFF);
-    const auto sent = Sent(peer);
-    EXPECT_EQ(sent.back(), (Bytes{0x04, 0x00}));  // debug mode ended
+    // Debug mode ended: the last command reads back only part of its echo, so the debugger may take it
+    // a moment after the load has returned.
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (Sent(peer).back() != Bytes{0x04, 0x00} && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(Sent(peer).back(), (Bytes{0x04, 0x00}));
     EXPECT_EQ(io::GetLineSpeed(peer.MasterFd()), 38400);
     EXPECT_EQ(dlg->m_bFlashing, 0);
     EXPECT_EQ(dlg->m_strStatus2, " Page 0");

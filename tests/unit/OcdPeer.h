@@ -93,8 +93,10 @@ class OcdPeer {
             const ssize_t n = ::read(master_, buf, sizeof buf);
             if (n <= 0) continue;
             if (silent) continue;
-            Send(buf, static_cast<std::size_t>(n));  // the wire echoes
+            // Commands are taken (and recorded) before their echo goes back, so a test sees every
+            // command the program has had its echo for.
             pending.insert(pending.end(), buf, buf + n);
+            std::vector<std::uint8_t> answers;
             for (;;) {
                 const std::size_t length = CommandLength(pending);
                 if (length == 0 || pending.size() < length) break;
@@ -102,8 +104,10 @@ class OcdPeer {
                                                   pending.begin() + static_cast<long>(length));
                 pending.erase(pending.begin(), pending.begin() + static_cast<long>(length));
                 const std::vector<std::uint8_t> answer = Answer(command);
-                Send(answer.data(), answer.size());
+                answers.insert(answers.end(), answer.begin(), answer.end());
             }
+            Send(buf, static_cast<std::size_t>(n));  // the wire echoes
+            Send(answers.data(), answers.size());
         }
     }
 
