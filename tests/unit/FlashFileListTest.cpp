@@ -68,6 +68,7 @@ TEST_F(FlashChooser, RowButtonChoosesItsTableAndAddressAndIsMarkedNextTime) {
 }
 
 TEST_F(FlashChooser, RowAddressesFollowTheFlashMap) {
+    EXPECT_TRUE(FlashFileListTemplate().DuplicateIds().empty());
     const std::pair<int, const char*> rows[] = {{1203, "6800"}, {1193, "7000"}, {1050, "7800"},
                                                 {1194, "0800"}, {1201, "4000"}, {1204, "4800"}};
     for (const auto& [button, address] : rows) {

@@ -2,6 +2,7 @@
 // checked whole before anything reaches the unit.
 #include <gtest/gtest.h>
 
+#include "platform/io/TextFile.h"
 #include "unit/FlashHex.h"
 
 namespace {
@@ -249,4 +250,26 @@ TEST(FlashPlan, DebuggerImagesBecomeWritesAndZ16SwitchesBankOnce) {
     ASSERT_EQ(plan.writes.size(), 1u);
     EXPECT_EQ(plan.writes[0].data.size(), 4u);
     EXPECT_EQ(plan.kind, unit::FlashKind::OcdStandard);
+}
+
+TEST(FlashPlan, DemoProjectTablesPlanAndConvert) {
+    const std::string demo = std::string(TAVIX_FIXTURES) + "/../../examples/demo/";
+    const std::pair<const char*, const char*> tables[] = {
+        {"cal0.txt", "  *0408\r"},     // 2048 bytes
+        {"labels.txt", "  *3436\r"},   // 88 labels of 8
+        {"pages.txt", "  *383C\r"},    // 1616 bytes: four pages, though the header says 512
+        {"options.txt", "  *3C3F\r"},  // 1536 bytes
+    };
+    for (const auto& [name, erase] : tables) {
+        const std::optional<std::string> bytes = io::ReadFileBytes(demo + name);
+        ASSERT_TRUE(bytes) << name;
+        io::TextReader reader = io::TextReader::FromBytes(*bytes);
+        std::vector<std::string> lines;
+        std::string line;
+        while (reader.ReadLine(line, 79, io::TextReader::Overflow::Discard)) lines.push_back(line);
+        const unit::FlashPlan plan = unit::PlanFlashLoad(lines, "");
+        EXPECT_EQ(plan.error, "") << name;
+        EXPECT_EQ(plan.eraseCommand, erase) << name;
+        EXPECT_EQ(unit::TableToHexImage(*bytes, 0x0800, "*0408").error, "") << name;
+    }
 }
