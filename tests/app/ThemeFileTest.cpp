@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
 #include "app/ThemeFile.h"
+#include "platform/gfx/ImageSource.h"
 #include "platform/io/Paths.h"
+#include "resources/BuiltinArt.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -300,4 +304,80 @@ TEST(ThemeFile, MethodReadsIntoTheMainWindowAndShowsErrorBoxes) {
     host.ClearRecord();
     EXPECT_FALSE(dlg.ReadThemeDefinitionFile(f.dir.File("none.txt")));
     EXPECT_TRUE(host.Boxes().empty());
+    gfx::SetImageSource({});
+}
+
+TEST(ThemeFile, DamagedFilesAreReadWithinBoundsAndTheirValuesPaintSafely) {
+    // Random cuts, stray bytes, lost and over-long lines: whatever the reader takes from such a file
+    // must stay a bounded value, and the fonts, strips and painter must cope with what it took.
+    Fixture f;
+    std::mt19937 random(20261212);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::string strays = "[],.0123456789bmp \t\x7f\x80\xff";
+    resources::InstallBuiltinImages();
+    TestHost host;
+    CData_ViewerDlg dlg(host);
+    dlg.SetDefaultGaugeStyles();
+    dlg.CreateGaugeGraphics();
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        auto lines = ThemeLines();
+        for (int damage = 1 + pick(6); damage > 0; --damage) {
+            std::string& line = lines[static_cast<std::size_t>(pick(static_cast<int>(lines.size())))];
+            switch (pick(5)) {
+                case 0:
+                    line.resize(static_cast<std::size_t>(pick(static_cast<int>(line.size()) + 1)));
+                    break;
+                case 1:
+                    if (!line.empty())
+                        line[static_cast<std::size_t>(pick(static_cast<int>(line.size())))] =
+                            strays[static_cast<std::size_t>(pick(static_cast<int>(strays.size())))];
+                    break;
+                case 2:
+                    if (!line.empty())
+                        line[static_cast<std::size_t>(pick(static_cast<int>(line.size())))] =
+                            static_cast<char>(1 + pick(255));
+                    break;
+                case 3:
+                    line += std::string(static_cast<std::size_t>(60 + pick(120)), '9');
+                    break;
+                default:
+                    line = "[" + std::string(static_cast<std::size_t>(pick(90)),
+                                             static_cast<char>(0x80 + pick(128)));
+            }
+        }
+        if (pick(3) == 0) lines.resize(static_cast<std::size_t>(pick(static_cast<int>(lines.size()))));
+        const auto r = f.Read(lines);
+        EXPECT_LE(r.messages.size(), 25u);
+        EXPECT_LT(r.data.grid, 1u << 24);
+        if (round % 40 != 0) continue;
+
+        // Through the fonts, the strips and every kind in a few layouts and zooms.
+        dlg.m_aGaugeStyle = r.data.styles;
+        dlg.m_anThemeCellX = r.data.cells.x;
+        dlg.m_anThemeCellY = r.data.cells.y;
+        for (auto& style : dlg.m_aGaugeStyle) style.m_strBitmap.clear();
+        dlg.CreateGaugeGraphics();
+        for (int layout : {2, 4, 11, 13}) {
+            dlg.m_nDisplayType = layout;
+            dlg.m_nDisplayScale = pick(2) ? 100 : 150;
+            dlg.ApplyDisplayType(layout);
+            static constexpr int kKinds[] = {1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13};
+            for (int slot = 0; slot < 16; ++slot) {
+                const int cell = pick(42);
+                dlg.m_anDrawKind[slot] = kKinds[slot % 11];
+                dlg.m_anDrawLevel[slot] = pick(300) - 20;
+                dlg.m_anDrawX[slot] = dlg.m_anCellX[cell];
+                dlg.m_anDrawY[slot] = dlg.m_anCellY[cell];
+                std::memcpy(dlg.m_aszSlotValueText[slot].data(), "  12##00", 8);
+                dlg.m_aszSlotValueText[slot][8] = static_cast<char>(pick(256));
+            }
+            dlg.m_bShowGrid = 1;
+            dlg.m_bFullRedraw = 0;
+            dlg.OnPaint();
+            dlg.OnPaint();
+        }
+    }
+    EXPECT_TRUE(host.Boxes().empty());
+    gfx::SetImageSource({});
 }
