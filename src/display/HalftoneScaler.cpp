@@ -55,6 +55,20 @@ void HalftoneScaler::Axis::Build(int inSize, int outSize) {
         high[i] = index.back();
     }
     first[outSize] = static_cast<int>(index.size());
+
+    pairsOnly = true;
+    pairA.assign(outSize, 0);
+    pairB.assign(outSize, 0);
+    weightA.assign(outSize, 0);
+    weightB.assign(outSize, 0);
+    for (int i = 0; i < outSize && pairsOnly; ++i) {
+        const int taps = first[i + 1] - first[i];
+        pairsOnly = taps <= 2;
+        pairA[i] = index[first[i]];
+        pairB[i] = index[first[i + 1] - 1];
+        weightA[i] = static_cast<std::uint32_t>(weight[first[i]]);
+        weightB[i] = taps == 2 ? static_cast<std::uint32_t>(weight[first[i] + 1]) : 0u;
+    }
 }
 
 namespace {
@@ -76,6 +90,57 @@ inline gfx::Pixel Finish(std::uint32_t r, std::uint32_t g, std::uint32_t b, std:
            Divide(g + half, reciprocal, shift) << 8 | Divide(b + half, reciprocal, shift);
 }
 
+// Every output of an axis has the same total (the input size when shrinking, twice the output size when
+// growing), so one reciprocal serves a whole line. The two loops below are the dear part of a zoomed
+// paint; they are built for the wider vector units too and the processor picks at run time (the
+// arithmetic is the same integer arithmetic either way).
+
+// One line of the horizontal pass where every output blends at most two inputs. The inputs are
+// gathered into small runs first, so the blending itself is a plain loop the vector units can take.
+[[gnu::target_clones("avx2", "default")]] void BlendPairs(const gfx::Pixel* in, gfx::Pixel* out, int x0,
+                                                          int x1, const int* pairA, const int* pairB,
+                                                          const std::uint32_t* weightA,
+                                                          const std::uint32_t* weightB, std::uint32_t total,
+                                                          std::uint32_t reciprocal, int shift) {
+    constexpr int kRun = 64;
+    std::uint32_t first[kRun], second[kRun];
+    const std::uint32_t half = total / 2;
+    for (int run = x0; run < x1; run += kRun) {
+        const int n = std::min(kRun, x1 - run);
+        for (int i = 0; i < n; ++i) {
+            first[i] = in[pairA[run + i]];
+            second[i] = in[pairB[run + i]];
+        }
+        const std::uint32_t* wa = weightA + run;
+        const std::uint32_t* wb = weightB + run;
+        gfx::Pixel* to = out + run;
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t p = first[i], q = second[i];
+            const std::uint32_t r = ((p >> 16) & 0xFF) * wa[i] + ((q >> 16) & 0xFF) * wb[i] + half;
+            const std::uint32_t g = ((p >> 8) & 0xFF) * wa[i] + ((q >> 8) & 0xFF) * wb[i] + half;
+            const std::uint32_t b = (p & 0xFF) * wa[i] + (q & 0xFF) * wb[i] + half;
+            to[i] = 0xFF000000u | Divide(r, reciprocal, shift) << 16 | Divide(g, reciprocal, shift) << 8 |
+                    Divide(b, reciprocal, shift);
+        }
+    }
+}
+
+// One output row of the vertical pass from two wide rows.
+[[gnu::target_clones("avx2", "default")]] void BlendRows(const gfx::Pixel* a, const gfx::Pixel* b,
+                                                         gfx::Pixel* out, int n, std::uint32_t wa,
+                                                         std::uint32_t wb, std::uint32_t total,
+                                                         std::uint32_t reciprocal, int shift) {
+    const std::uint32_t half = total / 2;
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t p = a[x], q = b[x];
+        const std::uint32_t r = ((p >> 16) & 0xFF) * wa + ((q >> 16) & 0xFF) * wb + half;
+        const std::uint32_t g = ((p >> 8) & 0xFF) * wa + ((q >> 8) & 0xFF) * wb + half;
+        const std::uint32_t bl = (p & 0xFF) * wa + (q & 0xFF) * wb + half;
+        out[x] = 0xFF000000u | Divide(r, reciprocal, shift) << 16 | Divide(g, reciprocal, shift) << 8 |
+                 Divide(bl, reciprocal, shift);
+    }
+}
+
 }  // namespace
 
 void HalftoneScaler::Columns(const gfx::Bitmap& source, int y, int x0, int x1) {
@@ -83,6 +148,13 @@ void HalftoneScaler::Columns(const gfx::Bitmap& source, int y, int x0, int x1) {
     gfx::Pixel* out = wide_.Row(y);
     if (horizontal_.in == horizontal_.out) {
         std::copy(in + x0, in + x1, out + x0);
+        return;
+    }
+    if (horizontal_.pairsOnly && x1 > x0) {
+        BlendPairs(in, out, x0, x1, horizontal_.pairA.data(), horizontal_.pairB.data(),
+                   horizontal_.weightA.data(), horizontal_.weightB.data(),
+                   static_cast<std::uint32_t>(horizontal_.total[x0]), horizontal_.reciprocal[x0],
+                   horizontal_.shift[x0]);
         return;
     }
     const int* first = horizontal_.first.data();
@@ -136,17 +208,8 @@ void HalftoneScaler::Rows(gfx::Bitmap& target, int y0, int y1, int x0, int x1) {
             const gfx::Pixel* b = wide_.Row(vertical_.index[taps == 2 ? t + 1 : t]) + x0;
             const std::uint32_t wa = static_cast<std::uint32_t>(vertical_.weight[t]);
             const std::uint32_t wb = taps == 2 ? static_cast<std::uint32_t>(vertical_.weight[t + 1]) : 0u;
-            const std::uint32_t total = static_cast<std::uint32_t>(vertical_.total[y]), half = total / 2;
-            const std::uint32_t reciprocal = vertical_.reciprocal[y];
-            const int shift = vertical_.shift[y];
-            for (int x = 0; x < n; ++x) {
-                const std::uint32_t p = a[x], q = b[x];
-                const std::uint32_t r = ((p >> 16) & 0xFF) * wa + ((q >> 16) & 0xFF) * wb + half;
-                const std::uint32_t g = ((p >> 8) & 0xFF) * wa + ((q >> 8) & 0xFF) * wb + half;
-                const std::uint32_t bl = (p & 0xFF) * wa + (q & 0xFF) * wb + half;
-                out[x0 + x] = 0xFF000000u | Divide(r, reciprocal, shift) << 16 |
-                              Divide(g, reciprocal, shift) << 8 | Divide(bl, reciprocal, shift);
-            }
+            BlendRows(a, b, out + x0, n, wa, wb, static_cast<std::uint32_t>(vertical_.total[y]),
+                      vertical_.reciprocal[y], vertical_.shift[y]);
             continue;
         }
         std::fill(sum_.begin(), sum_.end(), 0u);

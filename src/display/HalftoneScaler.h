@@ -32,6 +32,11 @@ class HalftoneScaler {
         std::vector<std::uint32_t> reciprocal;  // per output: 2^(32 + shift) / total, rounded up
         std::vector<std::uint8_t> shift;
         std::vector<int> low, high;  // per output: lowest and highest input position it reads
+        // When no output reads more than two inputs (growing, and shrinking by less than half): per
+        // output its two inputs and their weights (the second weight 0 when there is one input).
+        bool pairsOnly = false;
+        std::vector<int> pairA, pairB;
+        std::vector<std::uint32_t> weightA, weightB;
         void Build(int inSize, int outSize);
     };
 
