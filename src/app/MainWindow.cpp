@@ -215,5 +215,7 @@ void CMainWindow::ScreenToClient(int& x, int& y) const {
 }
 
 void CMainWindow::RepaintNow() {
+    // Painted at once: a reset left waiting could be merged with a reading's values-only repaint and lost.
     Invalidate(0);
+    UpdateWindow();
 }

@@ -1,7 +1,9 @@
 #include "AppTestSupport.h"
 #include "app/MainWindow.h"
 #include "app/TavixApp.h"
+#include "display/GaugeMenu.h"
 #include "platform/ui/qt/QtHost.h"
+#include "platform/ui/qt/WindowRobot.h"
 #include "support/DemoProject.h"
 
 namespace {
@@ -120,6 +122,45 @@ TEST(MainWindow, ShowsOnTheDesktopView) {
     EXPECT_EQ(window.GetWindowText(), "::disconnected");
     window.DestroyWindow();
     EXPECT_EQ(dlg.m_pMainView, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A page change paints before it returns, so a reading's values-only repaint queued meanwhile cannot
+// take the place of the reset and leave the old page's gauges on the canvas.
+TEST(MainWindow, PageRefreshAndLayoutChangePaintBeforeTheyReturn) {
+    KeepCurrentDirectory keep;
+    TempDir config, project;
+    ASSERT_TRUE(CopyDemoProject(project.Path()));
+    io::SettingsStore::OpenFile(config.File("tavix.ini"))
+        ->WriteString("ProjectFilePath", project.File("demo.zrp"));
+    ASSERT_TRUE(ui::qt::EnsureApplication());
+    ui::qt::QtHost host;
+    CData_ViewerDlg dlg{host};
+    dlg.m_strSettingsPath = config.File("tavix.ini");
+    struct CountingWindow : CMainWindow {
+        using CMainWindow::CMainWindow;
+        const gfx::Bitmap* OnPaint() override {
+            ++paints;
+            return CMainWindow::OnPaint();
+        }
+        int paints = 0;
+    } window(dlg);
+    ui::qt::WindowRobot robot(window);
+    ASSERT_TRUE(robot.WindowVisible());
+
+    int before = window.paints;
+    dlg.RefreshPageDisplay();
+    EXPECT_EQ(window.paints, before + 1);
+    before = window.paints;
+    dlg.OnGaugeKindCommand(display::GaugeCommandId(0, GaugeKind::Dial));
+    EXPECT_EQ(window.paints, before + 1);
+    before = window.paints;
+    dlg.ApplyDisplayType(dlg.m_nDisplayType);
+    EXPECT_GT(window.paints, before);
+    window.DestroyWindow();
 }
 
 }  // namespace
