@@ -147,6 +147,12 @@ void GfxPaintTarget::Blacken(const gfx::Rect& r) {
 }
 
 void GfxPaintTarget::Background(const gfx::Rect& r, bool orCopy) {
+    // A reset covers its whole area: what the background picture does not reach (a smaller picture, or
+    // none) becomes black, so no gauge of an earlier page stays on the canvas.
+    const bool covered = background_ && r.Intersect(background_->Bounds()) == r;
+    if (!orCopy && !covered)
+        back_.BitBlt(r.left, r.top, r.Width(), r.Height(), static_cast<const gfx::Bitmap*>(nullptr), 0, 0,
+                     gfx::Rop::Blackness);
     back_.BitBlt(r.left, r.top, r.Width(), r.Height(), background_, r.left, r.top,
                  orCopy ? gfx::Rop::SrcPaint : gfx::Rop::SrcCopy);
     Changed(r);

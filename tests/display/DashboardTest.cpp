@@ -276,6 +276,31 @@ TEST(Dashboard, PainterPixelsFramesClipZoomAndGrid) {
     EXPECT_EQ(d.Canvas(70, 60), gfx::MakePixel(250, 0, 0));
 }
 
+TEST(Dashboard, AResetCoversItsWholeAreaWhateverTheBackgroundPicture) {
+    // Layout 2 resets 1200 x 350, but the built-in picture of its pair is 900 x 320 and a theme's may be
+    // smaller or missing: what the picture does not cover becomes black, so no gauge of an earlier
+    // page stays on the canvas.
+    struct Case {
+        gfx::Bitmap background;
+        gfx::Pixel atPicture;
+    };
+    const Case cases[] = {{gfx::Bitmap(900, 320, kBackground), kBackground}, {gfx::Bitmap(), gfx::kBlack}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.background.Width());
+        Dashboard d;
+        d.dlg.m_aBitmap[8] = c.background;  // the background of layouts 1 and 2
+        d.Layout(2);
+        d.Put(0, GaugeKind::Bargraph, 1, 540, 180);  // 760 wide from x 570: past the picture
+        d.ValuesPaint();
+        EXPECT_EQ(d.Canvas(1000, 220), FrameColor(3, 1));
+        d.dlg.RefreshPageDisplay();
+        d.dlg.OnPaint();
+        EXPECT_EQ(d.Canvas(1000, 220), gfx::kBlack);
+        EXPECT_EQ(d.Canvas(600, 220), c.atPicture);
+        EXPECT_EQ(d.Canvas(600, 340), gfx::kBlack);
+    }
+}
+
 TEST(Dashboard, WebSnapshotFileOfLayout2) {
     Dashboard d;
     TempDir dir;
