@@ -4,6 +4,7 @@
 
 #include "app/CData_ViewerDlg.h"
 #include "platform/ui/Host.h"
+#include "unit/DialogColours.h"
 
 namespace unit {
 
@@ -116,6 +117,10 @@ bool CFlashFileList::OnInitDialog() {
     m_abtn[kRowCount + 1].AutoLoad(kIdBackup, *this);
     m_abtn[kRowCount + 2].AutoLoad(kIdClose, *this);
     return true;
+}
+
+std::optional<ui::Dialog::CtlColors> CFlashFileList::OnCtlColor(int) {
+    return unit::kDialogColours;
 }
 
 void CFlashFileList::OnBnClickedFlashRow(int row) {

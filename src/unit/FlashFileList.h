@@ -3,6 +3,7 @@
 // file or back up the processor's flash. It only chooses; the main window does the flashing.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/ui/BitmapButton.h"
@@ -31,6 +32,7 @@ class CFlashFileList : public ui::Dialog {
     std::array<std::string, kFileCount> m_astrFile;
 
     bool OnInitDialog() override;
+    std::optional<CtlColors> OnCtlColor(int id) override;
 
     void OnBnClickedFlashRow(int row);
     void OnBnClickedFlashLabels() { OnBnClickedFlashRow(kLabelsRow); }
