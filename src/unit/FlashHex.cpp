@@ -165,6 +165,12 @@ int GlyphIndexForHexDigit(char c) {
     return 0;
 }
 
+std::string AddressDigits(unsigned address) {
+    char text[5];
+    std::snprintf(text, sizeof text, "%04X", address & 0xFFFFu);
+    return text;
+}
+
 std::uint8_t HexChecksum(const std::uint8_t* bytes, std::size_t count) {
     unsigned sum = 0;
     for (std::size_t i = 0; i < count; ++i) sum += bytes[i];

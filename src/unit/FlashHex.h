@@ -12,6 +12,9 @@ namespace unit {
 // "A".."E" -> 14..18, "F" -> 19, anything else (also "0") -> 0.
 int GlyphIndexForHexDigit(char c);
 
+// A flash address as the four upper-case hex digits that titles and records show.
+std::string AddressDigits(unsigned address);
+
 // Two's complement of the low byte of the sum of bytes.
 std::uint8_t HexChecksum(const std::uint8_t* bytes, std::size_t count);
 // ":" + count + address + type + data + checksum, all as upper-case hex digits; no line end.

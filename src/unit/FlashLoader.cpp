@@ -22,12 +22,6 @@ std::string ReplyText(const std::array<char, 17>& reply) {
     return std::string(reply.data());
 }
 
-std::string Hex4(unsigned value) {
-    char text[5];
-    std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
-    return text;
-}
-
 }  // namespace
 
 void CData_ViewerDlg::LoadFlashFile(const std::string& path, const std::string& addressText) {
@@ -114,7 +108,7 @@ void CData_ViewerDlg::LoadFlashFile(const std::string& path, const std::string& 
         }
         std::uint8_t* buf = m_abFlashBuf.data();
         for (const unit::OcdWrite& write : plan.writes) {
-            const std::string digits = Hex4(write.address);
+            const std::string digits = unit::AddressDigits(write.address);
             const int count = static_cast<int>(write.data.size());
             int head = 0;
             if (z16) {

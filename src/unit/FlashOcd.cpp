@@ -52,12 +52,6 @@ bool PollUntil(int limitMs, Poll poll, Done done) {
     }
 }
 
-std::string Hex4(unsigned value) {
-    char text[5];
-    std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
-    return text;
-}
-
 }  // namespace
 
 bool CData_ViewerDlg::OcdEraseAndUnlockFlash() {
@@ -125,7 +119,7 @@ bool CData_ViewerDlg::Z16OcdEraseAndUnlockFlash() {
 bool CData_ViewerDlg::ReadZ16FlashBankToHex(io::TextWriter& file, int bank) {
     Exchange x(*this);
     for (unsigned a = 0; a + 16 <= m_nFlashReadEnd && a < 0x10000; a += 16) {
-        const std::string digits = Hex4(a);
+        const std::string digits = unit::AddressDigits(a);
         ShowFlashProgress("Flash Reading - " + std::to_string(bank) + digits, digits, false);
         if (!x({0xA0, 0x01, 0x00, static_cast<std::uint8_t>(bank), static_cast<std::uint8_t>(a >> 8),
                 static_cast<std::uint8_t>(a)},
@@ -141,7 +135,7 @@ bool CData_ViewerDlg::ReadZ16FlashBankToHex(io::TextWriter& file, int bank) {
 bool CData_ViewerDlg::ReadFlashToHex(io::TextWriter& file) {
     Exchange x(*this);
     for (unsigned a = 0; a + 16 <= m_nFlashReadEnd && a < 0x10000; a += 16) {
-        const std::string digits = Hex4(a);
+        const std::string digits = unit::AddressDigits(a);
         ShowFlashProgress("Flash " + std::string(digits.rbegin(), digits.rend()), digits, true);
         if (!x({0x0B, static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a), 0x00, 0x10}, 21)) {
             ui::ErrorBox(m_host, "Error Reading FLASH data - check FLASH cable");
