@@ -142,10 +142,15 @@ void ProcessBinary(CData_ViewerDlg& dlg, ReaderKind kind, const std::uint8_t* by
         dlg.m_strStatus2 += dlg.m_strSystemTime;
         dlg.m_strStatus = kind == ReaderKind::SerialBinary ? "" : "recieving.. ";
         dlg.m_strStatusTail.clear();
-        if (capturing && kind != ReaderKind::SerialBinary) dlg.LogN2kBinaryBlock(bytes, count);
     }
-    if (capturing && kind == ReaderKind::SerialBinary)
+    if (!capturing) return;
+    // Every block goes to the capture, also one that only starts a frame or holds no frame the
+    // dashboard shows: a raw log with holes, or a text log missing the frames that spanned two reads,
+    // is not the traffic that was received.
+    if (kind == ReaderKind::SerialBinary)
         dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, true);
+    else
+        dlg.LogN2kBinaryBlock(bytes, count);
 }
 
 // Step 3: the purge request set by PAGE.

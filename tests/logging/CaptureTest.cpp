@@ -161,24 +161,40 @@ TEST(Capture, WebLogHoldsTheLatestRowOnly) {
     EXPECT_EQ(r.dlg.m_strStatus, " recording ... ");
 }
 
-TEST(Capture, RawCaptureHoldsTheBlocksExactlyAsReceived) {
-    // Frames with 10 bytes in time stamp, source and data: they arrive doubled and stay so.
+TEST(Capture, NetworkAndUsbCapturesHoldEveryBlockAsReceived) {
+    // Frames with 10 bytes in time stamp, source and data: they arrive doubled and stay so in a raw log.
     const Bytes first = Frame(127488, 0x10101010, {0x00, 0x10, 0x10, 0x10, 0x00, 0x10, 0x02, 0x10}, 0x10);
     const Bytes second = Frame(127488, 0x3000, {0x00, 0xA0, 0x0F, 0, 0, 0, 0, 0}, 0x01);
-    for (ReaderKind kind : {ReaderKind::Network, ReaderKind::Usb}) {
-        Recorder r;
-        r.Record("raw.ebl");
-        fixtures::ScriptedLink link;
-        fixtures::RecordingSink sink;
-        link.reads = {AsText(first), AsText(second) + AsText(first)};
-        for (int k = 0; k < 2; ++k) {
-            if (kind == ReaderKind::Network)
-                links::NetworkCycle(r.dlg, link, sink, 3999, true);
-            else
-                links::UsbCycle(r.dlg, link, sink, 790, true);
+    const Bytes unlisted = Frame(130310, 0x3100, {0x01, 0x02, 0x03, 0, 0, 0, 0, 0}, 0x02);  // not shown
+    // Reads: a whole frame; the start of one; its rest and another; only a frame the dashboard ignores.
+    const std::vector<std::string> reads = {AsText(first), AsText(second).substr(0, 5),
+                                            AsText(second).substr(5) + AsText(first), AsText(unlisted)};
+    const std::string text =
+        fixtures::Pzrqn(127488, 0x10101010, {0x00, 0x10, 0x10, 0x10, 0x00, 0x10, 0x02, 0x10}, 0x10);
+    const struct {
+        const char* name;
+        std::string contents;
+    } logs[] = {
+        {"raw.ebl", AsText(first) + AsText(second) + AsText(first) + AsText(unlisted)},
+        {"run.txt", text + fixtures::Pzrqn(127488, 0x3000, {0x00, 0xA0, 0x0F, 0, 0, 0, 0, 0}, 0x01) + text +
+                        fixtures::Pzrqn(130310, 0x3100, {0x01, 0x02, 0x03, 0, 0, 0, 0, 0}, 0x02)},
+    };
+    for (const auto& log : logs) {
+        for (ReaderKind kind : {ReaderKind::Network, ReaderKind::Usb}) {
+            Recorder r;
+            r.Record(log.name);
+            fixtures::ScriptedLink link;
+            fixtures::RecordingSink sink;
+            link.reads = {reads.begin(), reads.end()};
+            for (std::size_t k = 0; k < reads.size(); ++k) {
+                if (kind == ReaderKind::Network)
+                    links::NetworkCycle(r.dlg, link, sink, 3999, true);
+                else
+                    links::UsbCycle(r.dlg, link, sink, 790, true);
+            }
+            EXPECT_EQ(r.dir.Read(log.name), log.contents) << log.name;
+            EXPECT_EQ(r.dlg.m_nCaptureCount, 4) << log.name;
         }
-        EXPECT_EQ(r.dir.Read("raw.ebl"), AsText(first) + AsText(second) + AsText(first));
-        EXPECT_EQ(r.dlg.m_nCaptureCount, 2);
     }
 }
 
