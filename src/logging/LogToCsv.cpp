@@ -104,6 +104,12 @@ void ConvertLogFileCommand(ui::Host& host, const std::string& initialName) {
         ui::ErrorBox(host, input);
         return;
     }
+    // The csv is written beside and renamed over, which a read-only file would not stop: it cannot be
+    // opened for writing, so it is left as it is.
+    if (IsReadOnlyFile(output)) {
+        ui::ErrorBox(host, output);
+        return;
+    }
     const std::optional<std::string> text = ConvertLogText(*in);
     if (!text) {
         ui::ErrorBox(host, "Error Reading from file");

@@ -1,6 +1,7 @@
 // The text-log-to-csv converter: rows of a small text capture, odd lines among them, and the command
 // with its dialog and boxes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "logging/LogToCsv.h"
 #include "support/TempDir.h"
@@ -106,6 +107,16 @@ TEST(LogToCsvCommand, FailuresLeaveFilesAlone) {
         c.host.ChooseNextFile(c.dir.File("missing.txt"));
         logging::ConvertLogFileCommand(c.host, "");
         EXPECT_EQ(c.Boxes(), std::vector<std::string>{"Error: " + c.dir.File("missing.txt")});
+    }
+    {
+        Command c;  // a read-only csv (a capture kept for playback) is not replaced
+        c.dir.Write("run.txt", *io::ReadFileBytes(kFixture));
+        c.dir.Write("run.csv", "kept");
+        ASSERT_EQ(::chmod(c.dir.File("run.csv").c_str(), 0444), 0);
+        c.host.ChooseNextFile(c.dir.File("run.txt"));
+        logging::ConvertLogFileCommand(c.host, "");
+        EXPECT_EQ(c.Boxes(), std::vector<std::string>{"Error: " + c.dir.File("run.csv")});
+        EXPECT_EQ(c.dir.Read("run.csv"), "kept");
     }
     {
         Command c;
