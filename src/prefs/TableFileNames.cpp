@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/ProjectFile.h"
+#include "logging/LogToCsv.h"
 #include "platform/io/Paths.h"
 #include "platform/io/TextFile.h"
 #include "platform/ui/DataExchange.h"
@@ -144,6 +145,7 @@ TableFileNames::TableFileNames(ui::Host& host) : CPageCommon(host, TableFileName
     On(1063, ui::Notify::Clicked, [this] { OnBnClickedChooseLogDataFile(); });
     On(1065, ui::Notify::Clicked, [this] { OnBnClickedChooseThemeFile(); });
     On(1064, ui::Notify::Clicked, [this] { OnBnClickedChooseProjectFile(); });
+    On(1501, ui::Notify::Clicked, [this] { OnBnClickedConvertLogFile(); });
 }
 
 bool TableFileNames::OnInitDialog() {
@@ -258,6 +260,11 @@ void TableFileNames::OnBnClickedChooseLogDataFile() {
         m_values.logFile = *path;
         SetDlgItemText(kFilesLogEdit, m_values.logFile);
     }
+}
+
+// The text log to convert is asked for, starting at the name in the log field.
+void TableFileNames::OnBnClickedConvertLogFile() {
+    logging::ConvertLogFileCommand(GetHost(), GetDlgItemText(kFilesLogEdit));
 }
 
 void TableFileNames::OnBnClickedChooseThemeFile() {

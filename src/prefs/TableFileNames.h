@@ -59,6 +59,7 @@ class TableFileNames : public CPageCommon {
     void OnBnClickedChooseLogDataFile();
     void OnBnClickedChooseThemeFile();
     void OnBnClickedChooseProjectFile();
+    void OnBnClickedConvertLogFile();
     void OnBnClickedPrefOk();
 
     FilesPageValues m_values;

@@ -112,6 +112,21 @@ TEST_F(FilesFixture, ACopyOntoAReadOnlyFileIsRefusedAndTheNameStays) {
     EXPECT_EQ(dir.Read("t.txt"), "keep");
 }
 
+TEST_F(FilesFixture, ConvertTurnsTheChosenTextLogIntoCsv) {
+    dlg.m_strLogFile = "run.txt";
+    dir.Write("run.txt", *io::ReadFileBytes(std::string(TAVIX_FIXTURES) + "/logging/small_log.txt"));
+    host.ChooseNextFile(dir.File("run.txt"));
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab(kFilesTab));
+        EXPECT_TRUE(d.Click(1501));
+        d.Click(1677);
+    });
+    ASSERT_EQ(host.FileDialogs().size(), 1u);
+    EXPECT_EQ(host.FileDialogs()[0].fileName, "run.txt");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Status: File Converted"});
+    EXPECT_EQ(dir.Read("run.csv").rfind("TIME , DATE, Index, ", 0), 0u);
+}
+
 TEST_F(FilesFixture, ChangedTablesReloadWithTheirMessagesAndTheThemeIsReported) {
     RunSheet([&](ui::DialogDriver& d) {
         ASSERT_TRUE(d.SelectTab(kFilesTab));
