@@ -70,12 +70,17 @@ std::string CsvRowLine(std::string_view row) {
 std::optional<std::string> ConvertLogText(io::TextReader& in) {
     std::string line;
     if (!in.ReadLine(line, kLineLimit)) return std::nullopt;
-    // The first line names the channels and is a record as well.
-    std::string out = CsvHeaderLine(line);
+    // The first row names the channels and is a record as well. Received text logged before it (a
+    // network link logs its hex sentences at once, its first row one interval later) names nothing.
+    const std::string first = line;
+    std::optional<std::string> header;
+    std::string rows;
     do {
-        if (IsLogRow(line)) out += CsvRowLine(line);
+        if (!IsLogRow(line)) continue;
+        if (!header) header = CsvHeaderLine(line);
+        rows += CsvRowLine(line);
     } while (in.ReadLine(line, kLineLimit));
-    return out;
+    return header.value_or(CsvHeaderLine(first)) + rows;
 }
 
 std::string CsvPathFor(const std::string& logPath) {

@@ -20,8 +20,8 @@ std::string CsvHeaderLine(std::string_view firstLine);
 // then ",". Characters past a short line's end read as blanks (levels as 0).
 std::string CsvRowLine(std::string_view row);
 
-// The whole output text (line feeds only): the header from the first line, then one line for every
-// row, the first included. None when the input has no first line.
+// The whole output text (line feeds only): the header from the first row (the first line when none
+// is a row), then one line for every row, the first included. None when the input has no first line.
 std::optional<std::string> ConvertLogText(io::TextReader& in);
 
 // The output path for a chosen log: its last three characters replaced by "csv".

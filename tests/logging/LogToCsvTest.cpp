@@ -35,6 +35,11 @@ TEST(LogToCsv, RowsOfASmallTextLog) {
                         Repeat(" 00000,000,", 12) + ",\n" +
                         " 02/01/24,00:00:02,000044, 1510 ,128, 83.0 ,011," + Repeat("      ,000,", 14) +
                         ",\n");
+    // A network link's log starts with the hex sentences it logs at once, before the first row: the
+    // channel names come from that row.
+    auto later = io::TextReader::FromBytes("$PZRQN,01F200,0001D4C0,01,00A00F0000000000*3C\r\n" +
+                                           *io::ReadFileBytes(kFixture));
+    EXPECT_EQ(logging::ConvertLogText(later), csv);
 }
 
 TEST(LogToCsv, WhatIsARow) {
