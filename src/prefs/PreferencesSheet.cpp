@@ -6,6 +6,8 @@
 #include "app/CData_ViewerDlg.h"
 #include "app/Settings.h"
 #include "platform/io/Paths.h"
+#include "platform/io/SerialPort.h"
+#include "platform/io/SettingsStore.h"
 
 namespace prefs {
 
@@ -115,6 +117,11 @@ void CopyIntoPages(const CData_ViewerDlg& dlg, SheetPages& pages) {
     std::copy_n(o.begin() + 336, c.adapterRows.size(), c.adapterRows.begin());
     c.initByte = o[367];
     c.programAdapter = dlg.m_bProgramAdapter;
+    // The COM search and open test find the ports where the links do ([ComPorts] of the settings).
+    pages.connect.m_fnComDevice = [store =
+                                       std::shared_ptr<io::SettingsStore>(dlg.OpenSettingsStore())](int com) {
+        return io::ResolveSerialDevice("COM" + std::to_string(com), store.get());
+    };
 
     N2kPageValues& n = pages.n2k.m_values;
     n.optionsFile = dlg.m_strOptionsFile;
