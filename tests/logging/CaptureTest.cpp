@@ -198,6 +198,43 @@ TEST(Capture, NetworkAndUsbCapturesHoldEveryBlockAsReceived) {
     }
 }
 
+TEST(Capture, TextReadersRecordWhereTheirCycleSays) {
+    const std::string hex = fixtures::Pzrqn(127488, 0x1000, {0x00, 0xA0, 0x0F, 0, 0, 0, 0, 0}, 0x01);
+    const std::string xdr =
+        fixtures::Xdr("  12#000", "DEPTH   ", 2) + fixtures::Xdr("  13#000", "DEPTH   ", 3);
+    // Serial and USB readers write the timed row after the searches of every cycle; the network reader
+    // only where it finds a transducer sentence, and it logs received hex sentences as they came.
+    const struct {
+        ReaderKind kind;
+        std::string chunk;
+        int rows;
+        bool chunkLogged;
+    } cases[] = {
+        {ReaderKind::SerialText, hex, 1, false},
+        {ReaderKind::Usb, hex, 1, false},
+        {ReaderKind::Network, hex, 0, true},
+        {ReaderKind::Network, xdr, 1, false},
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        r.Record("run.txt");
+        r.clock.SetWall(Utc(2024, 1, 31, 14, 5, 1));
+        fixtures::ScriptedLink link;
+        fixtures::RecordingSink sink;
+        link.reads = {c.chunk};
+        if (c.kind == ReaderKind::SerialText)
+            links::SerialTextCycle(r.dlg, link, sink, 3999);
+        else if (c.kind == ReaderKind::Usb)
+            links::UsbCycle(r.dlg, link, sink, 790, false);
+        else
+            links::NetworkCycle(r.dlg, link, sink, 3999, false);
+        const std::string file = r.dir.Read("run.txt");
+        EXPECT_EQ(file.find("20240131140501,000000,") == 0, c.rows == 1) << static_cast<int>(c.kind) << file;
+        EXPECT_EQ(file.ends_with(hex + "\r\n"), c.chunkLogged) << static_cast<int>(c.kind) << file;
+        EXPECT_EQ(r.dlg.m_nCaptureCount, c.rows);
+    }
+}
+
 TEST(Capture, SerialBinaryRecordsItsBlockAtTheIntervalByKind) {
     const Bytes block = Frame(127488, 0x1000, {0x00, 0x10, 0x0F, 0, 0, 0, 0, 0}, 0x01);
     // csv: rows without the level-code cell (channel digit in the header), the header row first.
