@@ -53,6 +53,14 @@ std::string BadRecordMessage(std::size_t lineIndex) {
     return "Error in file format : bad HEX record in line " + std::to_string(lineIndex + 1);
 }
 
+// A file cut short still parses line by line; only its end record shows that it is whole.
+constexpr const char* kNoEndRecordMessage = "Error in file format : no end record :00000001FF";
+
+// Records that move the addresses of the records after them (extended segment and linear address).
+bool MovesAddresses(const HexRecord& record) {
+    return record.type == 2 || record.type == 4;
+}
+
 constexpr const char* kTableLineMessage = "Error in file format : line must start with db ' or db %";
 constexpr const char* kInvalidType = "Invalid File Type";
 
@@ -116,7 +124,9 @@ void PlanHexImage(const std::vector<std::string>& lines, FlashPlan& plan) {
         const std::string& line = lines[i];
         if (line.empty()) continue;
         HexRecord record;
-        if (!ParseHexRecord(line, record)) {
+        // The unit's loader takes 16-bit addresses only; a record moving them could not be checked
+        // against the erased pages.
+        if (!ParseHexRecord(line, record) || MovesAddresses(record)) {
             plan.error = BadRecordMessage(i);
             return;
         }
@@ -129,8 +139,9 @@ void PlanHexImage(const std::vector<std::string>& lines, FlashPlan& plan) {
         plan.byteTotal += static_cast<int>(record.data.size());
         plan.records.push_back(line + "\r");
         plan.recordAddresses.push_back(line.substr(3, 4));
-        if (record.type == 1) break;
+        if (record.type == 1) return;
     }
+    plan.error = kNoEndRecordMessage;
 }
 
 void PlanOcd(const std::vector<std::string>& lines, bool z16, FlashPlan& plan) {
@@ -144,16 +155,30 @@ void PlanOcd(const std::vector<std::string>& lines, bool z16, FlashPlan& plan) {
             return;
         }
         plan.byteTotal += static_cast<int>(record.data.size());
-        if (record.type == 1) break;
-        if (z16 && record.type == 4) bank = 1;
+        if (record.type == 1) return;
+        if (MovesAddresses(record)) {
+            // Only the Z16's second 64 KB bank can be reached, by the linear address 0001 its read-out
+            // writes; any other base would put the data at the wrong addresses.
+            const unsigned base =
+                record.data.size() == 2 ? static_cast<unsigned>(record.data[0] << 8 | record.data[1]) : ~0u;
+            if (record.type != 4 || base > (z16 ? 1u : 0u)) {
+                plan.error = BadRecordMessage(i);
+                return;
+            }
+            bank = static_cast<int>(base);
+            continue;
+        }
         if (record.type != 0) continue;
-        // The bank write carries no count: it always takes sixteen bytes.
-        if (z16 && record.data.size() != kRecordBytes) {
+        // The bank write carries no count: it always takes sixteen bytes. No write may run past the
+        // end of the 64 KB the command's address reaches.
+        if ((z16 && record.data.size() != kRecordBytes) ||
+            record.address + record.data.size() > kAddressSpace) {
             plan.error = BadRecordMessage(i);
             return;
         }
         plan.writes.push_back(OcdWrite{bank, record.address, record.data});
     }
+    plan.error = kNoEndRecordMessage;
 }
 
 }  // namespace

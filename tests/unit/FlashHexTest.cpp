@@ -202,6 +202,8 @@ TEST(FlashPlan, BadFilesAreRefusedWhole) {
     const std::string good =
         ":1078000041424344454647484142434445464748"
         "30";
+    const std::string end(unit::kHexEndRecord);
+    const std::uint8_t sixteen[16] = {};
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"[ZRQHEXFLASH]", "3C40", good}, "Error Wrong Erase Start/End *XXYY "},
         {{"[ZRQHEXFLASH]", "*3C3C", good}, "Error Wrong Erase Start/End *XXYY "},
@@ -216,6 +218,21 @@ TEST(FlashPlan, BadFilesAreRefusedWhole) {
         {{"[ZRQZ16FLASH]", ":0400000001020304F2"}, "Error in file format : bad HEX record in line 2"},
         {{"[ZRQFLASH]", good + "0"}, "Error in file format : bad HEX record in line 2"},
         {{"hello"}, "Invalid File Type"},
+        // Cut short: every line sound, but the end record never came.
+        {{"[ZRQHEXFLASH]", "*3C40", good}, "Error in file format : no end record :00000001FF"},
+        {{"[ZRQFLASH]", good}, "Error in file format : no end record :00000001FF"},
+        {{"[ZRQZ16FLASH]", good, end}, ""},
+        {{"[ZRQZ16FLASH]", good}, "Error in file format : no end record :00000001FF"},
+        // Records that would move the data to addresses nobody checked or erased.
+        {{"[ZRQHEXFLASH]", "*3C40", ":020000040001F9", good, end},
+         "Error in file format : bad HEX record in line 3"},
+        {{"[ZRQHEXFLASH]", "*3C40", ":020000021000EC", good, end},
+         "Error in file format : bad HEX record in line 3"},
+        {{"[ZRQFLASH]", ":020000040001F9", good, end}, "Error in file format : bad HEX record in line 2"},
+        {{"[ZRQZ16FLASH]", ":020000040002F8", good, end}, "Error in file format : bad HEX record in line 2"},
+        {{"[ZRQZ16FLASH]", ":020000021000EC", good, end}, "Error in file format : bad HEX record in line 2"},
+        {{"[ZRQFLASH]", unit::HexRecordLine(0xFFF8, sixteen, 16), end},
+         "Error in file format : bad HEX record in line 2"},
     };
     for (const auto& [lines, message] : cases) {
         EXPECT_EQ(unit::PlanFlashLoad(lines, "").error, message) << lines[0] << " / " << lines.back();
@@ -242,6 +259,15 @@ TEST(FlashPlan, DebuggerImagesBecomeWritesAndZ16SwitchesBankOnce) {
     EXPECT_EQ(plan.writes[2].bank, 1);
     EXPECT_EQ(plan.writes[2].address, 0x10u);
     EXPECT_EQ(plan.byteTotal, 16 * 3 + 2);
+
+    // The linear address record names the bank: 0000 brings the writes back to bank 0.
+    std::vector<std::string> back = z16;
+    back.insert(back.end() - 2, ":020000040000FA");
+    plan = unit::PlanFlashLoad(back, "");
+    ASSERT_EQ(plan.error, "");
+    ASSERT_EQ(plan.writes.size(), 3u);
+    EXPECT_EQ(plan.writes[1].bank, 1);
+    EXPECT_EQ(plan.writes[2].bank, 0);
 
     const std::vector<std::string> standard = {"[ZRQFLASH]", unit::HexRecordLine(0x0100, data.data(), 4),
                                                std::string(unit::kHexEndRecord)};
