@@ -337,7 +337,8 @@ HexImageResult TableToHexImage(std::string_view tableText, unsigned startAddress
         }
         AppendTableLine(line, 8, bytes);
     }
-    if (startAddress + bytes.size() > kAddressSpace) {
+    // The last record is filled up to 16 bytes; it too must end inside the 64 KB.
+    if (startAddress + (bytes.size() + kRecordBytes - 1) / kRecordBytes * kRecordBytes > kAddressSpace) {
         result.error = "Error Writing to file";
         return result;
     }

@@ -162,6 +162,9 @@ TEST(FlashImage, RefusedTablesNameTheirFault) {
         EXPECT_EQ(image.error, message) << text;
         EXPECT_EQ(image.text, "");
     }
+    // One word at FFF8: its filled record would run past the 64 KB.
+    EXPECT_EQ(unit::TableToHexImage(Table("[TABLE][FFF8][8][001]", {"db '12345678'"}), 0xFFF8, "*7F80").error,
+              "Error Writing to file");
 }
 
 TEST(FlashPlan, TableErasesThePagesItsDataNeeds) {
@@ -297,5 +300,73 @@ TEST(FlashPlan, DemoProjectTablesPlanAndConvert) {
         EXPECT_EQ(plan.error, "") << name;
         EXPECT_EQ(plan.eraseCommand, erase) << name;
         EXPECT_EQ(unit::TableToHexImage(*bytes, 0x0800, "*0408").error, "") << name;
+    }
+}
+
+// Cut and garbled files: the parsers must neither read out of bounds (the sanitizers watch) nor accept
+// a plan whose data lands outside the pages it erases.
+TEST(FlashPlan, CutAndGarbledFilesNeverGiveAnUnsafePlan) {
+    std::vector<std::uint8_t> data(16, 0x5A);
+    const std::string image = "[ZRQHEXFLASH]\n*3C40\n" + unit::HexRecordLine(0x7800, data.data(), 16) + "\n" +
+                              unit::HexRecordLine(0x7810, data.data(), 16) + "\n:00000001FF\r";
+    const std::string z16 = "[ZRQZ16FLASH]\n" + unit::HexRecordLine(0xFFF0, data.data(), 16) + "\n" +
+                            std::string(unit::kHexBankOneRecord) + "\n" +
+                            unit::HexRecordLine(0x0000, data.data(), 16) + "\n:00000001FF\n";
+    const std::string table = Table("[TABLE][6800][8][004]", WordLines(4)) + "db %41\r\n";
+    const char alphabet[] = ":0123456789ABCDEFaf*[]%' \r\n\x1A\xFF";
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (const std::string& original : {image, z16, table}) {
+        for (int round = 0; round < 3000; ++round) {
+            std::string text = original;
+            if (round < static_cast<int>(text.size())) {
+                text.resize(static_cast<std::size_t>(round));  // every cut first
+            } else {
+                for (int k = 0, n = 1 + static_cast<int>(next() % 4); k < n; ++k) {
+                    const std::size_t at = next() % text.size();
+                    switch (next() % 3) {
+                        case 0:
+                            text[at] = alphabet[next() % (sizeof alphabet - 1)];
+                            break;
+                        case 1:
+                            text.erase(at, 1);
+                            break;
+                        default:
+                            text.insert(at, 1, alphabet[next() % (sizeof alphabet - 1)]);
+                            break;
+                    }
+                }
+            }
+            io::TextReader reader = io::TextReader::FromBytes(text);
+            std::vector<std::string> lines;
+            std::string line;
+            while (reader.ReadLine(line, 79, io::TextReader::Overflow::Discard)) {
+                while (!line.empty() && line.back() == '\r') line.pop_back();
+                lines.push_back(line);
+            }
+            const unit::FlashPlan plan = unit::PlanFlashLoad(lines, "");
+            (void)unit::TableToHexImage(text, 0x6800, "*3438");
+            if (!plan.error.empty()) continue;
+            ASSERT_EQ(plan.records.size(), plan.recordAddresses.size());
+            if (plan.kind == unit::FlashKind::HexImage || plan.kind == unit::FlashKind::Table) {
+                ASSERT_EQ(plan.eraseCommand.size(), 8u) << text;
+                const unsigned first = std::stoul(plan.eraseCommand.substr(3, 2), nullptr, 16) * 512;
+                const unsigned last = std::stoul(plan.eraseCommand.substr(5, 2), nullptr, 16) * 512;
+                for (const std::string& record : plan.records) {
+                    unit::HexRecord parsed;
+                    ASSERT_TRUE(unit::ParseHexRecord(record.substr(0, record.find('\r')), parsed)) << text;
+                    if (parsed.type != 0) continue;
+                    EXPECT_GE(parsed.address, first) << text;
+                    EXPECT_LE(parsed.address + parsed.data.size(), last) << text;
+                }
+            }
+            for (const unit::OcdWrite& write : plan.writes) {
+                EXPECT_LE(write.bank, 1) << text;
+                EXPECT_LE(write.address + write.data.size(), 0x10000u) << text;
+            }
+            if (plan.kind != unit::FlashKind::Table) {
+                EXPECT_NE(text.find(":00000001FF"), std::string::npos) << text;
+            }
+        }
     }
 }
