@@ -120,6 +120,17 @@ TEST(LinkSerialPort, WritesArriveWholeAndAWakeDescriptorEndsAWait) {
     EXPECT_EQ(port.OutQueue(), 0);
     EXPECT_EQ(ReadFd(pty.master, command.size()), command);
 
+    // Commands sent back to back, each after a purge of both queues, all arrive: the purge must not
+    // take back what an earlier write handed over, even when the far end has not picked it up yet.
+    std::string sent;
+    for (int i = 0; i < 200; ++i) {
+        const std::string next = "\r$PZRQC,K," + std::to_string(i % 7) + ",1,01F212*\r\n";
+        EXPECT_TRUE(port.Purge(true, true));
+        EXPECT_TRUE(port.Write(next.data(), next.size(), written));
+        sent += next;
+    }
+    EXPECT_EQ(ReadFd(pty.master, sent.size()), sent);
+
     // No budget at all would wait for ever; the wake descriptor ends it.
     int wake[2];
     ASSERT_EQ(::pipe(wake), 0);

@@ -51,6 +51,18 @@ TEST_F(AdapterProgramming, EverythingEnabledOverTcpAndTheUserAgrees) {
     EXPECT_EQ(boxes[0].type & 0xF, ui::MB_YESNO);
 }
 
+TEST_F(AdapterProgramming, EveryCommandReachesAComPortWhole) {
+    // The unit writes purge the port first; the commands before them must have left by then.
+    EnableList(0x00);
+    ConnectPty(0);
+    std::string expected = K('4', '0', "01F200") + K('3', '0', "01F200");
+    for (int row = 0; row < 24; ++row)
+        expected += K('1', '1', unit::kAdapterPgns[static_cast<std::size_t>(row)]);
+    expected += K('2', '1', "01F212") + K('5', '1', "01F212");
+    EXPECT_EQ(Received(expected.size()), expected);
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
 TEST_F(AdapterProgramming, ChosenRowsOverABinaryGatewayAndTheUserDeclines) {
     EnableList(0xFF);
     dlg->m_tblOptions[336 + 3] = 0x0F;   // transmit 127505

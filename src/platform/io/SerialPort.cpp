@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -55,6 +57,11 @@ bool SerialPort::Open(const std::string& device) {
     }
     ::ioctl(fd, TIOCEXCL);
     fd_ = fd;
+    // Pseudo-terminal slaves (Unix98 majors 136..143) report an empty transmit queue at once while
+    // the far end may not have taken the bytes yet.
+    struct stat st {};
+    isPty_ =
+        ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
     lastError_ = 0;
     return true;
 }
@@ -107,6 +114,10 @@ bool SerialPort::SetBreak(bool on) {
 }
 
 bool SerialPort::Purge(bool rx, bool tx) {
+    // A pseudo-terminal has no transmit queue of its own: flushing its output drops what an earlier
+    // write handed to the far end and that end has not read yet, and no wait can tell when it has.
+    // Every write already waits until its bytes have left, so there is nothing of ours to purge.
+    if (isPty_) tx = false;
     if (!rx && !tx) return true;
     const int which = rx && tx ? TCIOFLUSH : (rx ? TCIFLUSH : TCOFLUSH);
     return ::tcflush(fd_, which) == 0 ? true : Fail();

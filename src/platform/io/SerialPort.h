@@ -63,6 +63,8 @@ class SerialPort {
     bool SetDtr(bool on);
     bool SetBreak(bool on);
 
+    // Discards unread input (rx) and bytes not yet sent (tx). On a pseudo-terminal only rx: its
+    // written bytes already belong to the far end.
     bool Purge(bool rx, bool tx);
     int InQueue();   // bytes received and not yet read, -1 on failure
     int OutQueue();  // bytes written and not yet sent, -1 on failure
@@ -81,6 +83,7 @@ class SerialPort {
     bool Fail();
     int fd_ = -1;
     int lastError_ = 0;
+    bool isPty_ = false;
     CommTimeouts timeouts_;
 };
 
