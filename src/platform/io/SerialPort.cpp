@@ -215,7 +215,13 @@ bool SerialPort::WaitTxEmpty(int timeoutMs) {
     const std::uint64_t deadline = timeoutMs < 0 ? 0 : NowMs() + static_cast<std::uint64_t>(timeoutMs);
     for (;;) {
         int queued = 0;
-        if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
+        if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) return true;
+        if (queued <= 0) {
+            // The driver's queue is empty; the last bytes may still be in the UART's own buffer, where a
+            // line-speed change or a BREAK would garble them. The driver bounds this wait by its FIFO.
+            ::tcdrain(fd_);
+            return true;
+        }
         if (deadline != 0 && NowMs() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
