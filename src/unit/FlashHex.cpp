@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kRecordBytes = 16;
 constexpr unsigned kPageBytes = 512;
 constexpr unsigned kAddressSpace = 0x10000;
+constexpr unsigned kTableAreaBytes = 0x800;
 
 bool IsUpperHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
@@ -97,6 +98,12 @@ void PlanTable(const std::vector<std::string>& lines, const std::string& address
     const std::size_t padded = (bytes.size() + kRecordBytes - 1) / kRecordBytes * kRecordBytes;
     if (header.address + padded > kAddressSpace) {
         plan.error = "Error in Erase operation";
+        return;
+    }
+    // Each table has a 2 KB area of four pages (the images erase exactly those); more data would erase
+    // and overwrite the next table.
+    if (header.address + padded > (header.address / kTableAreaBytes + 1) * kTableAreaBytes) {
+        plan.error = "Error in file format : table data runs past its 2048-byte flash area";
         return;
     }
     // Only the pages the data lands in are erased.

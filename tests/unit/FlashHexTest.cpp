@@ -243,6 +243,15 @@ TEST(FlashPlan, BadFilesAreRefusedWhole) {
     // A table that would run past the 64 KB address space.
     std::vector<std::string> high = {"[TABLE][FFF8][8][004]", "db '12345678'", "db '12345678'"};
     EXPECT_EQ(unit::PlanFlashLoad(high, "").error, "Error in Erase operation");
+    // Labels that would spill from 6800 into the pages table's area at 7000.
+    std::vector<std::string> spill = {"[TABLE][6800][8][257]"};
+    spill.insert(spill.end(), 257, "db '12345678'");
+    EXPECT_EQ(unit::PlanFlashLoad(spill, "").error,
+              "Error in file format : table data runs past its 2048-byte flash area");
+    spill.pop_back();
+    EXPECT_EQ(unit::PlanFlashLoad(spill, "").eraseCommand, "  *3438\r");
+    EXPECT_EQ(unit::PlanFlashLoad(spill, "6900").error,
+              "Error in file format : table data runs past its 2048-byte flash area");
 }
 
 TEST(FlashPlan, DebuggerImagesBecomeWritesAndZ16SwitchesBankOnce) {
