@@ -349,6 +349,17 @@ HexImageResult TableToHexImage(std::string_view tableText, unsigned startAddress
         result.error = "Error Writing to file";
         return result;
     }
+    // An image whose data runs past its own erase range would only be refused when it is loaded.
+    unsigned firstPage = 0;
+    unsigned endPage = 0;
+    if (eraseRange.size() == 5 && eraseRange[0] == '*' && ReadHex(eraseRange, 1, 2, firstPage) &&
+        ReadHex(eraseRange, 3, 2, endPage) &&
+        (startAddress < firstPage * kPageBytes ||
+         startAddress + (bytes.size() + kRecordBytes - 1) / kRecordBytes * kRecordBytes >
+             endPage * kPageBytes)) {
+        result.error = "Error Wrong Erase Start/End *XXYY ";
+        return result;
+    }
     result.text = "[ZRQHEXFLASH]\n" + std::string(eraseRange) + "\n";
     for (const std::string& record : PackRecords(startAddress, bytes)) result.text += record + "\n";
     result.text += std::string(kHexEndRecord) + "\r";

@@ -156,6 +156,7 @@ TEST(FlashImage, RefusedTablesNameTheirFault) {
         {Table("[TABLE][0800][8][256]", {"db %4"}), "Error Wrong Prefix db '  "},
         {Table("[TABLE][0800][8][256]", {"dw '12345678'"}), "Error Wrong Prefix db '  "},
         {"", "Error Reading from file"},
+        {Table("[TABLE][0800][8][257]", WordLines(257)), "Error Wrong Erase Start/End *XXYY "},
     };
     for (const auto& [text, message] : cases) {
         const unit::HexImageResult image = unit::TableToHexImage(text, 0x0800, "*0408");
