@@ -66,7 +66,7 @@ std::vector<std::string> ThemeLines() {
     l.push_back("[010,020,030]");
     for (int k = 0; k < 16; ++k) {
         l.push_back("Section " + std::to_string(k));
-        l.push_back("[" + N3(k) + "]");
+        l.push_back(std::string("[").append(N3(k)).append("]"));
         for (int row = 0; row < 16; ++row) {
             std::string line = "[";
             for (int i = 0; i < 6; ++i) {
@@ -342,8 +342,8 @@ TEST(ThemeFile, DamagedFilesAreReadWithinBoundsAndTheirValuesPaintSafely) {
                     line += std::string(static_cast<std::size_t>(60 + pick(120)), '9');
                     break;
                 default:
-                    line = "[" + std::string(static_cast<std::size_t>(pick(90)),
-                                             static_cast<char>(0x80 + pick(128)));
+                    line.assign(1, '[');
+                    line.append(static_cast<std::size_t>(pick(90)), static_cast<char>(0x80 + pick(128)));
             }
         }
         if (pick(3) == 0) lines.resize(static_cast<std::size_t>(pick(static_cast<int>(lines.size()))));
