@@ -1,6 +1,7 @@
 #include "display/HalftoneScaler.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace display {
 
@@ -69,6 +70,37 @@ void HalftoneScaler::Axis::Build(int inSize, int outSize) {
         weightA[i] = static_cast<std::uint32_t>(weight[first[i]]);
         weightB[i] = taps == 2 ? static_cast<std::uint32_t>(weight[first[i] + 1]) : 0u;
     }
+    if (!pairsOnly || outSize == 0) return;
+    // Every output of an axis has the same total (the input size when shrinking, twice the output
+    // size when growing), and every output's weights add up to it.
+    std::uint32_t common = static_cast<std::uint32_t>(total[0]);
+    for (int i = 0; i < outSize; ++i) common = std::gcd(std::gcd(common, weightA[i]), weightB[i]);
+    for (int i = 0; i < outSize; ++i) {
+        weightA[i] /= common;
+        weightB[i] /= common;
+    }
+    pairTotal = static_cast<std::uint32_t>(total[0]) / common;
+    pairHalf = pairTotal / 2;
+    // The smallest shift whose rounded-up multiplier gives the exact quotient for every sum that can
+    // occur; 32-bit arithmetic when the products stay below 2^32.
+    const std::uint64_t largest = 255u * std::uint64_t{pairTotal} + pairHalf;
+    pairNarrow = false;
+    for (int k = 0; k < 32; ++k) {
+        const std::uint64_t power = std::uint64_t{1} << k;
+        const std::uint64_t mul = (power + pairTotal - 1) / pairTotal;
+        if (largest * (mul * pairTotal - power) >= power) continue;
+        pairNarrow = largest * mul < (std::uint64_t{1} << 32);
+        pairMul = static_cast<std::uint32_t>(mul);
+        pairShift = k;
+        break;
+    }
+    if (!pairNarrow) {
+        // As for the totals above (the reduced total is at least 2 here: a total of 1 is always narrow).
+        int s = 0;
+        while ((std::uint64_t{4} << s) <= pairTotal) ++s;
+        pairShift = s;
+        pairMul = static_cast<std::uint32_t>(((std::uint64_t{1} << (32 + s)) + pairTotal - 1) / pairTotal);
+    }
 }
 
 namespace {
@@ -90,55 +122,76 @@ inline gfx::Pixel Finish(std::uint32_t r, std::uint32_t g, std::uint32_t b, std:
            Divide(g + half, reciprocal, shift) << 8 | Divide(b + half, reciprocal, shift);
 }
 
-// Every output of an axis has the same total (the input size when shrinking, twice the output size when
-// growing), so one reciprocal serves a whole line. The two loops below are the dear part of a zoomed
-// paint; they are built for the wider vector units too and the processor picks at run time (the
-// arithmetic is the same integer arithmetic either way).
+// The blend of two inputs and its division: by a 32-bit multiply and shift (narrow) or by the 64-bit
+// reciprocal product.
+template <bool kNarrow>
+[[gnu::always_inline]] inline std::uint32_t Quotient(std::uint32_t v, std::uint32_t mul, int shift) {
+    if constexpr (kNarrow)
+        return (v * mul) >> shift;
+    else
+        return Divide(v, mul, shift);
+}
+template <bool kNarrow>
+[[gnu::always_inline]] inline gfx::Pixel Blend2(std::uint32_t p, std::uint32_t q, std::uint32_t wa,
+                                                std::uint32_t wb, std::uint32_t half, std::uint32_t mul,
+                                                int shift) {
+    const std::uint32_t r = ((p >> 16) & 0xFF) * wa + ((q >> 16) & 0xFF) * wb + half;
+    const std::uint32_t g = ((p >> 8) & 0xFF) * wa + ((q >> 8) & 0xFF) * wb + half;
+    const std::uint32_t b = (p & 0xFF) * wa + (q & 0xFF) * wb + half;
+    return 0xFF000000u | Quotient<kNarrow>(r, mul, shift) << 16 | Quotient<kNarrow>(g, mul, shift) << 8 |
+           Quotient<kNarrow>(b, mul, shift);
+}
+
+// The two loops below are the dear part of a zoomed paint; they are built for the wider vector units
+// too and the processor picks at run time (the arithmetic is the same integer arithmetic either way).
 
 // One line of the horizontal pass where every output blends at most two inputs. The inputs are
 // gathered into small runs first, so the blending itself is a plain loop the vector units can take.
-[[gnu::target_clones("avx2", "default")]] void BlendPairs(const gfx::Pixel* in, gfx::Pixel* out, int x0,
-                                                          int x1, const int* pairA, const int* pairB,
-                                                          const std::uint32_t* weightA,
-                                                          const std::uint32_t* weightB, std::uint32_t total,
-                                                          std::uint32_t reciprocal, int shift) {
+template <bool kNarrow>
+[[gnu::always_inline]] inline void BlendPairsOf(const gfx::Pixel* in, gfx::Pixel* out, int x0, int x1,
+                                                const HalftoneScaler::Axis& axis) {
     constexpr int kRun = 64;
     std::uint32_t first[kRun], second[kRun];
-    const std::uint32_t half = total / 2;
+    const int* pairA = axis.pairA.data();
+    const int* pairB = axis.pairB.data();
+    const std::uint32_t half = axis.pairHalf, mul = axis.pairMul;
+    const int shift = axis.pairShift;
     for (int run = x0; run < x1; run += kRun) {
         const int n = std::min(kRun, x1 - run);
         for (int i = 0; i < n; ++i) {
             first[i] = in[pairA[run + i]];
             second[i] = in[pairB[run + i]];
         }
-        const std::uint32_t* wa = weightA + run;
-        const std::uint32_t* wb = weightB + run;
+        const std::uint32_t* wa = axis.weightA.data() + run;
+        const std::uint32_t* wb = axis.weightB.data() + run;
         gfx::Pixel* to = out + run;
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t p = first[i], q = second[i];
-            const std::uint32_t r = ((p >> 16) & 0xFF) * wa[i] + ((q >> 16) & 0xFF) * wb[i] + half;
-            const std::uint32_t g = ((p >> 8) & 0xFF) * wa[i] + ((q >> 8) & 0xFF) * wb[i] + half;
-            const std::uint32_t b = (p & 0xFF) * wa[i] + (q & 0xFF) * wb[i] + half;
-            to[i] = 0xFF000000u | Divide(r, reciprocal, shift) << 16 | Divide(g, reciprocal, shift) << 8 |
-                    Divide(b, reciprocal, shift);
-        }
+        for (int i = 0; i < n; ++i)
+            to[i] = Blend2<kNarrow>(first[i], second[i], wa[i], wb[i], half, mul, shift);
     }
+}
+[[gnu::target_clones("avx2", "default")]] void BlendPairs(const gfx::Pixel* in, gfx::Pixel* out, int x0,
+                                                          int x1, const HalftoneScaler::Axis& axis) {
+    if (axis.pairNarrow)
+        BlendPairsOf<true>(in, out, x0, x1, axis);
+    else
+        BlendPairsOf<false>(in, out, x0, x1, axis);
 }
 
 // One output row of the vertical pass from two wide rows.
+template <bool kNarrow>
+[[gnu::always_inline]] inline void BlendRowsOf(const gfx::Pixel* a, const gfx::Pixel* b, gfx::Pixel* out,
+                                               int n, std::uint32_t wa, std::uint32_t wb, std::uint32_t half,
+                                               std::uint32_t mul, int shift) {
+    for (int x = 0; x < n; ++x) out[x] = Blend2<kNarrow>(a[x], b[x], wa, wb, half, mul, shift);
+}
 [[gnu::target_clones("avx2", "default")]] void BlendRows(const gfx::Pixel* a, const gfx::Pixel* b,
                                                          gfx::Pixel* out, int n, std::uint32_t wa,
-                                                         std::uint32_t wb, std::uint32_t total,
-                                                         std::uint32_t reciprocal, int shift) {
-    const std::uint32_t half = total / 2;
-    for (int x = 0; x < n; ++x) {
-        const std::uint32_t p = a[x], q = b[x];
-        const std::uint32_t r = ((p >> 16) & 0xFF) * wa + ((q >> 16) & 0xFF) * wb + half;
-        const std::uint32_t g = ((p >> 8) & 0xFF) * wa + ((q >> 8) & 0xFF) * wb + half;
-        const std::uint32_t bl = (p & 0xFF) * wa + (q & 0xFF) * wb + half;
-        out[x] = 0xFF000000u | Divide(r, reciprocal, shift) << 16 | Divide(g, reciprocal, shift) << 8 |
-                 Divide(bl, reciprocal, shift);
-    }
+                                                         std::uint32_t wb, std::uint32_t half,
+                                                         std::uint32_t mul, int shift, bool narrow) {
+    if (narrow)
+        BlendRowsOf<true>(a, b, out, n, wa, wb, half, mul, shift);
+    else
+        BlendRowsOf<false>(a, b, out, n, wa, wb, half, mul, shift);
 }
 
 }  // namespace
@@ -151,10 +204,7 @@ void HalftoneScaler::Columns(const gfx::Bitmap& source, int y, int x0, int x1) {
         return;
     }
     if (horizontal_.pairsOnly && x1 > x0) {
-        BlendPairs(in, out, x0, x1, horizontal_.pairA.data(), horizontal_.pairB.data(),
-                   horizontal_.weightA.data(), horizontal_.weightB.data(),
-                   static_cast<std::uint32_t>(horizontal_.total[x0]), horizontal_.reciprocal[x0],
-                   horizontal_.shift[x0]);
+        BlendPairs(in, out, x0, x1, horizontal_);
         return;
     }
     const int* first = horizontal_.first.data();
@@ -206,10 +256,15 @@ void HalftoneScaler::Rows(gfx::Bitmap& target, int y0, int y1, int x0, int x1) {
             const int t = vertical_.first[y];
             const gfx::Pixel* a = wide_.Row(vertical_.index[t]) + x0;
             const gfx::Pixel* b = wide_.Row(vertical_.index[taps == 2 ? t + 1 : t]) + x0;
-            const std::uint32_t wa = static_cast<std::uint32_t>(vertical_.weight[t]);
-            const std::uint32_t wb = taps == 2 ? static_cast<std::uint32_t>(vertical_.weight[t + 1]) : 0u;
-            BlendRows(a, b, out + x0, n, wa, wb, static_cast<std::uint32_t>(vertical_.total[y]),
-                      vertical_.reciprocal[y], vertical_.shift[y]);
+            if (vertical_.pairsOnly) {
+                BlendRows(a, b, out + x0, n, vertical_.weightA[y], vertical_.weightB[y], vertical_.pairHalf,
+                          vertical_.pairMul, vertical_.pairShift, vertical_.pairNarrow);
+            } else {
+                const std::uint32_t wa = static_cast<std::uint32_t>(vertical_.weight[t]);
+                const std::uint32_t wb = taps == 2 ? static_cast<std::uint32_t>(vertical_.weight[t + 1]) : 0u;
+                BlendRows(a, b, out + x0, n, wa, wb, static_cast<std::uint32_t>(vertical_.total[y]) / 2,
+                          vertical_.reciprocal[y], vertical_.shift[y], false);
+            }
             continue;
         }
         std::fill(sum_.begin(), sum_.end(), 0u);

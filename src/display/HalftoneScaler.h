@@ -34,9 +34,15 @@ class HalftoneScaler {
         std::vector<int> low, high;  // per output: lowest and highest input position it reads
         // When no output reads more than two inputs (growing, and shrinking by less than half): per
         // output its two inputs and their weights (the second weight 0 when there is one input).
+        // The weights are kept divided by their greatest common divisor with the total (the same
+        // quotients), which for the usual zooms leaves totals small enough for 32-bit arithmetic.
         bool pairsOnly = false;
         std::vector<int> pairA, pairB;
         std::vector<std::uint32_t> weightA, weightB;
+        std::uint32_t pairTotal = 0, pairHalf = 0;
+        bool pairNarrow = false;  // v / pairTotal = (v * pairMul) >> pairShift in 32 bits
+        std::uint32_t pairMul = 0;
+        int pairShift = 0;
         void Build(int inSize, int outSize);
     };
 

@@ -33,10 +33,10 @@ TEST(HalftoneScaler, SamePixelsAsTheDrawingLayer) {
         int srcW, srcH, w, h;
     };
     // Zoom 50, 75, 150, 200, odd factors, one axis only, the 850 x 1100 -> 640 x 840 shrink, lines
-    // longer than the scaler's runs of gathered inputs.
-    const Case cases[] = {{60, 40, 30, 20}, {64, 48, 48, 36},  {40, 30, 60, 45}, {33, 17, 66, 34},
-                          {37, 23, 50, 11}, {50, 20, 50, 37},  {45, 30, 29, 30}, {85, 110, 64, 84},
-                          {70, 20, 90, 20}, {131, 9, 197, 13}, {200, 7, 151, 10}};
+    // longer than the scaler's runs of gathered inputs, a factor whose weights need 64-bit sums.
+    const Case cases[] = {{60, 40, 30, 20}, {64, 48, 48, 36},  {40, 30, 60, 45},  {33, 17, 66, 34},
+                          {37, 23, 50, 11}, {50, 20, 50, 37},  {45, 30, 29, 30},  {85, 110, 64, 84},
+                          {70, 20, 90, 20}, {131, 9, 197, 13}, {200, 7, 151, 10}, {997, 3, 1499, 5}};
     HalftoneScaler scaler;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.srcW << "x" << c.srcH << " -> " << c.w << "x" << c.h);
