@@ -98,8 +98,8 @@ TEST(LinkSerialPort, ReadEndsOnTheGapAfterTheFirstBytesOrOnTheTotalBudget) {
 
     // Exactly what was asked for returns at once, leaving the rest queued.
     WriteFd(pty.master, "0123456789");
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(port.InQueue(), 10);
+    // The terminal hands written bytes to the other side a moment later, not within the write.
+    EXPECT_TRUE(Eventually([&] { return port.InQueue() == 10; })) << port.InQueue();
     EXPECT_TRUE(port.Read(buf, 4, got));
     EXPECT_EQ(std::string(buf, got), "0123");
     EXPECT_EQ(port.InQueue(), 6);

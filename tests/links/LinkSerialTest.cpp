@@ -203,7 +203,11 @@ TEST_F(LinkSerial, APurgeRequestDiscardsWhatThePortHolds) {
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
     WriteFd(pty.master, "stale bytes");
-    std::this_thread::sleep_for(50ms);
+    // The bytes reach the port a moment after the write; a purge before that would leave them.
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard link(dlg->m_mxLink);
+        return dlg->m_hComm.InQueue() == 11;
+    }));
     dlg->m_bPurgeRequest = 1;
     EXPECT_TRUE(Eventually([&] {
         std::lock_guard link(dlg->m_mxLink);
