@@ -143,6 +143,26 @@ class Child {
         if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // Its exit status once it has exited; a program still running after `limit` is ended first and the
+    // test fails, instead of waiting for ever on a program that ignored what it was asked.
+    int Wait(std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (pid_ > 0) {
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_ || done < 0) {
+                pid_ = -1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "still running after " << limit.count() << " s";
+                ::kill(pid_, SIGKILL);
+                return Wait();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 
   private:
     pid_t pid_ = -1;
@@ -309,7 +329,7 @@ TEST(EndToEnd, EndRequestClosesTheWindowAndSaves) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(painted());
         tavix.Signal(signal);
-        EXPECT_EQ(tavix.Wait(), 0);
+        EXPECT_EQ(tavix.Wait(std::chrono::seconds(60)), 0);
 
         std::int32_t displayType = -1;
         EXPECT_TRUE(io::SettingsStore::OpenFile(ini)->ReadDword("DisplayType", displayType));
