@@ -4,7 +4,8 @@
 // --quit-after SECONDS closes the main window after that time as its close button does, after printing
 // the window title; scripts and the end-to-end test use it where nobody is there to close the window.
 // A request to end from outside (SIGTERM, Ctrl+C, SIGHUP) closes the main window the same way, so the
-// settings and the project are saved and the links stop in order.
+// settings and the project are saved and the links stop in order; with --quit-after it prints the title
+// too, so a script can end the program as soon as it has seen what it waited for.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -38,8 +39,14 @@ int main(int argc, char** argv) {
     const int quitAfter = QuitAfterSeconds(argc, argv);
     return ui::qt::RunApplication(argc, argv, [quitAfter](ui::qt::QtHost& host) {
         CTavixApp app(host);
-        ui::qt::OnEndRequest([&app] {
-            if (app.m_pMainWnd) app.m_pMainWnd->InputClose();
+        const auto printTitle = [&app] {
+            std::printf("%s\n", app.m_pMainWnd->GetWindowText().c_str());
+            std::fflush(stdout);
+        };
+        ui::qt::OnEndRequest([&app, quitAfter, printTitle] {
+            if (!app.m_pMainWnd) return;
+            if (quitAfter > 0) printTitle();
+            app.m_pMainWnd->InputClose();
         });
         std::mutex mx;
         std::condition_variable wake;
@@ -49,10 +56,9 @@ int main(int argc, char** argv) {
             timer = std::thread([&] {
                 std::unique_lock lock(mx);
                 if (wake.wait_for(lock, std::chrono::seconds(quitAfter), [&] { return ended; })) return;
-                host.Post([&app] {
+                host.Post([&app, printTitle] {
                     if (!app.m_pMainWnd) return;
-                    std::printf("%s\n", app.m_pMainWnd->GetWindowText().c_str());
-                    std::fflush(stdout);
+                    printTitle();
                     app.m_pMainWnd->InputClose();
                 });
             });

@@ -224,6 +224,35 @@ double Difference(const gfx::Bitmap& snapshot, const gfx::Bitmap& strip, const g
     return count ? sum / count : std::numeric_limits<double>::max();
 }
 
+// Whether the snapshot in `path` shows every gauge at its cell in the frame the decoder chose, as the
+// test below checks it; false while it is missing or only partly written.
+bool SnapshotShowsGauges(const std::string& path, const std::vector<Gauge>& gauges,
+                         const std::array<GaugeStyle, kGaugeStyleCount>& styles) {
+    const auto snapshot = gfx::LoadBmpFile(path);
+    if (!snapshot || snapshot->Width() != 1200 || snapshot->Height() != 790) return false;
+    for (const Gauge& g : gauges) {
+        const GaugeStyle& style = styles[static_cast<std::size_t>(LookOfKind(g.kind).record)];
+        const auto strip = gfx::LoadBmpFile(style.m_strBitmap);
+        if (!strip) return false;
+        const auto offset = SpriteOffset(g.kind);
+        const auto sprite =
+            gfx::Rect::FromSize(g.x + offset.x, g.y + offset.y, style.m_nWidth, style.m_nHeight);
+        const int frames = std::max(1, strip->Width() / style.m_nWidth);
+        const int expected = frames == 1 ? 0 : g.level;
+        const double atExpected = Difference(*snapshot, *strip, sprite, expected);
+        if (!(atExpected < 30)) return false;
+        for (int d : {-12, 12}) {
+            const auto moved =
+                gfx::Rect::FromSize(sprite.left + d, sprite.top + d, sprite.Width(), sprite.Height());
+            if (!(atExpected < Difference(*snapshot, *strip, moved, expected))) return false;
+        }
+        for (int f = 0; f < frames; ++f) {
+            if (f != expected && !(atExpected < Difference(*snapshot, *strip, sprite, f))) return false;
+        }
+    }
+    return true;
+}
+
 TEST(EndToEnd, SimulatedUnitToSnapshotAndSavedSettings) {
     TempDir work, config;
     const std::string project = work.File("project");
@@ -248,27 +277,35 @@ TEST(EndToEnd, SimulatedUnitToSnapshotAndSavedSettings) {
         store->WriteDword("TCPPort", std::stoi(port));
         store->WriteDword("TCPBufferSize", 3000);
     }
+    std::array<GaugeStyle, kGaugeStyleCount> styles;
+    const auto gauges = ExpectedGauges(project, fixture, styles);
+    ASSERT_EQ(gauges.size(), 16u);
+    const std::string snapshotPath = project + "/snapshot.bmp";
+    fs::remove(snapshotPath);  // only the program's own may count
     const auto projectBefore = fs::last_write_time(project + "/demo.zrp");
     const std::string projectText = io::ReadFileBytes(project + "/demo.zrp").value_or("");
 
-    Child tavix({std::string(TAVIX_BUILD_DIR) + "/src/tavix", "--quit-after", "8"},
+    // It connects, decodes and paints in its own time (long under a sanitizer on a busy machine): once
+    // the snapshot shows the fixture it is asked to end, and prints its title as it closes.
+    Child tavix({std::string(TAVIX_BUILD_DIR) + "/src/tavix", "--quit-after", "120"},
                 {"XDG_CONFIG_HOME=" + config.Path(), "QT_QPA_PLATFORM=offscreen"});
     ASSERT_TRUE(tavix.Started());
+    const auto shownBy = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!SnapshotShowsGauges(snapshotPath, gauges, styles) && std::chrono::steady_clock::now() < shownBy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    tavix.Signal(SIGTERM);
     const std::string out = tavix.ReadAll(std::chrono::seconds(60));
-    EXPECT_EQ(tavix.Wait(), 0);
+    EXPECT_EQ(tavix.Wait(std::chrono::seconds(60)), 0);
 
     // The title the window had when it was closed: the link and the hex sentences' link time.
     EXPECT_NE(out.find("connected to Pelvorin.Net N2K: Link Time 08:00:00  "), std::string::npos) << out;
 
     // The snapshot: the canvas of layout 14 (1200 x 790) with each gauge's frame where its cell is.
     std::string error;
-    const auto snapshot = gfx::LoadBmpFile(project + "/snapshot.bmp", &error);
+    const auto snapshot = gfx::LoadBmpFile(snapshotPath, &error);
     ASSERT_TRUE(snapshot) << error;
     EXPECT_EQ(snapshot->Width(), 1200);
     EXPECT_EQ(snapshot->Height(), 790);
-    std::array<GaugeStyle, kGaugeStyleCount> styles;
-    const auto gauges = ExpectedGauges(project, fixture, styles);
-    ASSERT_EQ(gauges.size(), 16u);
     for (const Gauge& g : gauges) {
         SCOPED_TRACE("slot " + std::to_string(g.slot) + ", kind " + std::to_string(g.kind));
         const GaugeStyle& style = styles[static_cast<std::size_t>(LookOfKind(g.kind).record)];
