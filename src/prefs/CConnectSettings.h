@@ -44,10 +44,7 @@ std::uint8_t RowByte(bool rx, bool tx);
 int ConnectionTypeOf(bool usbPort, bool tcp, bool n2k, bool n2kEnable, bool udp, bool usbN2k);
 
 // The USB device list: descriptions of the attached devices, or the failure line.
-struct UsbListResult {
-    std::vector<std::string> descriptions;
-    std::string error;  // "" when listed
-};
+using UsbListResult = UsbDeviceList;
 using UsbListerFn = std::function<UsbListResult()>;
 
 class CConnectSettings : public CPageCommon {

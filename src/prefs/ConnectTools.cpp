@@ -6,11 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 
 #include "platform/io/SerialPort.h"
+#include "platform/io/SharedLibrary.h"
 #include "platform/io/Socket.h"
 
 namespace prefs {
@@ -62,6 +64,45 @@ std::vector<std::string> ComOpenTest(int comNumber, const ComDeviceFn& device) {
     port.Close();
     lines.push_back("Port Closed");
     return lines;
+}
+
+UsbDeviceList ListUsbDevices(const std::vector<std::string>& libraries) {
+    using ListDevices = long (*)(void*, void*, unsigned);
+    constexpr unsigned kListNumberOnly = 0x80000000u;
+    constexpr unsigned kListAll = 0x20000000u;
+    constexpr unsigned kByDescription = 2;
+    constexpr std::size_t kMaxDevices = 64;  // more than any boat carries
+    UsbDeviceList result;
+    io::SharedLibrary library;
+    if (!library.LoadFirst(libraries)) {
+        result.error = "Error: Can't Load ft8u245.dll";
+        return result;
+    }
+    const auto list = reinterpret_cast<ListDevices>(library.Symbol("FT_ListDevices"));
+    if (!list) {
+        result.error = "Error: Can't Find FT_ListDevices";
+        return result;
+    }
+    unsigned count = 0;
+    if (list(&count, nullptr, kListNumberOnly) != 0) {
+        result.error = "FT_ListDevices failed";
+        return result;
+    }
+    count = std::min<unsigned>(count, kMaxDevices);
+    std::vector<std::array<char, 64>> buffers(count);
+    std::vector<char*> pointers;
+    for (auto& b : buffers) pointers.push_back(b.data());
+    pointers.push_back(nullptr);
+    unsigned listed = count;
+    if (count > 0 && list(pointers.data(), &listed, kListAll | kByDescription) != 0) {
+        result.error = "FT_ListDevices failed";
+        return result;
+    }
+    for (std::size_t i = 0; i < std::min<std::size_t>(listed, buffers.size()); ++i) {
+        buffers[i].back() = '\0';
+        result.descriptions.emplace_back(buffers[i].data());
+    }
+    return result;
 }
 
 std::vector<std::string> TestTcpConnection(const std::string& host, int port, const ResolveFn& resolve) {

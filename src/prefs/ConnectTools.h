@@ -25,6 +25,14 @@ std::vector<std::string> ComOpenTest(int comNumber, const ComDeviceFn& device);
 using ResolveFn = std::function<bool(const std::string& name, std::uint32_t& addressNetworkOrder)>;
 std::vector<std::string> TestTcpConnection(const std::string& host, int port, const ResolveFn& resolve = {});
 
+// The attached USB serial devices by description, through the first of `libraries` that loads (the
+// D2XX entry point FT_ListDevices); error holds the failure line instead.
+struct UsbDeviceList {
+    std::vector<std::string> descriptions;
+    std::string error;
+};
+UsbDeviceList ListUsbDevices(const std::vector<std::string>& libraries);
+
 // Where discovery sends its request and how long it listens.
 struct DiscoveryConfig {
     std::string address = "192.168.1.255";  // the subnet broadcast of the factory network

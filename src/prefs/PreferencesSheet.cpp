@@ -8,6 +8,7 @@
 #include "platform/io/Paths.h"
 #include "platform/io/SerialPort.h"
 #include "platform/io/SettingsStore.h"
+#include "platform/io/SharedLibrary.h"
 
 namespace prefs {
 
@@ -118,6 +119,16 @@ void CopyIntoPages(const CData_ViewerDlg& dlg, SheetPages& pages) {
     c.initByte = o[367];
     c.programAdapter = dlg.m_bProgramAdapter;
     // The COM search and open test find the ports where the links do ([ComPorts] of the settings).
+    // The USB list looks for the D2XX library where the USB link does.
+    std::string configuredFtdi;
+    if (auto store = dlg.OpenSettingsStore()) store->ReadString("FtdiLibrary", configuredFtdi);
+    const std::string ownFtdi = !dlg.m_strOwnFtdiLibrary.empty()
+                                    ? dlg.m_strOwnFtdiLibrary
+                                    : io::ProgramFolder() + "/libtavix_ftd2xx.so";
+    pages.connect.m_fnListUsb = [libraries =
+                                     std::vector<std::string>{configuredFtdi, "libftd2xx.so", ownFtdi}] {
+        return prefs::ListUsbDevices(libraries);
+    };
     pages.connect.m_fnComDevice = [store =
                                        std::shared_ptr<io::SettingsStore>(dlg.OpenSettingsStore())](int com) {
         return io::ResolveSerialDevice("COM" + std::to_string(com), store.get());

@@ -264,3 +264,25 @@ TEST(ConnectValues, TypeRadiosAndRowBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConnectUsbList, RowsCutAtThirtyTwoAndTheChosenRowIsTheDevice) {
+    EXPECT_EQ(prefs::ListUsbDevices({"/nonexistent/libnone.so"}).error, "Error: Can't Load ft8u245.dll");
+    TestHost host;
+    prefs::CConnectSettings page(host);
+    page.m_fnListUsb = [] { return prefs::UsbDeviceList{{"FT232R USB UART", std::string(40, 'D')}, ""}; };
+    page.Create();
+    ui::DialogDriver d(page);
+    EXPECT_TRUE(d.Click(id::kDiscoverUsb));
+    EXPECT_EQ(ListLines(page, id::kUsbList),
+              (std::vector<std::string>{"00  | FT232R USB UART", "01  | " + std::string(32, 'D')}));
+    EXPECT_TRUE(d.Select(id::kUsbList, 1));
+    EXPECT_EQ(page.m_values.usbDevice, 1);
+    EXPECT_EQ(d.Text(id::kDevice), "1");
+    page.m_fnListUsb = [] { return prefs::UsbDeviceList{{}, "FT_ListDevices failed"}; };
+    d.Click(id::kDiscoverUsb);
+    EXPECT_EQ(ListLines(page, id::kUsbList), std::vector<std::string>{"FT_ListDevices failed"});
+}
+
+}  // namespace
