@@ -1,7 +1,6 @@
 #pragma once
-// The classes the preferences sheet uses for its tabs. A page still being built is a stand-in from
-// PlaceholderPages.h; its real class replaces the alias here (it derives from CPageCommon, is made
-// from a ui::Host& and keeps the tab's values as its public member m_values).
+// The classes the preferences sheet uses for its tabs. Each derives from CPageCommon, is made from a
+// ui::Host& and keeps the tab's values as its public member m_values.
 #include "prefs/AlarmProperty.h"
 #include "prefs/CConnectSettings.h"
 #include "prefs/CThemes.h"
