@@ -17,7 +17,8 @@ struct LabelsPageTest : ::testing::Test {
     void SetUp() override {
         page.m_values.labels[9] = "Oil";
         page.m_values.switchNames[0] = "Pump";
-        page.m_values.switchIcons[0] = 65;  // M:Bilge
+        page.m_values.switchIcons[0] = 65;   // M:Bilge
+        page.m_values.switchIcons[1] = 200;  // from a file: no item of the list
         page.m_values.flags[12] = 1;
         sheet.AddPage(page);
     }
@@ -55,6 +56,7 @@ TEST_F(LabelsPageTest, SaveReadsEveryControlAndAsksTheSheetToWrite) {
     EXPECT_EQ(page.m_values.labels[0], "Engine 1");
     EXPECT_EQ(page.m_values.switchNames[11], "Horn");
     EXPECT_EQ(page.m_values.switchIcons[3], 83);
+    EXPECT_EQ(page.m_values.switchIcons[1], 200);  // shown without a selection, kept
     EXPECT_EQ(page.m_values.flags[3], 1);
 }
 

@@ -1,0 +1,119 @@
+// The Qt view, offscreen, of the preference pages that edit one section of the options file and of the
+// calibration editor: each template builds every control as a widget and draws, and the real pages draw
+// with their values in a sheet.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/BitmapButton.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/qt/QtHost.h"
+#include "prefs/AlarmProperty.h"
+#include "prefs/CalTableDlg.h"
+#include "prefs/DisplayLabelsPage.h"
+#include "prefs/GaugeChanels.h"
+#include "prefs/N2kTags.h"
+#include "prefs/NmeaTags.h"
+#include "prefs/OptionsTable.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct QtPrefsView : ::testing::Test {
+    void SetUp() override {
+        if (!ui::qt::EnsureApplication()) GTEST_SKIP() << "a non-widget application runs in this process";
+        dir = std::filesystem::path(TAVIX_BUILD_DIR) / "dialog-pictures";
+        std::filesystem::create_directories(dir);
+        ui::SetButtonImageLoader([](const std::string& name) -> std::optional<ui::ButtonImage> {
+            if (name.back() == 'F' || name.back() == 'X') return std::nullopt;
+            auto bitmap =
+                std::make_shared<gfx::Bitmap>(32, 32, name.back() == 'U' ? 0xFFFF0000u : 0xFF0000FFu);
+            return ui::ButtonImage{bitmap, 32, 32, name};
+        });
+    }
+    void TearDown() override { ui::SetButtonImageLoader(nullptr); }
+    std::string Stem(const std::string& name) const { return (dir / name).string(); }
+    std::filesystem::path dir;
+};
+
+TEST_F(QtPrefsView, EveryPageTemplateBuildsAndDraws) {
+    ui::qt::QtHost host;
+    const std::function<ui::DialogTemplate()> builders[] = {
+        prefs::LabelsPageTemplate,   prefs::N2kPageTemplate,      prefs::ChannelPageTemplate,
+        prefs::AlarmPageTemplate,    prefs::NmeaTagsPageTemplate, prefs::CalTableTemplate,
+        prefs::CalTableEditTemplate,
+    };
+    for (const auto& builder : builders) {
+        ui::DialogTemplate tmpl = builder();
+        SCOPED_TRACE(tmpl.caption);
+        EXPECT_TRUE(tmpl.DuplicateIds().empty());
+        const auto count = static_cast<int>(tmpl.controls.size());
+        ui::Dialog dialog(host, std::move(tmpl));
+        const auto grab = ui::qt::GrabDialog(dialog, Stem("template-" + std::to_string(dialog.TemplateId())));
+        ASSERT_TRUE(grab.ok);
+        EXPECT_EQ(grab.widgets, count);
+        EXPECT_GT(grab.distinctColours, 1);
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(QtPrefsView, PagesWithTheirValuesDrawInTheSheet) {
+    ui::qt::QtHost host;
+    TempDir files;
+    prefs::OptionsImage image{};
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 5);
+    files.Write("opt.txt", prefs::OptionsFileBytes(image));
+    prefs::CalTables cal{};
+    prefs::LabelTableImage labelTable{};
+
+    ui::PropertySheet sheet(host, "Tavix Preferences");
+    DisplayLabels labels(host);
+    CN2KTags n2k(host);
+    GaugeChanels channels(host);
+    CAlarmProperty alarms(host);
+    CNMEATags tags(host);
+    labels.m_values.labels[0] = "Engine";
+    labels.m_values.switchIcons[0] = 83;
+    n2k.m_values.bytes[0] = 0xC3;  // temperature, instance 3: the scale edit shows
+    n2k.m_values.optionsFile = channels.m_values.tableFile = alarms.m_values.tableFile = "opt.txt";
+    n2k.m_values.projectDir = channels.m_values.projectDir = alarms.m_values.projectDir = files.Path() + "/";
+    alarms.m_values.calTables = &cal;
+    alarms.m_values.thresholds[0] = 40;
+    tags.m_values.labelTable = &labelTable;
+    tags.m_values.sentence.fill(10);
+    for (int setting : {22, 23, 24, 27, 28})
+        tags.m_values.settings[setting] = 1;  // a clock that passes the checks
+    for (prefs::CPageCommon* page :
+         std::initializer_list<prefs::CPageCommon*>{&labels, &n2k, &channels, &alarms, &tags})
+        sheet.AddPage(*page);
+
+    const auto grab = ui::qt::GrabDialog(sheet, Stem("prefs-sections"));
+    ASSERT_EQ(grab.files.size(), 5u);
+    EXPECT_GT(grab.distinctColours, 2);
+    EXPECT_EQ(channels.GetDlgItemText(prefs::channel_ids::InputEdit(1)), std::to_string(image[33] & 0x0F));
+    EXPECT_EQ(n2k.GetDlgItemText(prefs::n2k_ids::ScaleCaption(0)), "Set Temp (Kelvin)");
+    sheet.DestroyWindow();
+}
+
+TEST_F(QtPrefsView, CalibrationEditorDrawsItsRows) {
+    ui::qt::QtHost host;
+    TempDir files;
+    std::string text = "[TABLE][7A00][8][256]\r\n";
+    for (int n = 0; n < 256; ++n) text += "db '  12A0B0'; level\r\n";
+    files.Write("cal0.txt", text);
+    CCalTable editor(host);
+    editor.m_strProjectDir = files.Path() + "/";
+    editor.m_strFileName = "cal0.txt";
+    editor.m_nGroup = 12;
+    editor.m_nParameter = 130;
+    const auto grab = ui::qt::GrabDialog(editor, Stem("cal-table"));
+    ASSERT_TRUE(grab.ok);
+    EXPECT_EQ(grab.widgets, static_cast<int>(prefs::CalTableTemplate().controls.size()));
+    EXPECT_EQ(editor.GetDlgItem(prefs::cal_ids::kList).GetItemCount(), 256);
+    EXPECT_EQ(editor.GetDlgItem(prefs::cal_ids::kParameter).GetCurSel(), 130);
+    editor.DestroyWindow();
+}
+
+}  // namespace
