@@ -291,13 +291,20 @@ void CN2KTags::RebuildInputFlag(int row) {
     slot.inputFlag = IsDlgButtonChecked(id::Input(row)) ? (source | 0x80) : source;
 }
 
-void CN2KTags::OnBnClickedPrefSave() {
-    // Every control into the members; a combo without a selection keeps its member.
+// A scale edit that holds no number keeps its member.
+void CN2KTags::TakeScales() {
     for (int r = 0; r < kRows; ++r) {
-        auto& slot = m_aSlot[static_cast<std::size_t>(r)];
         bool numeric = false;
         const int scale = GetDlgItemInt(id::Scale(r), &numeric, false);
-        if (numeric) slot.scale = static_cast<unsigned>(scale) & 0xFFFFu;
+        if (numeric) m_aSlot[static_cast<std::size_t>(r)].scale = static_cast<unsigned>(scale) & 0xFFFFu;
+    }
+}
+
+void CN2KTags::OnBnClickedPrefSave() {
+    // Every control into the members; a combo without a selection keeps its member.
+    TakeScales();
+    for (int r = 0; r < kRows; ++r) {
+        auto& slot = m_aSlot[static_cast<std::size_t>(r)];
         auto keep = [this](int controlId, int& member) {
             const int sel = GetDlgItem(controlId).GetCurSel();
             if (sel >= 0) member = sel;

@@ -93,7 +93,11 @@ class CN2KTags : public prefs::CPageCommon {
 
     bool OnInitDialog() override;
     void OnOK() override {}  // Enter does not end the sheet
-    void OnDestroy() override { m_values.bytes = OptionBytes(); }
+    // What the sheet takes back holds the scales on screen too, not only those PREFSAVE read.
+    void OnDestroy() override {
+        TakeScales();
+        m_values.bytes = OptionBytes();
+    }
 
     void FillParameterList(int row, int pgnIndex);
     void UpdateScaleLabel(int row);
@@ -106,4 +110,5 @@ class CN2KTags : public prefs::CPageCommon {
 
   private:
     void RebuildInputFlag(int row);
+    void TakeScales();
 };

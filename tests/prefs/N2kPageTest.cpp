@@ -60,6 +60,7 @@ struct N2kPageTest : ::testing::Test {
         slots[0] = {12, 3, 20, 0x82, 300};
         slots[1] = {3, 1, 2, 0x05, 0};
         slots[2] = {6, 4, 1, 0x00, 0};
+        slots[3] = {11, 2, 5, 0x8C, 0};  // from a file: a parameter past the list, source 12 past "9"
         bytes = prefs::EncodeN2kSlots(slots);
         page.m_values.bytes = bytes;
         page.m_values.labels[1] = "Battery";
@@ -114,6 +115,14 @@ TEST_F(N2kPageTest, PgnAndParameterChoicesKeepTheMembersWithTheScreen) {
     EXPECT_EQ(page.m_aSlot[2].inputFlag, 0x87);
     ASSERT_TRUE(d.Click(id::Input(2)));
     EXPECT_EQ(page.m_aSlot[2].inputFlag, 0x07);
+
+    // A scale typed on screen goes back with the rest when the sheet takes the page's bytes.
+    ASSERT_TRUE(d.Type(id::Scale(1), "1234"));
+    page.DestroyWindow();
+    EXPECT_EQ(page.m_values.bytes[2], 0x20);
+    EXPECT_EQ(page.m_values.bytes[3], 4);
+    EXPECT_EQ(page.m_values.bytes[34], 0x04);
+    EXPECT_EQ(page.m_values.bytes[35], 0xD2);
 }
 
 TEST_F(N2kPageTest, SaveWritesTheCodecsLinesAndShortFilesAreErrors) {
