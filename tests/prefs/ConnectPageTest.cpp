@@ -99,7 +99,9 @@ TEST(ConnectDiscovery, ScanFindsTheLoopbackGatewayAndItsAddressCanBeTaken) {
     prefs::CConnectSettings page(host);
     page.Create();
     LoopbackGateway gateway({GatewayReply(0xF6), GatewayReply(0xF7)});
-    page.m_discovery = {"127.0.0.1", gateway.port, 1};
+    // The scan counts whole seconds, so a one-second scan may end within a millisecond of its start,
+    // before the second reply is in; three leave at least two.
+    page.m_discovery = {"127.0.0.1", gateway.port, 3};
     ASSERT_EQ(std::string(page.m_discovery.address).rfind("127.", 0), 0u);
     page.OnBnClickedScan();
     gateway.thread.join();
