@@ -12,6 +12,7 @@
 #include "platform/io/TextFile.h"
 #include "platform/ui/DataExchange.h"
 #include "prefs/CalTableDlg.h"
+#include "unit/FlashImageFiles.h"
 
 namespace prefs {
 
@@ -146,6 +147,57 @@ TableFileNames::TableFileNames(ui::Host& host) : CPageCommon(host, TableFileName
     On(1065, ui::Notify::Clicked, [this] { OnBnClickedChooseThemeFile(); });
     On(1064, ui::Notify::Clicked, [this] { OnBnClickedChooseProjectFile(); });
     On(1501, ui::Notify::Clicked, [this] { OnBnClickedConvertLogFile(); });
+    for (int n = 0; n < 12; ++n)
+        On(kFlashButtons[static_cast<std::size_t>(n)], ui::Notify::Clicked,
+           [this, n] { OnBnClickedFlashSensorTable(n); });
+    On(kFlashButtons[12], ui::Notify::Clicked, [this] { OnBnClickedFlashDisplayLabels(); });
+    On(kFlashButtons[13], ui::Notify::Clicked, [this] { OnBnClickedFlashDisplayPages(); });
+    On(kFlashButtons[14], ui::Notify::Clicked, [this] { OnBnClickedFlashProject(); });
+}
+
+bool TableFileNames::ConvertTableToHex(const std::string& sourcePath, const std::string& imagePath,
+                                       unsigned startAddress, const std::string& eraseRange) {
+    return unit::ConvertTableToHex(GetHost(), sourcePath, imagePath, startAddress, eraseRange);
+}
+
+// A FLASH button shows its "done" pictures once it has run, whatever the result.
+void TableFileNames::MarkFlashDone(std::size_t button) {
+    constexpr int kDoneUp = 485;
+    constexpr int kDoneDown = 486;
+    m_btnFlash[button].LoadBitmaps(kDoneUp, kDoneDown);
+}
+
+// Entry k of the image table: the table named in its field, the image beside it in the project folder.
+void TableFileNames::FlashImage(std::size_t entry) {
+    const unit::FlashImageFile& image = unit::kFlashImageFiles[entry];
+    const std::string source = io::JoinPath(m_values.projectDir, GetDlgItemText(image.tableFieldId));
+    const std::string target = io::JoinPath(m_values.projectDir, image.imageName);
+    ConvertTableToHex(source, target, image.startAddress, image.eraseRange);
+    MarkFlashDone(entry);
+}
+
+void TableFileNames::OnBnClickedFlashSensorTable(int n) {
+    if (n >= 0 && n < 12) FlashImage(static_cast<std::size_t>(n));
+}
+
+void TableFileNames::OnBnClickedFlashDisplayLabels() {
+    FlashImage(12);
+}
+
+void TableFileNames::OnBnClickedFlashDisplayPages() {
+    FlashImage(13);
+}
+
+void TableFileNames::OnBnClickedFlashProject() {
+    ReadEdits();
+    unit::ProjectTableFiles tables;
+    tables.cal = m_values.calFiles;
+    tables.labels = m_values.labelsFile;
+    tables.pages = m_values.pagesFile;
+    tables.options = m_values.optionsFile;
+    unit::ConvertProjectToHex(GetHost(), m_values.projectDir, tables);
+    for (std::size_t k = 0; k < m_btnFlash.size(); ++k) MarkFlashDone(k);
+    Invalidate();
 }
 
 bool TableFileNames::OnInitDialog() {

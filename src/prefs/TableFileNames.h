@@ -60,6 +60,13 @@ class TableFileNames : public CPageCommon {
     void OnBnClickedChooseThemeFile();
     void OnBnClickedChooseProjectFile();
     void OnBnClickedConvertLogFile();
+    // The FLASH buttons: a table of the project folder into its flash image beside it.
+    bool ConvertTableToHex(const std::string& sourcePath, const std::string& imagePath, unsigned startAddress,
+                           const std::string& eraseRange);
+    void OnBnClickedFlashSensorTable(int n);
+    void OnBnClickedFlashDisplayLabels();
+    void OnBnClickedFlashDisplayPages();
+    void OnBnClickedFlashProject();
     void OnBnClickedPrefOk();
 
     FilesPageValues m_values;
@@ -70,6 +77,8 @@ class TableFileNames : public CPageCommon {
                                        const std::string& filter = "Text Files (*.txt)|*.txt||",
                                        const std::string& defaultExt = "txt",
                                        const std::string& initialDir = {});
+    void FlashImage(std::size_t entry);
+    void MarkFlashDone(std::size_t button);
     std::array<ui::BitmapButton, 15> m_btnFlash;
 };
 

@@ -217,3 +217,42 @@ TEST_F(FilesFixture, ProjectChooseTakesTheNamesOfAnotherProject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilesFixture, FlashButtonsTurnTablesIntoImagesBesideThem) {
+    dir.Write("cal0.txt", CalFile('A'));
+    dir.Write("labels.txt", "[TABLE][6800][8][088]\r\ndb 'LABEL 00'; x\r\n");
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab(kFilesTab));
+        EXPECT_TRUE(d.Click(1804));  // calibration table 0
+        EXPECT_TRUE(d.Click(1805));  // calibration table 1: its file is missing
+        d.Click(1677);
+    });
+    const std::string image = dir.Read("CALTBL00.HEX");
+    EXPECT_EQ(image.rfind("[ZRQHEXFLASH]\r\n*0408\r\n:10080000", 0), 0u) << image.substr(0, 40);
+    EXPECT_EQ(image.substr(image.size() - 12), ":00000001FF\r");
+    // 256 entries of 8 characters: 128 records from 0800 up to 0FF0.
+    EXPECT_NE(image.find("\r\n:100FF000"), std::string::npos);
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"Status: File Converted", "Error: " + dir.File("cal1.txt")}));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("CALTBL01.HEX")));
+}
+
+TEST_F(FilesFixture, FlashProjectButtonMakesEveryImageItCan) {
+    for (int n = 0; n < 12; ++n) dir.Write("cal" + std::to_string(n) + ".txt", CalFile('C'));
+    dir.Write("labels.txt", "[TABLE][6800][8][088]\r\ndb 'LABEL 00'; x\r\ndb 'LABEL 01'; x\r\n");
+    dir.Write("pages.txt", "[TABLE][7000][1][512]\r\ndb %01; x\r\n");
+    dir.Write("options.txt", "[TABLE][7800][1][512]\r\ndb %00; x\r\n");
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab(kFilesTab));
+        EXPECT_TRUE(d.Click(1819));
+        d.Click(1677);
+    });
+    for (const char* name : {"TVLABLES.HEX", "TVDPAGES.HEX", "CALTBL00.HEX", "CALTBL11.HEX", "TVOPTION.HEX"})
+        EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+    EXPECT_EQ(dir.Read("TVOPTION.HEX").rfind("[ZRQHEXFLASH]\r\n*3C40\r\n", 0), 0u);
+    EXPECT_EQ(host.Boxes().size(), 15u);
+}
+
+}  // namespace
