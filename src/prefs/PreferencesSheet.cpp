@@ -326,6 +326,15 @@ void CData_ViewerDlg::OnBnClickedDisplay() {
         if (m_pMainDialog) m_pMainDialog->OnOK();
         return;
     }
+    // The new project stays named after No, and the shut-down save writes these names into its file: take
+    // the ones the FILES page read from it, so that file does not get the old project's tables.
+    const prefs::FilesPageValues& projectNames = pages.files.m_values;
+    prefs::OptionsPageValues& optionsPage = pages.options.m_values;
+    if (dirChanged || fileChanged) {
+        m_strTableFile5 = projectNames.tableFile5;
+        m_strTableFile6 = projectNames.tableFile6;
+        if (optionsPage.optionsFile == m_strOptionsFile) optionsPage.optionsFile = projectNames.optionsFile;
+    }
 
     // The values, swapped in under the lock the readers take.
     {

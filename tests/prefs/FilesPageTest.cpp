@@ -7,6 +7,7 @@
 
 #include "app/CData_ViewerDlg.h"
 #include "platform/io/Paths.h"
+#include "prefs/OptionsTable.h"
 #include "prefs/PreferencesSheet.h"
 #include "prefs/TableFileNames.h"
 #include "support/TempDir.h"
@@ -173,18 +174,36 @@ TEST_F(FilesFixture, ProjectQuestionYesEndsTheProgramWithoutCopyingBack) {
 
 TEST_F(FilesFixture, ProjectQuestionNoTwiceKeepsTheNewNamesAndGoesOn) {
     TempDir other;
+    // Another project whose tables 5, 6 and options differ from the running one's.
+    std::string project = "x\r\ny\r\nlabels.txt\r\npages.txt\r\nT5.txt\r\nT6.txt\r\nO.txt\r\n\r\n";
+    for (int n = 0; n < 12; ++n) project += "cal" + std::to_string(n) + ".txt\r\n";
+    project += "b.zrp\r\ntheme.txt\r\n";
+    other.Write("b.zrp", project);
+    prefs::OptionsImage options{};
+    options[0] = 9;
+    other.Write("O.txt", prefs::OptionsFileBytes(options));
+    dlg.m_strTableFile5 = "mine5.txt";
+    dlg.m_strTableFile6 = "mine6.txt";
+    host.ChooseNextFile(other.File("b.zrp"));
     host.AnswerNext(ui::IDNO);
     host.AnswerNext(ui::IDNO);
     RunSheet([&](ui::DialogDriver& d) {
         ASSERT_TRUE(d.SelectTab(kFilesTab));
-        d.Type(1069, other.File("b.zrp"));
+        EXPECT_TRUE(d.Click(1064));  // project Choose
         EXPECT_TRUE(d.Click(kPrefOk));
     });
-    EXPECT_EQ(host.Boxes().size(), 2u);
+    EXPECT_EQ(BoxTexts().size(), 2u) << ::testing::PrintToString(BoxTexts());
     EXPECT_FALSE(dlg.m_bEndRequested);
     EXPECT_EQ(dlg.m_strProjectDir, other.Path() + "/");
     EXPECT_EQ(dlg.m_strProjectFile, "b.zrp");
     EXPECT_EQ(dlg.m_astrLabel[0], "S0      ");
+    // The shut-down save writes into the new project's file: it must keep that project's own tables.
+    EXPECT_EQ(dlg.m_strTableFile5, "T5.txt");
+    EXPECT_EQ(dlg.m_strTableFile6, "T6.txt");
+    EXPECT_EQ(dlg.m_strOptionsFile, "O.txt");
+    EXPECT_EQ(dlg.m_tblOptions[0], 9);
+    ASSERT_TRUE(dlg.SaveProjectFile());
+    EXPECT_EQ(other.Read("b.zrp").find("mine"), std::string::npos);
 }
 
 TEST_F(FilesFixture, ProjectChooseTakesTheNamesOfAnotherProject) {
