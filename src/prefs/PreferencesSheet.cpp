@@ -316,7 +316,12 @@ void CData_ViewerDlg::OnBnClickedDisplay() {
     // The project folder and name.
     const std::string oldDir = m_strProjectDir;
     const std::string oldFile = m_strProjectFile;
-    std::tie(m_strProjectDir, m_strProjectFile) = prefs::SplitProjectPath(pages.files.m_values.projectPath);
+    {
+        // The capture rotation reads the folder on a reader thread, under this lock.
+        std::lock_guard lock(m_mxData);
+        std::tie(m_strProjectDir, m_strProjectFile) =
+            prefs::SplitProjectPath(pages.files.m_values.projectPath);
+    }
     if (!io::ChangeDirectory(m_strProjectDir)) ui::StatusBox(m_host, m_strProjectDir);
     const bool dirChanged = m_strProjectDir != oldDir;
     const bool fileChanged = m_strProjectFile != oldFile;

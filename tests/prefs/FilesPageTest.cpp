@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
@@ -204,6 +208,40 @@ TEST_F(FilesFixture, ProjectQuestionNoTwiceKeepsTheNewNamesAndGoesOn) {
     EXPECT_EQ(dlg.m_tblOptions[0], 9);
     ASSERT_TRUE(dlg.SaveProjectFile());
     EXPECT_EQ(other.Read("b.zrp").find("mine"), std::string::npos);
+}
+
+TEST_F(FilesFixture, TheNewProjectFolderIsStoredUnderTheDataLock) {
+    // A reader thread holding the data lock (as the capture rotation does) must not see the folder change.
+    TempDir other;
+    host.AnswerNext(ui::IDNO);
+    host.AnswerNext(ui::IDNO);
+    std::mutex step;
+    std::condition_variable changed;
+    bool holdLock = false;
+    bool lockHeld = false;
+    std::string seenWhileHeld;
+    std::thread reader([&] {
+        std::unique_lock wait(step);
+        changed.wait(wait, [&] { return holdLock; });
+        std::lock_guard data(dlg.m_mxData);
+        lockHeld = true;
+        changed.notify_all();
+        wait.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        seenWhileHeld = dlg.m_strProjectDir;
+    });
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab(kFilesTab));
+        d.Type(1069, other.File("b.zrp"));
+        EXPECT_TRUE(d.Click(kPrefOk));
+        std::unique_lock wait(step);
+        holdLock = true;
+        changed.notify_all();
+        changed.wait(wait, [&] { return lockHeld; });
+    });
+    reader.join();
+    EXPECT_EQ(seenWhileHeld, dir.Path() + "/");
+    EXPECT_EQ(dlg.m_strProjectDir, other.Path() + "/");
 }
 
 TEST_F(FilesFixture, ProjectChooseTakesTheNamesOfAnotherProject) {
