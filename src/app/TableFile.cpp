@@ -69,6 +69,25 @@ TableParseResult ParseTableFile(std::string_view fileBytes, std::span<std::uint8
     return result;
 }
 
+std::string TableReadMessage(TableReadStatus status, std::string_view path, std::string_view badLineHead) {
+    const std::string where(path);
+    switch (status) {
+        case TableReadStatus::Loaded:
+            return {};
+        case TableReadStatus::CannotOpen:
+            return "Could not Open " + where;
+        case TableReadStatus::NothingRead:
+            return "Error Reading from file";
+        case TableReadStatus::NoTableTag:
+            return "Wrong File Format - [TABLE] " + where;
+        case TableReadStatus::BadLine:
+            return std::string(badLineHead) + where;
+        case TableReadStatus::TooShort:
+            return "Error Reading from file " + where;
+    }
+    return {};
+}
+
 std::string TableParseMessage(const TableParseResult& result, std::string_view name) {
     using Status = TableParseResult::Status;
     switch (result.status) {

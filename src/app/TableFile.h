@@ -12,6 +12,13 @@ namespace app {
 // Upper-case hexadecimal digit value; every other character (lower-case letters too) counts as 0.
 int TableHexDigit(char c);
 
+// How a whole-file read of a table (options, calibration, one options section) ended. Loaded and Read
+// are the same outcome under the names its readers use.
+enum class TableReadStatus { Loaded, Read = Loaded, CannotOpen, NothingRead, NoTableTag, BadLine, TooShort };
+// The message for such a read of path ("" when it succeeded). A bad line reads badLineHead + path: the
+// readers word that message differently.
+std::string TableReadMessage(TableReadStatus status, std::string_view path, std::string_view badLineHead);
+
 // Files are read as the unit maker's tools read them: at most this many characters per read, so a longer
 // line comes back in pieces and its rest is no data line.
 inline constexpr int kTableReadBuffer = 80;

@@ -278,23 +278,7 @@ CalLoadResult CalTableModel::Load(const std::string& path) {
 }
 
 std::string CalTableModel::LoadMessage(const CalLoadResult& result, std::string_view name) {
-    using Status = CalLoadResult::Status;
-    const std::string n(name);
-    switch (result.status) {
-        case Status::Loaded:
-            return {};
-        case Status::CannotOpen:
-            return "Could not Open " + n;
-        case Status::NothingRead:
-            return "Error Reading from file";
-        case Status::NoTableTag:
-            return "Wrong File Format - [TABLE] " + n;
-        case Status::BadLine:
-            return "Error Format must be db '########' " + n;
-        case Status::TooShort:
-            return "Error Reading from file " + n;
-    }
-    return {};
+    return app::TableReadMessage(result.status, name, "Error Format must be db '########' ");
 }
 
 std::string CalTableModel::FileBytes() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/FileCommit.h"
+#include "app/TableFile.h"
 
 namespace prefs {
 
@@ -42,7 +43,7 @@ struct CalRowEdit {
 };
 
 struct CalLoadResult {
-    enum class Status { Loaded, CannotOpen, NothingRead, NoTableTag, BadLine, TooShort };
+    using Status = app::TableReadStatus;
     Status status = Status::Loaded;
     int rowsRead = 0;
     bool ok() const { return status == Status::Loaded; }

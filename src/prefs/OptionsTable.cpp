@@ -428,23 +428,7 @@ OptionsReadResult ReadOptionsFile(const std::string& path) {
 }
 
 std::string OptionsReadMessage(const OptionsReadResult& result, std::string_view path) {
-    using Status = OptionsReadResult::Status;
-    const std::string p(path);
-    switch (result.status) {
-        case Status::Read:
-            return {};
-        case Status::CannotOpen:
-            return "Could not Open " + p;
-        case Status::NothingRead:
-            return "Error Reading from file";
-        case Status::NoTableTag:
-            return "Wrong File Format - [TABLE] " + p;
-        case Status::BadLine:
-            return "Error Format must be db ' " + p;
-        case Status::TooShort:
-            return "Error Reading from file " + p;
-    }
-    return {};
+    return app::TableReadMessage(result.status, path, kBadOptionsLine);
 }
 
 bool SaveOptionsFile(ui::Host& host, const std::string& path, const OptionsImage& image) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/TableFile.h"
 #include "platform/ui/Host.h"
 
 namespace prefs {
@@ -120,7 +121,7 @@ OptionsValues UnpackOptions(const OptionsImage& image);
 
 // Reading an options file for the page: bytes 0..255 only.
 struct OptionsReadResult {
-    enum class Status { Read, CannotOpen, NothingRead, NoTableTag, BadLine, TooShort };
+    using Status = app::TableReadStatus;
     Status status = Status::Read;
     OptionsImage image{};  // bytes 0..255 as read (the rest zero)
     int bytesRead = 0;
@@ -130,6 +131,8 @@ OptionsReadResult ParseOptionsFile(std::string_view fileBytes);
 OptionsReadResult ReadOptionsFile(const std::string& path);
 // The message for a failed read of path ("" when it succeeded).
 std::string OptionsReadMessage(const OptionsReadResult& result, std::string_view path);
+// How a bad line of an options file is reported, before the path.
+inline constexpr const char* kBadOptionsLine = "Error Format must be db ' ";
 
 // Writes the whole file through a temporary file; shows "File Saved" or the error, as the page does.
 bool SaveOptionsFile(ui::Host& host, const std::string& path, const OptionsImage& image);

@@ -67,20 +67,7 @@ SectionReadResult ReadOptionsSection(const std::string& path, OptionsSection sec
 }
 
 std::string SectionReadMessage(const SectionReadResult& result, std::string_view path) {
-    const std::string where(path);
-    switch (result.status) {
-        case SectionReadResult::Status::Read:
-            return {};
-        case SectionReadResult::Status::CannotOpen:
-            return "Could not Open " + where;
-        case SectionReadResult::Status::NoTableTag:
-            return "Wrong File Format - [TABLE] " + where;
-        case SectionReadResult::Status::BadLine:
-            return "Error Format must be db ' " + where;
-        case SectionReadResult::Status::TooShort:
-            return "Error Reading from file " + where;
-    }
-    return {};
+    return app::TableReadMessage(result.status, path, kBadOptionsLine);
 }
 
 std::string TableFilePath(const std::string& projectDir, const std::string& name) {

@@ -19,7 +19,7 @@ inline constexpr ui::Dialog::CtlColors kPageColors{kPageTextColor, kPageBackColo
 // One section of an options file as a page loads it: the "[TABLE]" line, the lines before the
 // section skipped, then one "db %XX" line per byte.
 struct SectionReadResult {
-    enum class Status { Read, CannotOpen, NoTableTag, BadLine, TooShort };
+    using Status = app::TableReadStatus;
     Status status = Status::Read;
     std::vector<std::uint8_t> bytes;  // section.count bytes when read
     bool ok() const { return status == Status::Read; }
