@@ -149,9 +149,7 @@ ui::DialogTemplate AlarmPageTemplate() {
     const int bottom = CAlarmProperty::kRows + 2;
     t.Add(ControlKind::Edit, id::kFile).At(bottom, 0, 1, 4);
     t.Add(ControlKind::Button, id::kOpen, "OPEN").At(bottom, 4);
-    t.Add(ControlKind::BitmapButton, id::kPrefSave, "PREFSAVE").At(bottom, 6, 1, 2);
-    t.Add(ControlKind::BitmapButton, id::kPrefOk, "PREFOK").At(bottom, 8, 1, 2);
-    t.Add(ControlKind::BitmapButton, id::kPrefClose, "PREFCLOSE").At(bottom, 10, 1, 2);
+    AddCommonButtons(t, {id::kPrefSave, id::kPrefOk, id::kPrefClose}, bottom, 6, 2);
     return t;
 }
 

@@ -173,9 +173,7 @@ ui::DialogTemplate N2kPageTemplate() {
         t.Add(ControlKind::Static, id::ScaleCaption(r)).At(r, 12, 1, 2);
     }
     const int bottom = CN2KTags::kRows + 1;
-    t.Add(ControlKind::BitmapButton, id::kPrefSave, "PREFSAVE").At(bottom, 6, 1, 2);
-    t.Add(ControlKind::BitmapButton, id::kPrefOk, "PREFOK").At(bottom, 8, 1, 2);
-    t.Add(ControlKind::BitmapButton, id::kPrefClose, "PREFCLOSE").At(bottom, 10, 1, 2);
+    AddCommonButtons(t, {id::kPrefSave, id::kPrefOk, id::kPrefClose}, bottom, 6, 2);
     return t;
 }
 

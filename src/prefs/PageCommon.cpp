@@ -2,10 +2,10 @@
 
 namespace prefs {
 
-void AddCommonButtons(ui::DialogTemplate& t, CommonButtonIds ids, int row, int col) {
-    t.Add(ui::ControlKind::BitmapButton, ids.save, "PREFSAVE").At(row, col);
-    t.Add(ui::ControlKind::BitmapButton, ids.ok, "PREFOK").At(row, col + 1);
-    t.Add(ui::ControlKind::BitmapButton, ids.close, "PREFCLOSE").At(row, col + 2);
+void AddCommonButtons(ui::DialogTemplate& t, CommonButtonIds ids, int row, int col, int span) {
+    t.Add(ui::ControlKind::BitmapButton, ids.save, "PREFSAVE").At(row, col, 1, span);
+    t.Add(ui::ControlKind::BitmapButton, ids.ok, "PREFOK").At(row, col + span, 1, span);
+    t.Add(ui::ControlKind::BitmapButton, ids.close, "PREFCLOSE").At(row, col + 2 * span, 1, span);
 }
 
 std::optional<ui::Dialog::CtlColors> CPageCommon::OnCtlColor(int /*id*/) {

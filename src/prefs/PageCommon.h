@@ -22,7 +22,7 @@ struct CommonButtonIds {
 };
 
 // Adds the three bitmap buttons (captions "PREFSAVE", "PREFOK", "PREFCLOSE") at a row of the grid.
-void AddCommonButtons(ui::DialogTemplate& t, CommonButtonIds ids, int row, int col = 0);
+void AddCommonButtons(ui::DialogTemplate& t, CommonButtonIds ids, int row, int col = 0, int span = 1);
 
 class CPageCommon : public ui::PropertyPage {
   public:
