@@ -53,18 +53,8 @@ const std::vector<std::string>& N2kPgnNames() {
 
 std::vector<std::string> N2kParameterNames(int pgnIndex) {
     switch (pgnIndex) {
-        case 0:
-            return {"DISABLED"};
-        case 1:
-            return {"RPM **", "Boost", "Trim"};
         case 2:
             return EngineDynamicNames();
-        case 3:
-            return {"Battery Volt **", "Current +/-300A", "Battery Temp", "Current 100A"};
-        case 4:
-            return {"Fuel", "Water", "Grey Water", "Live Well", "Oil", "Black Water"};
-        case 5:
-            return {"Tran Pressure **", "Tran Temperature"};
         case 6:
             return {"Temperature **", "Humidity", "Baro Pressure"};
         case 7:
@@ -78,8 +68,6 @@ std::vector<std::string> N2kParameterNames(int pgnIndex) {
             return {"Pitch**", "Roll", "Yaw"};
         case 11:
             return {"Rate of Turn**"};
-        case 12:
-            return CalParameterNames(12);
         case 13:
             return {"Position***", "Angle"};
         case 14:
@@ -87,7 +75,8 @@ std::vector<std::string> N2kParameterNames(int pgnIndex) {
         case 15:
             return {"SOG Knots 40Max**", "COG", "SOG MPH", "SOG Knots"};
         default:
-            return {};
+            // The other lists are the calibration editor's: its groups are these PGN indexes.
+            return CalParameterNames(pgnIndex);
     }
 }
 
