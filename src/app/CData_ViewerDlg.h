@@ -611,6 +611,8 @@ public:
 
     // Flash loader (unit/FlashLoader.cpp).
     void LoadFlashFile(const std::string& path, const std::string& addressText);
+    // Both flash directions need a connected unit and a path; false after saying which is missing.
+    bool FlashLinkAndPathReady(const std::string& path);
 
     // The FLASH button and its chooser (unit/FlashFileList.cpp): the rows already flashed.
     std::array<std::uint8_t, 17> m_abFlashSent{};

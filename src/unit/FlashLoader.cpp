@@ -24,19 +24,24 @@ std::string ReplyText(const std::array<char, 17>& reply) {
 
 }  // namespace
 
+bool CData_ViewerDlg::FlashLinkAndPathReady(const std::string& path) {
+    if (m_bConnected == 0) {
+        ui::ErrorBox(m_host, "Not connected to unit");
+        return false;
+    }
+    if (path.empty()) {
+        ui::ErrorBox(m_host, "No Flash file path specified");
+        return false;
+    }
+    return true;
+}
+
 void CData_ViewerDlg::LoadFlashFile(const std::string& path, const std::string& addressText) {
     {
         std::lock_guard data(m_mxData);
         m_anDrawKind.fill(0);
     }
-    if (m_bConnected == 0) {
-        ui::ErrorBox(m_host, "Not connected to unit");
-        return;
-    }
-    if (path.empty()) {
-        ui::ErrorBox(m_host, "No Flash file path specified");
-        return;
-    }
+    if (!FlashLinkAndPathReady(path)) return;
     // Names are taken in the project folder without moving the process's current directory.
     std::optional<io::TextReader> file = io::TextReader::Open(io::ResolveForReading(m_strProjectDir, path));
     if (!file) {

@@ -197,14 +197,7 @@ bool CData_ViewerDlg::SaveFlashToFile(io::TextWriter& file) {
 }
 
 void CData_ViewerDlg::SaveFlashData(const std::string& path) {
-    if (m_bConnected == 0) {
-        ui::ErrorBox(m_host, "Not connected to unit");
-        return;
-    }
-    if (path.empty()) {
-        ui::ErrorBox(m_host, "No Flash file path specified");
-        return;
-    }
+    if (!FlashLinkAndPathReady(path)) return;
     // The backup is written whole at the end (temporary file and rename): a failed read-out leaves an
     // older backup of the same name as it was. Whether the file can be made is known before the chip
     // is touched.
