@@ -104,7 +104,7 @@ void ConvertLogFileCommand(ui::Host& host, const std::string& initialName) {
         ui::ErrorBox(host, output);
         return;
     }
-    std::optional<io::TextReader> in = io::TextReader::Open(input);
+    std::optional<io::TextReader> in = io::TextReader::Open(input, io::kLogFileLimit);
     if (!in) {
         ui::ErrorBox(host, input);
         return;

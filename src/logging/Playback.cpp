@@ -100,13 +100,9 @@ PlaybackFile::~PlaybackFile() {
 
 bool PlaybackFile::Open(const std::string& path) {
     Close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Captures are read in chunks as they play; a FIFO or device in their place is refused.
+    const int fd = io::OpenRegularFile(path);
     if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     fd_ = fd;
     return true;
 }

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr std::size_t kFlashLineLimit = 79;  // a read takes at most 80 bytes with its line end
+// An Intel hex image of the unit's whole flash is well under a megabyte.
+constexpr std::size_t kFlashFileLimit = 4 * 1024 * 1024;
 // The end record as the unit's loader expects it: CR LF and two NUL bytes.
 constexpr char kUnitEndRecord[] = ":00000001FF\r\n\0\0";
 constexpr int kUnitEndRecordSize = 15;
@@ -43,7 +45,8 @@ void CData_ViewerDlg::LoadFlashFile(const std::string& path, const std::string& 
     }
     if (!FlashLinkAndPathReady(path)) return;
     // Names are taken in the project folder without moving the process's current directory.
-    std::optional<io::TextReader> file = io::TextReader::Open(io::ResolveForReading(m_strProjectDir, path));
+    std::optional<io::TextReader> file =
+        io::TextReader::Open(io::ResolveForReading(m_strProjectDir, path), kFlashFileLimit);
     if (!file) {
         ui::ErrorBox(m_host, "Could not Open Flash File");
         return;

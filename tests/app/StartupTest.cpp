@@ -1,5 +1,8 @@
 // The main window's start-up on the headless host: which boxes and dialogs each situation shows, and
 // the state the program is left in.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <functional>
 
 #include "AppTestSupport.h"
@@ -136,6 +139,48 @@ const std::vector<Scenario>& Scenarios() {
              EXPECT_EQ(dlg.m_nUsbBaudRate, 57800);
              EXPECT_EQ(dlg.m_nCaptureSeconds, 1);
              EXPECT_EQ(dlg.m_strIPAddress, app::kFactoryIpAddress);
+         }},
+
+        // Names that are no regular files are refused at once with the messages of a missing file.
+        {"stored project file is a FIFO, No ends",
+         [](auto&, std::string& ini, const TempDir& project) {
+             ASSERT_EQ(::mkfifo(project.File("fifo.zrp").c_str(), 0600), 0);
+             StoreProjectPath(ini, project.File("fifo.zrp"));
+         },
+         [](TestHost& host, auto&) {
+             host.ChooseNextFile(std::nullopt);
+             host.AnswerNext(ui::IDNO);
+         },
+         false,
+         [](auto&) {
+             return std::vector<std::string>{"Error: Could not open Project File -fifo.zrp", kInvalid};
+         },
+         [](const CData_ViewerDlg& dlg, auto&) { EXPECT_EQ(dlg.m_strProjectFile, ""); }},
+
+        {"tables and theme that are a device and a FIFO",
+         [](auto&, std::string& ini, const TempDir& project) {
+             WriteGoodProject(project);
+             std::string text = project.Read("p.zrp");
+             text.replace(text.find("p.zrp\r\n\r\n") + 7, 0, "theme.txt");
+             project.Write("p.zrp", text);
+             ASSERT_EQ(::mkfifo(project.File("theme.txt").c_str(), 0600), 0);
+             std::filesystem::remove(project.File("labels.txt"));
+             ASSERT_EQ(::symlink("/dev/zero", project.File("labels.txt").c_str()), 0);
+             std::filesystem::remove(project.File("pages.txt"));
+             ASSERT_EQ(::mkfifo(project.File("pages.txt").c_str(), 0600), 0);
+             StoreProjectPath(ini, project.File("p.zrp"));
+         },
+         [](TestHost& host, auto&) {
+             for (int i = 0; i < 2; ++i) host.ChooseNextFile(std::nullopt);
+         },
+         true,
+         [](auto&) {
+             return std::vector<std::string>{"Error: Unable to load Display Labeltables",
+                                             "Error: Unable to load Page Description tables"};
+         },
+         [](const CData_ViewerDlg& dlg, auto&) {
+             EXPECT_EQ(dlg.m_strProjectFile, "p.zrp");
+             EXPECT_EQ(dlg.m_strThemeFile, "theme.txt");
          }},
 
         {"a good project",

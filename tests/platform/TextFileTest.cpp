@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "logging/Playback.h"
+#include "platform/gfx/Bmp.h"
 #include "platform/io/TextFile.h"
 #include "support/TempDir.h"
 
@@ -125,6 +128,53 @@ TEST(TextFile, OpenReadsFileBytes) {
     EXPECT_EQ(reader->Text(), "x\ny");
     EXPECT_FALSE(io::TextReader::Open(dir.File("none.txt")));
     EXPECT_FALSE(io::TextReader::Open(dir.Path()));
+}
+
+// What a name may point at besides a file: an endless device behind a link, a FIFO (opening one to
+// read waits for a writer), a folder. Every reader refuses each at once with its usual answer, so
+// start-up neither hangs nor fills memory.
+TEST(TextFile, ReadersRefuseWhatIsNotARegularFile) {
+    TempDir dir;
+    ASSERT_EQ(::symlink("/dev/zero", dir.File("zero").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0700), 0);
+    for (const auto& [name, expectedErrno] :
+         {std::pair{"zero", EINVAL}, {"fifo", EINVAL}, {"folder", EISDIR}}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File(name);
+        errno = 0;
+        EXPECT_FALSE(io::ReadFileBytes(path, io::kLogFileLimit));
+        EXPECT_EQ(errno, expectedErrno);
+        EXPECT_FALSE(io::TextReader::Open(path));
+        std::string error;
+        EXPECT_FALSE(gfx::LoadBmpFile(path, &error));
+        EXPECT_EQ(error, "cannot read " + path);
+        logging::PlaybackFile capture;
+        EXPECT_FALSE(capture.Open(path));
+    }
+}
+
+// Files read whole are held to their kind's bound, so a runaway file is refused instead of read.
+TEST(TextFile, WholeFileReadsKeepTheirBound) {
+    TempDir dir;
+    const auto sparse = [&dir](const std::string& name, std::size_t size) {
+        dir.Write(name, "");
+        EXPECT_EQ(::truncate(dir.File(name).c_str(), static_cast<off_t>(size)), 0);
+        return dir.File(name);
+    };
+    const std::string table = sparse("table", io::kTableFileLimit);
+    EXPECT_EQ(io::ReadFileBytes(table).value_or("").size(), io::kTableFileLimit);
+    sparse("table", io::kTableFileLimit + 1);
+    errno = 0;
+    EXPECT_FALSE(io::ReadFileBytes(table));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_FALSE(io::TextReader::Open(table));
+    EXPECT_TRUE(io::TextReader::Open(table, io::kLogFileLimit));  // a log may be longer
+
+    const std::string bitmap = sparse("bitmap", gfx::kMaxBmpFileBytes + 1);
+    std::string error;
+    EXPECT_FALSE(gfx::LoadBmpFile(bitmap, &error));
+    EXPECT_EQ(error, "cannot read " + bitmap);
 }
 
 TEST(TextFile, WriterEmitsCrLfAndKeepsBytes) {

@@ -127,7 +127,7 @@ std::optional<Bitmap> DecodeBmp(std::string_view bytes, std::string* error) {
 }
 
 std::optional<Bitmap> LoadBmpFile(const std::string& path, std::string* error) {
-    const auto bytes = io::ReadFileBytes(path);
+    const auto bytes = io::ReadFileBytes(path, kMaxBmpFileBytes);
     if (!bytes) return Fail(error, "cannot read " + path);
     return DecodeBmp(*bytes, error);
 }

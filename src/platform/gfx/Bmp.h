@@ -1,6 +1,7 @@
 #pragma once
 // Windows bitmap files: reading the uncompressed kinds themes use, and the exact 24-bit writer of the
 // web snapshot. Bytes in and out are std::string holding the file's bytes.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@ namespace gfx {
 // the usual masks too), bottom-up or top-down rows. On failure returns nothing and, when `error`
 // is given, a message saying why.
 std::optional<Bitmap> DecodeBmp(std::string_view bytes, std::string* error = nullptr);
+// The largest bitmap file read: a 32-bit picture of 4096 x 4096, well beyond the canvas of the largest
+// layout or a strip of gauge frames, so a device or a runaway file named as a bitmap is refused.
+inline constexpr std::size_t kMaxBmpFileBytes = 64 * 1024 * 1024 + 1024;
+// Reads a regular file of at most kMaxBmpFileBytes and decodes it.
 std::optional<Bitmap> LoadBmpFile(const std::string& path, std::string* error = nullptr);
 
 // A 24-bit bottom-up BMP of the whole bitmap: 14-byte file header, 40-byte information header

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,32 +36,50 @@ std::string TextModeEncode(std::string_view text) {
     return bytes;
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+int OpenRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return std::nullopt;
+        errno = error;
+        return -1;
     }
+    return fd;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return std::nullopt;
+    const auto fail = [fd](int error) -> std::optional<std::string> {
+        ::close(fd);
+        errno = error;
+        return std::nullopt;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(errno);
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return fail(EFBIG);
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
+            return fail(errno);
         }
         if (n == 0) break;
+        // A file that grows while it is read is held to the same bound.
+        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) return fail(EFBIG);
         bytes.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return bytes;
 }
 
-std::optional<TextReader> TextReader::Open(const std::string& path) {
-    auto bytes = ReadFileBytes(path);
+std::optional<TextReader> TextReader::Open(const std::string& path, std::size_t maxBytes) {
+    auto bytes = ReadFileBytes(path, maxBytes);
     if (!bytes) return std::nullopt;
     return TextReader(TextModeDecode(*bytes));
 }

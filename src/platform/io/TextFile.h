@@ -9,11 +9,23 @@
 
 namespace io {
 
+// Bounds for files read whole. Tables, projects and themes are tens of KB; the bound leaves ample room
+// while a device or a runaway file named in their place is refused instead of filling memory.
+inline constexpr std::size_t kTableFileLimit = 512 * 1024;
+// Recorded logs converted to CSV: months of recording at one line a second.
+inline constexpr std::size_t kLogFileLimit = 64 * 1024 * 1024;
+
+// Opens path for reading without blocking (a FIFO or a device never stalls the caller) and keeps it
+// only when it is a regular file. The descriptor, or -1 with errno set (EISDIR for a folder, EINVAL
+// for anything else that is not a regular file).
+int OpenRegularFile(const std::string& path);
+
 // Reads a file as a text-mode stream: the CR of each CR LF is dropped (before any line limit counts),
 // a bare LF ends a line as well, and a 0x1A byte ends the file.
 class TextReader {
   public:
-    static std::optional<TextReader> Open(const std::string& path);
+    // Reads the file whole (see ReadFileBytes for what is refused).
+    static std::optional<TextReader> Open(const std::string& path, std::size_t maxBytes = kTableFileLimit);
     static TextReader FromBytes(std::string_view bytes);
 
     // fgets on the text-mode stream: at most bufferSize - 1 characters, stopping after '\n' (kept).
@@ -47,8 +59,9 @@ std::string TextModeDecode(std::string_view bytes);
 // Translates text as a text-mode write does ('\n' -> CR LF).
 std::string TextModeEncode(std::string_view text);
 
-// Reads a whole file's bytes as they are. Empty optional when it cannot be opened.
-std::optional<std::string> ReadFileBytes(const std::string& path);
+// Reads a whole regular file's bytes as they are. Empty optional, with errno set, when it cannot be
+// opened, is not a regular file (OpenRegularFile) or holds more than maxBytes (EFBIG).
+std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes = kTableFileLimit);
 
 // Writes bytes to path through a temporary file in the same folder and a rename, after checking every
 // write and the close. On failure the old file is left whole and false is returned.
