@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/DefaultCellPositions.h"
-#include "app/GaugeStyle.h"
 #include "app/GaugeMenus.h"
+#include "app/GaugeStyle.h"
 #include "app/Settings.h"
 #include "display/GaugeMenu.h"
 #include "display/GfxPaintTarget.h"
@@ -54,7 +54,7 @@ class MainWindowView;
 }
 
 class CData_ViewerDlg {
-public:
+  public:
     explicit CData_ViewerDlg(ui::Host& host, io::Clock& clock = io::SystemClock::Instance());
     ~CData_ViewerDlg();
     CData_ViewerDlg(const CData_ViewerDlg&) = delete;
@@ -81,17 +81,17 @@ public:
     };
     static_assert(sizeof(PageImage) == 1632);
     std::array<std::array<std::uint8_t, 2048>, 12> m_tblCal{};  // 256 records of 8 characters each
-    std::array<std::uint8_t, 740> m_tblDisplayLabels{};          // 8-byte label records
+    std::array<std::uint8_t, 740> m_tblDisplayLabels{};         // 8-byte label records
     PageImage m_tblPages{};
     std::uint8_t (&m_abPageKind)[16][16] = m_tblPages.kind;
     std::uint8_t (&m_abPageCell)[16][16] = m_tblPages.cell;
     std::array<std::uint8_t, 1536> m_tblOptions{};
-    std::array<std::uint8_t, 32> m_abChannelCfg{};   // working copy of options bytes 32..63
-    std::array<std::uint8_t, 128> m_abAlarmCfg{};    // working copy of options bytes 64..191
+    std::array<std::uint8_t, 32> m_abChannelCfg{};  // working copy of options bytes 32..63
+    std::array<std::uint8_t, 128> m_abAlarmCfg{};   // working copy of options bytes 64..191
 
     // Labels and slots.
-    std::array<std::string, 88> m_astrLabel;        // display labels; 0..15 are the channel labels
-    std::array<std::string, 16> m_astrSlotName;     // the label drawn with each slot
+    std::array<std::string, 88> m_astrLabel;     // display labels; 0..15 are the channel labels
+    std::array<std::string, 16> m_astrSlotName;  // the label drawn with each slot
     std::array<std::string, 12> m_astrSwitchName;
 
     // Draw list of the current page and the slot texts (written by the decoders, read by the painter).
@@ -150,6 +150,7 @@ public:
     std::string m_strProgramName = "tavix";
     std::string m_strSettingsPath;
     std::unique_ptr<io::SettingsStore> OpenSettingsStore() const;
+    std::string SettingsPath() const;
 
     // Link settings kept in the settings store (defaults as a first run gets them).
     int m_nBaudIndex = 4;
@@ -177,7 +178,8 @@ public:
     // Reads the fifteen values over the working fields; the stored project path goes to
     // *projectFilePath. False when the store holds no project path.
     bool ReadRegistrySettings(const io::SettingsStore& store, std::string* projectFilePath = nullptr);
-    void WriteRegistrySettings(io::SettingsStore& store) const;
+    // False when the store could not be written.
+    bool WriteRegistrySettings(io::SettingsStore& store) const;
     // Capture interval, serial and USB rates from their stored indexes.
     void ApplySettingIndexes();
 
@@ -243,8 +245,19 @@ public:
     // The main window on the screen (none in tests that run without one): its title, controls and the
     // front-panel bitmap buttons, attached in this order by start-up.
     ui::Dialog* m_pMainDialog = nullptr;
-    enum FrontPanelButton { kBtnFlash, kBtnRecord, kBtnSave, kBtnStop, kBtnClear, kBtnConnect, kBtnPage,
-                            kBtnDisplay, kBtnOk, kBtnSwitch0, kFrontPanelButtons = kBtnSwitch0 + 12 };
+    enum FrontPanelButton {
+        kBtnFlash,
+        kBtnRecord,
+        kBtnSave,
+        kBtnStop,
+        kBtnClear,
+        kBtnConnect,
+        kBtnPage,
+        kBtnDisplay,
+        kBtnOk,
+        kBtnSwitch0,
+        kFrontPanelButtons = kBtnSwitch0 + 12
+    };
     std::array<ui::BitmapButton, kFrontPanelButtons> m_abtn;
 
     // Start-up and shut-down of the main window.
@@ -456,7 +469,9 @@ public:
     bool OnGaugeKindCommand(int commandId);
     // Their handlers by name: OnLabel0Data() .. OnLabel15HugeText(), OnLabel0None() ...
 #define TAVIX_GAUGE_HANDLER(slot, Kind, id) \
-    void OnLabel##slot##Kind() { OnGaugeKindCommand(id); }
+    void OnLabel##slot##Kind() {            \
+        OnGaugeKindCommand(id);             \
+    }
     TAVIX_GAUGE_KIND_COMMANDS(TAVIX_GAUGE_HANDLER)
 #undef TAVIX_GAUGE_HANDLER
     void OnPaint();
@@ -502,7 +517,7 @@ public:
     // Playback of a read-only capture file (logging/PlaybackThread.cpp, logging/PlaybackWindow.cpp). The
     // thread decodes each chunk under m_mxData; it never touches the window, whose position, title,
     // repaint and boxes it posts.
-    CFilePLayback* m_pPlaybackWnd = nullptr;       // the playback window (user-interface thread only)
+    CFilePLayback* m_pPlaybackWnd = nullptr;  // the playback window (user-interface thread only)
     io::Worker m_hPlaybackThread;
     logging::PlaybackControls m_playbackControls;  // the window's buttons and slider as the thread reads them
     logging::PlaybackFile m_playbackFile;          // the file played; only the running thread reads it
@@ -510,8 +525,8 @@ public:
     std::int64_t m_nPlaybackFileSize = 0;          // bytes, taken when playback starts
     std::atomic<int> m_nPlaybackPos{0};            // the position last read, 0..1000
     std::time_t m_tLastPlaybackStep = 0;           // one step per capture interval
-    int m_nPlaybackIdleMs = 50;       // the thread's wait when a pass read nothing or was not due yet
-    int m_nPlaybackStepPauseMs = 5;   // its pause after a step with a capture interval of 0
+    int m_nPlaybackIdleMs = 50;      // the thread's wait when a pass read nothing or was not due yet
+    int m_nPlaybackStepPauseMs = 5;  // its pause after a step with a capture interval of 0
     std::shared_ptr<logging::PlaybackPosts> m_playbackPosts = std::make_shared<logging::PlaybackPosts>();
     // RECORD on a read-only capture file: stops playback when it runs, else opens the file and starts it.
     // OnBnClickedRecord calls it when nothing runs; StopLogging calls StopPlayback first.
@@ -624,7 +639,7 @@ public:
     // (preferences sheet and pages, calibration editor)
     // The preferences sheet (prefs/PreferencesSheet.cpp): DISPLAY and the touch menu's SETUP.
     void OnBnClickedDisplay();
-    int m_bUpdateEeprom = 0;    // the OPTIONS page's "Update EEPROM": the next options save marks it
+    int m_bUpdateEeprom = 0;  // the OPTIONS page's "Update EEPROM": the next options save marks it
 
     // ---------------------------------------------------------------- end of prefs/
 };

@@ -1,7 +1,9 @@
 #include "app/Settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 #include "app/CData_ViewerDlg.h"
 #include "platform/io/SettingsStore.h"
@@ -32,6 +34,24 @@ int UsbBaudForIndex(int index) {
 }  // namespace app
 
 namespace {
+
+// Numbers the CONNECT page edits, held at load to the bounds the page accepts (the COM number less
+// one, as it is stored). A port or device number outside them names nothing that was meant, so the
+// default stays; a buffer size is brought to the nearest size the page allows.
+struct SettingRange {
+    const char* name;
+    int CData_ViewerDlg::*field;
+    int low, high;
+    bool clamp;  // false: an out-of-range value is refused and the default kept
+};
+constexpr std::array<SettingRange, 6> kSettingRanges = {{
+    {"ComPort", &CData_ViewerDlg::m_nComPort, 0, 199, false},
+    {"TCPPort", &CData_ViewerDlg::m_nTcpPort, 0, 64000, false},
+    {"USBDeviceNumber", &CData_ViewerDlg::m_nUsbDevice, 0, 99, false},
+    {"TCPBufferSize", &CData_ViewerDlg::m_nTcpBufferSize, 10, 2000, true},
+    {"SerialBufferSize", &CData_ViewerDlg::m_nSerialBufferSize, 200, 1500, true},
+    {"USBBufferSize", &CData_ViewerDlg::m_nUsbBufferSize, 10, 2000, true},
+}};
 
 // Stored strings are cut at the first NUL, as the value's text ends there.
 std::string CutAtNul(std::string text) {
@@ -71,9 +91,19 @@ bool CData_ViewerDlg::ReadRegistrySettings(const io::SettingsStore& store, std::
         std::int32_t value = 0;
         if (store.ReadDword(name, value)) field = value;
     };
+    for (const SettingRange& r : kSettingRanges) {
+        std::int32_t value = 0;
+        if (!store.ReadDword(r.name, value)) continue;
+        if (value >= r.low && value <= r.high) {
+            this->*r.field = value;
+            continue;
+        }
+        if (r.clamp) this->*r.field = std::clamp<int>(value, r.low, r.high);
+        std::fprintf(stderr, "tavix: setting %s=%d is outside %d..%d; %d is used\n", r.name, value, r.low,
+                     r.high, this->*r.field);
+    }
     dword("BaudRate", m_nBaudIndex);
     if (m_nBaudIndex < 0) m_nBaudIndex = 0;
-    dword("ComPort", m_nComPort);
     dword("CaptureInterval", m_nCaptureIndex);
     if (m_nCaptureIndex < 0) m_nCaptureIndex = 0;
     dword("DisplayType", m_nDisplayType);
@@ -84,15 +114,10 @@ bool CData_ViewerDlg::ReadRegistrySettings(const io::SettingsStore& store, std::
     dword("ShowCOMStatus", showStatus);
     m_bTouchMode = (showStatus & 0x80) ? 1 : 0;
     m_nShowComStatus = showStatus & 0x7F;
-    dword("TCPPort", m_nTcpPort);
     int connection = m_nConnectionType | m_nAutoConnect;
     dword("ConnectionType", connection);
     m_nAutoConnect = connection & 0x80;
     m_nConnectionType = connection & 0x7F;
-    dword("TCPBufferSize", m_nTcpBufferSize);
-    dword("SerialBufferSize", m_nSerialBufferSize);
-    dword("USBDeviceNumber", m_nUsbDevice);
-    dword("USBBufferSize", m_nUsbBufferSize);
     dword("USBBaudRate", m_nUsbBaudIndex);
     if (m_nUsbBaudIndex < 0) m_nUsbBaudIndex = 2;
     if (std::string ip; store.ReadString("IPAddress", ip)) m_strIPAddress = CutAtNul(ip);
@@ -102,7 +127,7 @@ bool CData_ViewerDlg::ReadRegistrySettings(const io::SettingsStore& store, std::
     return havePath;
 }
 
-void CData_ViewerDlg::WriteRegistrySettings(io::SettingsStore& store) const {
+bool CData_ViewerDlg::WriteRegistrySettings(io::SettingsStore& store) const {
     store.WriteDword("BaudRate", m_nBaudIndex);
     store.WriteDword("ComPort", m_nComPort);
     store.WriteDword("CaptureInterval", m_nCaptureIndex);
@@ -118,13 +143,17 @@ void CData_ViewerDlg::WriteRegistrySettings(io::SettingsStore& store) const {
     store.WriteDword("ShowCOMStatus", m_bTouchMode ? (m_nShowComStatus | 0x80) : (m_nShowComStatus & 0x7F));
     store.WriteString("IPAddress", m_strIPAddress);
     store.WriteString("ProjectFilePath", m_strProjectDir + m_strProjectFile);
-    store.Sync();
+    return store.Sync();
 }
 
 void CData_ViewerDlg::ApplySettingIndexes() {
     m_nCaptureSeconds = app::CaptureSecondsForIndex(m_nCaptureIndex);
     m_nBaudRate = app::SerialBaudForIndex(m_nBaudIndex);
     m_nUsbBaudRate = app::UsbBaudForIndex(m_nUsbBaudIndex);
+}
+
+std::string CData_ViewerDlg::SettingsPath() const {
+    return m_strSettingsPath.empty() ? io::SettingsStore::DefaultPath(m_strProgramName) : m_strSettingsPath;
 }
 
 std::unique_ptr<io::SettingsStore> CData_ViewerDlg::OpenSettingsStore() const {
