@@ -5,7 +5,10 @@
 // the window title; scripts and the end-to-end test use it where nobody is there to close the window.
 // A request to end from outside (SIGTERM, Ctrl+C, SIGHUP) closes the main window the same way, so the
 // settings and the project are saved and the links stop in order; with --quit-after it prints the title
-// too, so a script can end the program as soon as it has seen what it waited for.
+// too, so a script can end the program as soon as it has seen what it waited for. Either way a box or
+// file dialog that is open closes as Cancel would, and later ones are not shown (their text goes to
+// stderr), so nothing waits for an answer nobody gives. A request that comes before the window's loop
+// runs ends the program at once: there is nothing to save yet.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -43,11 +46,16 @@ int main(int argc, char** argv) {
             std::printf("%s\n", app.m_pMainWnd->GetWindowText().c_str());
             std::fflush(stdout);
         };
-        ui::qt::OnEndRequest([&app, quitAfter, printTitle] {
-            if (!app.m_pMainWnd) return;
-            if (quitAfter > 0) printTitle();
-            app.m_pMainWnd->InputClose();
-        });
+        // Boxes and dialogs that are open close as Cancel would, then the window closes as its close
+        // button does; one that is already closing goes on with its shut-down.
+        const auto end = [&app, &host, printTitle](bool withTitle) {
+            host.EndRequested();
+            ui::Dialog* window = app.m_pMainWnd;
+            if (!window) return;
+            if (withTitle) printTitle();
+            if (window->IsWindow() && !window->IsEnded()) window->InputClose();
+        };
+        ui::qt::OnEndRequest([end, quitAfter] { end(quitAfter > 0); });
         std::mutex mx;
         std::condition_variable wake;
         bool ended = false;
@@ -56,11 +64,7 @@ int main(int argc, char** argv) {
             timer = std::thread([&] {
                 std::unique_lock lock(mx);
                 if (wake.wait_for(lock, std::chrono::seconds(quitAfter), [&] { return ended; })) return;
-                host.Post([&app, printTitle] {
-                    if (!app.m_pMainWnd) return;
-                    printTitle();
-                    app.m_pMainWnd->InputClose();
-                });
+                host.Post([end] { end(true); });
             });
         }
         app.InitInstance();

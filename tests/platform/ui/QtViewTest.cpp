@@ -200,4 +200,47 @@ TEST_F(QtView, EndRequestSignalClosesTheWindowOnTheUserInterfaceThreadOnce) {
     }
 }
 
+// Asked to end while a question box, a file dialog over it and a dialog over the program's window are
+// open: each closes as its Cancel would, the window itself is left to the request's own action, and
+// boxes and file dialogs asked afterwards are answered at once without being shown.
+TEST_F(QtView, EndRequestClosesOpenBoxesAndDialogsAsCancel) {
+    ui::qt::QtHost host;
+    CAboutDlg window(host), over(host);
+    int overResult = 0, question = 0;
+    std::optional<std::string> chosen = "not asked";
+    ui::qt::OnEndRequest([&] { host.EndRequested(); });
+    // Each posted step runs inside the loop the step before it opened.
+    host.Post([&] {
+        host.Post([&] {
+            host.Post([&] {
+                host.Post([] { ::kill(::getpid(), SIGTERM); });
+                chosen = host.FileDialog(ui::FileDialogRequest{});
+            });
+            question = host.MessageBox("Save changes?", "Question", ui::MB_YESNOCANCEL);
+        });
+        overResult = over.DoModal();
+        window.EndDialog(5);
+    });
+    EXPECT_EQ(window.DoModal(), 5);
+    EXPECT_EQ(overResult, ui::IDCANCEL);
+    EXPECT_EQ(question, ui::IDCANCEL);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(host.MessageBox("Cannot save", "Error", ui::MB_OK), ui::IDOK);
+    EXPECT_EQ(host.MessageBox("Reload?", "Status", ui::MB_YESNO), ui::IDNO);
+    EXPECT_FALSE(host.FileDialog(ui::FileDialogRequest{}));
+}
+
+// A request that comes before any event loop has run (start-up still loading, nobody reading the
+// request) ends the process at once; there is nothing to save yet.
+TEST_F(QtView, EndRequestBeforeAnyLoopRunsEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, in which no loop has run
+    EXPECT_EXIT(
+        {
+            ui::qt::OnEndRequest([] { std::_Exit(3); });
+            ::raise(SIGTERM);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+}
+
 }  // namespace

@@ -17,8 +17,19 @@ constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The signal handler may only write to a descriptor; the event loop watches the other end.
 int g_pipe[2] = {-1, -1};
+// Set once an event loop has run: before that nobody reads the pipe (start-up may still be loading),
+// and as nothing has changed yet that would need saving, a request ends the program at once.
+volatile std::sig_atomic_t g_loopRan = 0;
 
 void OnEndSignal(int signal) {
+    if (!g_loopRan) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+        ::raise(signal);
+        return;
+    }
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
@@ -66,6 +77,10 @@ void OnEndRequest(std::function<void()> action) {
         });
     }
     DrainPipe();
+    // Posted events run in order, so this one marks the first loop before any work posted later.
+    if (!g_loopRan)
+        QMetaObject::invokeMethod(
+            state.notifier, [] { g_loopRan = 1; }, Qt::QueuedConnection);
     SetEndSignalHandler(OnEndSignal);
 }
 

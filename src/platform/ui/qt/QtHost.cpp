@@ -1,6 +1,7 @@
 #include "platform/ui/qt/QtHost.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QThread>
 #include <cstdio>
+#include <vector>
 
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/Menu.h"
@@ -56,7 +58,24 @@ void FillMenu(QMenu& target, const Menu& source) {
 
 struct QtHost::Impl {
     QObject receiver;  // lives on the user-interface thread; posted tasks run in its thread
+    bool ending = false;
+    std::vector<QPointer<QDialog>> boxes;  // message boxes and file dialogs in their modal loops
+    std::vector<Dialog*> modal;            // dialogs in RunModal, outermost first
 };
+
+namespace {
+
+// Keeps a box or dialog on a list while its modal loop runs.
+template <typename T>
+struct OnList {
+    OnList(std::vector<T>& list, T item) : list_(list) { list_.push_back(item); }
+    ~OnList() { list_.pop_back(); }
+    OnList(const OnList&) = delete;
+    OnList& operator=(const OnList&) = delete;
+    std::vector<T>& list_;
+};
+
+}  // namespace
 
 QtHost::QtHost() : impl_(std::make_unique<Impl>()) {
     EnsureApplication();
@@ -71,6 +90,11 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
         // the asker gets the cautious answer.
         Post([this, text, caption, type] { MessageBox(text, caption, type & ~0xFu); });
         return buttons == MB_OK ? IDOK : buttons == MB_OKCANCEL ? IDCANCEL : IDNO;
+    }
+    const int cancelAnswer = buttons == MB_YESNO ? IDNO : buttons == MB_OK ? IDOK : IDCANCEL;
+    if (impl_->ending) {
+        std::fprintf(stderr, "tavix: %s: %s\n", caption.c_str(), text.c_str());
+        return cancelAnswer;
     }
     QMessageBox box(ActiveParent());
     box.setWindowTitle(ToQt(caption));
@@ -104,7 +128,13 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
         default:
             box.setStandardButtons(QMessageBox::Ok);
     }
-    switch (box.exec()) {
+    int shown = 0;
+    {
+        OnList<QPointer<QDialog>> open(impl_->boxes, &box);
+        shown = box.exec();
+    }
+    if (impl_->ending) return cancelAnswer;
+    switch (shown) {
         case QMessageBox::Ok:
             return IDOK;
         case QMessageBox::Yes:
@@ -112,7 +142,7 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
         case QMessageBox::No:
             return IDNO;
         default:
-            return buttons == MB_YESNO ? IDNO : buttons == MB_OK ? IDOK : IDCANCEL;
+            return cancelAnswer;
     }
 }
 
@@ -130,6 +160,7 @@ void QtHost::Post(std::function<void()> task) {
 }
 
 std::optional<std::string> QtHost::FileDialog(const FileDialogRequest& request) {
+    if (impl_->ending) return std::nullopt;
     QFileDialog dialog(ActiveParent());
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -145,7 +176,12 @@ std::optional<std::string> QtHost::FileDialog(const FileDialogRequest& request) 
                                                    : QFile::decodeName(request.initialDir.c_str()));
     if (!request.fileName.empty()) dialog.selectFile(QFile::decodeName(request.fileName.c_str()));
     if (!request.title.empty()) dialog.setWindowTitle(ToQt(request.title));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    int shown = 0;
+    {
+        OnList<QPointer<QDialog>> open(impl_->boxes, &dialog);
+        shown = dialog.exec();
+    }
+    if (impl_->ending || shown != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QByteArray path = QFile::encodeName(dialog.selectedFiles().first());
     return std::string(path.constData(), static_cast<std::size_t>(path.size()));
 }
@@ -156,12 +192,29 @@ int QtHost::RunModal(Dialog& dialog) {
     if (dialog.IsWindow() && !dialog.IsEnded()) {
         window.Build();
         dialog.ShowWindow(SW_SHOW);
-        if (dialog.IsWindow() && !dialog.IsEnded()) window.RunModalLoop();
+        if (dialog.IsWindow() && !dialog.IsEnded()) {
+            OnList<Dialog*> open(impl_->modal, &dialog);
+            window.RunModalLoop();
+        }
     }
     if (!dialog.IsEnded()) dialog.EndDialog(IDCANCEL);
     const int result = dialog.Result();
     dialog.DestroyWindow();
     return result;
+}
+
+void QtHost::EndRequested() {
+    impl_->ending = true;
+    // Innermost first; each loop returns once the code that opened it runs again.
+    for (auto it = impl_->boxes.rbegin(); it != impl_->boxes.rend(); ++it)
+        if (*it) (*it)->reject();
+    for (std::size_t i = impl_->modal.size(); i-- > 1;) {
+        Dialog* dialog = impl_->modal[i];
+        if (dialog->IsEnded()) continue;
+        dialog->InputClose();
+        // A close that asks first has had its answer (Cancel); the dialog ends all the same.
+        if (!dialog->IsEnded()) dialog->EndDialog(IDCANCEL);
+    }
 }
 
 void QtHost::ShowModeless(Dialog& dialog) {

@@ -25,6 +25,13 @@ class QtHost : public Host {
     void ShowModeless(Dialog& dialog) override;
     int TrackPopupMenu(const Menu& menu, Point screen, Dialog& owner) override;
 
+    // The program is asked to end (a signal, --quit-after). Open message boxes and file dialogs, and
+    // modal dialogs over the first one (the program's window), close as their Cancel would, so the
+    // shut-down that follows is not held up by a question nobody is there to answer. From now on a box
+    // is not shown: its text goes to stderr and it gives the answer Cancel gives; a file dialog chooses
+    // nothing. Call on the user-interface thread.
+    void EndRequested();
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
