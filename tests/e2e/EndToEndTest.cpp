@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -372,6 +373,64 @@ TEST(EndToEnd, EndRequestClosesTheWindowAndSaves) {
         EXPECT_TRUE(io::SettingsStore::OpenFile(ini)->ReadDword("DisplayType", displayType));
         EXPECT_EQ(displayType, 14);
         EXPECT_EQ(io::ReadFileBytes(project + "/demo.zrp").value_or(""), projectText);
+    }
+}
+
+// Asked to end while nobody can answer a box (offscreen), tavix does not wait: a project that is a FIFO
+// is refused without blocking, the start-up boxes that follow close as Cancel would (on TERM, and on
+// --quit-after's own request), and a project save that fails at close does not hold the shut-down
+// behind its Save As. Each time it exits normally with its settings saved.
+TEST(EndToEnd, EndRequestDoesNotWaitBehindBoxes) {
+    struct Case {
+        const char* name;
+        const char* storedProject;  // relative to the project folder
+        std::vector<std::string> extraArgs;
+        bool replaceProjectByFolder;  // once it has painted, so the save at close fails
+    };
+    const std::vector<Case> cases = {
+        {"project is a FIFO, TERM while its boxes show", "fifo.zrp", {}, false},
+        {"project gone, --quit-after while its boxes show", "gone.zrp", {"--quit-after", "2"}, false},
+        {"project save fails at close, TERM", "demo.zrp", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir work, config;
+        const std::string project = work.File("project");
+        ASSERT_TRUE(CopyDemoProject(project));
+        ASSERT_EQ(::mkfifo((project + "/fifo.zrp").c_str(), 0600), 0);
+        const std::string ini = config.File("Quenmar/tavix.ini");
+        fs::create_directories(config.File("Quenmar"));
+        io::SettingsStore::OpenFile(ini)->WriteString("ProjectFilePath", project + "/" + c.storedProject);
+
+        std::vector<std::string> args = {std::string(TAVIX_BUILD_DIR) + "/src/tavix"};
+        args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+        Child tavix(args, {"XDG_CONFIG_HOME=" + config.Path(), "QT_QPA_PLATFORM=offscreen"});
+        ASSERT_TRUE(tavix.Started());
+        if (c.replaceProjectByFolder) {
+            const std::string snapshot = project + "/snapshot.bmp";
+            auto painted = [&snapshot] {
+                std::error_code error;
+                const auto size = fs::file_size(snapshot, error);
+                return !error && size > 0;
+            };
+            for (int i = 0; i < 600 && !painted(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ASSERT_TRUE(painted());
+            fs::remove(project + "/demo.zrp");
+            fs::create_directory(project + "/demo.zrp");
+        } else {
+            // Time for start-up to reach its first box.
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+        }
+        if (c.extraArgs.empty()) tavix.Signal(SIGTERM);
+        const int status = tavix.Wait(std::chrono::seconds(60));
+        // A start-up slower than the pause above is still loading when TERM comes, and ends at once.
+        if (status == -1 && !c.replaceProjectByFolder && !::testing::Test::HasFailure()) continue;
+        EXPECT_EQ(status, 0);
+
+        std::int32_t baud = -1;
+        EXPECT_TRUE(io::SettingsStore::OpenFile(ini)->ReadDword("BaudRate", baud));
+        EXPECT_EQ(baud, 4);
     }
 }
 

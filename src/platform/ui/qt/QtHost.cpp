@@ -160,7 +160,13 @@ void QtHost::Post(std::function<void()> task) {
 }
 
 std::optional<std::string> QtHost::FileDialog(const FileDialogRequest& request) {
-    if (impl_->ending) return std::nullopt;
+    if (impl_->ending) {
+        std::fprintf(stderr, "tavix: the program is ending; no file chosen for %s\n",
+                     request.fileName.empty()
+                         ? (request.title.empty() ? "a file dialog" : request.title.c_str())
+                         : request.fileName.c_str());
+        return std::nullopt;
+    }
     QFileDialog dialog(ActiveParent());
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);

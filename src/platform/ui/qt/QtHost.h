@@ -29,7 +29,7 @@ class QtHost : public Host {
     // modal dialogs over the first one (the program's window), close as their Cancel would, so the
     // shut-down that follows is not held up by a question nobody is there to answer. From now on a box
     // is not shown: its text goes to stderr and it gives the answer Cancel gives; a file dialog chooses
-    // nothing. Call on the user-interface thread.
+    // nothing (and says so on stderr). Call on the user-interface thread.
     void EndRequested();
 
   private:
