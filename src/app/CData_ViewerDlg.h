@@ -22,6 +22,7 @@
 #include "app/GaugeMenus.h"
 #include "app/GaugeStyle.h"
 #include "app/Settings.h"
+#include "app/UnsavedChanges.h"
 #include "display/GaugeMenu.h"
 #include "display/GfxPaintTarget.h"
 #include "display/LayoutGeometry.h"
@@ -225,6 +226,18 @@ class CData_ViewerDlg {
     void OnBnClickedSave();
     bool WriteDisplayLabelTable();
     bool WritePageDefinitionTable();
+    // The page placements and labels as last loaded or written; the Save* calls write and remember.
+    app::PagesState m_savedPages;
+    app::LabelsState m_savedLabels;
+    app::PagesState PagesStateNow() const;
+    app::LabelsState LabelsStateNow() const;
+    void MarkPagesSaved();
+    void MarkLabelsSaved();
+    bool SaveLabelTable();
+    bool SavePageTable();
+    // Ending the program: with page or label changes not yet saved, asks whether to save them. False
+    // when the program keeps running (Cancel, or a save that failed).
+    bool ConfirmEnd();
 
     // Working fields unpacked from the options table at start-up.
     int m_nSwitchMode = 0;

@@ -156,7 +156,6 @@ bool CData_ViewerDlg::WriteDisplayLabelTable() {
 }
 
 void CData_ViewerDlg::OnBnClickedSave() {
-    if (ui::StatusBox(m_host, "Save Display Labels?", ui::MB_YESNO) == ui::IDYES) WriteDisplayLabelTable();
-    if (ui::StatusBox(m_host, "Save Page Definations?", ui::MB_YESNO) == ui::IDYES)
-        WritePageDefinitionTable();
+    if (ui::StatusBox(m_host, "Save Display Labels?", ui::MB_YESNO) == ui::IDYES) SaveLabelTable();
+    if (ui::StatusBox(m_host, "Save Page Definations?", ui::MB_YESNO) == ui::IDYES) SavePageTable();
 }

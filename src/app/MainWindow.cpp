@@ -142,7 +142,11 @@ void CMainWindow::OnDestroy() {
 }
 
 void CMainWindow::OnOK() {
-    EndDialog(ui::IDOK);
+    if (m_dlg.ConfirmEnd()) EndDialog(ui::IDOK);
+}
+
+void CMainWindow::OnClose() {
+    if (m_dlg.ConfirmEnd()) EndDialog(ui::IDCANCEL);
 }
 
 const gfx::Bitmap* CMainWindow::OnPaint() {

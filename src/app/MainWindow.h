@@ -22,7 +22,11 @@ class CMainWindow : public ui::Dialog, public display::MainWindowView {
 
     bool OnInitDialog() override;
     void OnDestroy() override;
+    // OK and the close button end the program once unsaved pages and labels are dealt with; Escape does
+    // nothing, so a stray key press cannot end it.
     void OnOK() override;
+    void OnClose() override;
+    void OnEscapeKey() override {}
     const gfx::Bitmap* OnPaint() override;
     void OnContextMenu(ui::Point screen) override;
     bool OnCommand(int id) override;

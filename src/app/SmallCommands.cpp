@@ -79,6 +79,7 @@ void CData_ViewerDlg::OnBnClickedClear() {
                 ui::ErrorBox(m_host, "Unable to load Page Description tables");
             } else {
                 m_projectTableNames.pages = m_strPageDescFile;
+                MarkPagesSaved();
             }
         }
         m_bClearMode = 0;

@@ -81,6 +81,8 @@ void CData_ViewerDlg::LoadStartupTables() {
     }
     UnpackOptions();
 
+    MarkLabelsSaved();
+    MarkPagesSaved();
     m_nCurPage = 0;
     m_nPageCount = app::BoundedPageCount(m_tblOptions[0]);
     m_nDisplayType = app::BoundedDisplayType(m_tblOptions[6]);

@@ -211,6 +211,21 @@ void CConnectSettings::DoDataExchange(ui::DataExchange& dx) {
     dx.Check(id::kShowStatus, v.showStatus);
     dx.Check(id::kConnectAtStart, v.connectAtStart);
     dx.Check(id::kPassThrough, v.passThrough);
+    if (dx.SaveAndValidate()) TakeAdapterChecks();
+}
+
+// The adapter checks have no exchange of their own; a check the user did not change keeps the value it
+// shows, so a row byte other than 00/0F/F0/FF survives leaving the page.
+void CConnectSettings::TakeAdapterChecks() {
+    ConnectPageValues& v = m_values;
+    const auto on = [this](int cid) { return IsDlgButtonChecked(cid) != 0; };
+    if (on(id::kProgram) != (v.programAdapter != 0)) v.programAdapter = on(id::kProgram) ? 0xFF : 0;
+    for (std::size_t k = 0; k < v.adapterRows.size(); ++k) {
+        const bool rx = on(id::kRx0 + static_cast<int>(k));
+        const bool tx = on(id::kTx0 + static_cast<int>(k));
+        const AdapterRowChecks shown = RowChecks(v.adapterRows[k]);
+        if (rx != shown.rx || tx != shown.tx) v.adapterRows[k] = RowByte(rx, tx);
+    }
 }
 
 void CConnectSettings::OnTypeRadio(int radioId) {

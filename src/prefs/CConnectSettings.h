@@ -74,6 +74,7 @@ class CConnectSettings : public CPageCommon {
 
   private:
     int CurrentType() const;
+    void TakeAdapterChecks();
     void ShowRows(bool enabled);
     void FillList(int listId, const std::vector<std::string>& lines);
     bool m_bSecondGroup = false;

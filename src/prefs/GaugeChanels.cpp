@@ -111,11 +111,14 @@ bool GaugeChanels::OnInitDialog() {
         GetDlgItem(id::InputSpin(r)).SetRange(0, (r == 7 || r == 14) ? 7 : 15);
         GetDlgItem(id::OutputSpin(r)).SetRange(0, 15);
     }
+    // The handed table shows until the file's replaces it, so a failed load leaves no blank rows for
+    // leaving the page to take.
+    ShowTable();
     LoadChannelsTable();
     return true;
 }
 
-// The table as the page last loaded or saved it goes back to the sheet.
+// The table as the page last loaded, saved or took it goes back to the sheet.
 void GaugeChanels::OnDestroy() {
     m_values.table = m_abChannels;
 }
@@ -159,16 +162,28 @@ void GaugeChanels::OnBnClickedOpen() {
     if (!LoadChannelsTable()) ui::ErrorBox(GetHost(), "Error loading Channels file");
 }
 
-void GaugeChanels::OnBnClickedPrefSave() {
+void GaugeChanels::ReadRows(bool keepUntouched) {
     for (int r = 0; r < kRows; ++r) {
+        std::uint8_t& inByte = m_abChannels[static_cast<std::size_t>(r)];
+        std::uint8_t& outByte = m_abChannels[static_cast<std::size_t>(16 + r)];
+        const int typedIn = GetDlgItemInt(id::InputEdit(r));
         const bool nmea = IsDlgButtonChecked(id::Analog(r) + 1) != 0;
-        m_abChannels[static_cast<std::size_t>(r)] = prefs::SaveInput(GetDlgItemInt(id::InputEdit(r)), nmea);
+        const int typedOut = GetDlgItemInt(id::OutputEdit(r));
         const auto kind = IsDlgButtonChecked(id::Enabled(r) + 1)   ? prefs::OutputKind::Disabled
                           : IsDlgButtonChecked(id::Enabled(r) + 2) ? prefs::OutputKind::Index
                                                                    : prefs::OutputKind::Enabled;
-        m_abChannels[static_cast<std::size_t>(16 + r)] =
-            prefs::SaveOutput(GetDlgItemInt(id::OutputEdit(r)), kind);
+        // A row showing what its byte shows keeps the byte, bits the row cannot show included.
+        const auto shownIn = prefs::ShowInput(inByte);
+        const auto shownOut = prefs::ShowOutput(outByte);
+        if (!keepUntouched || typedIn != shownIn.number || nmea != shownIn.nmea)
+            inByte = prefs::SaveInput(typedIn, nmea);
+        if (!keepUntouched || typedOut != shownOut.number || kind != shownOut.kind)
+            outByte = prefs::SaveOutput(typedOut, kind);
     }
+}
+
+void GaugeChanels::OnBnClickedPrefSave() {
+    ReadRows(false);
     m_strFileName = GetDlgItemText(id::kFile);
     if (m_strFileName.empty()) {
         ui::ErrorBox(GetHost(), "Not a valid file name");

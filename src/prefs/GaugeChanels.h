@@ -67,8 +67,13 @@ class GaugeChanels : public prefs::CPageCommon {
     std::string m_strFileName;
 
     bool OnInitDialog() override;
-    // The page has no data exchange: its table changes only by a load or PREFSAVE.
-    bool OnKillActive() override { return true; }
+    // Leaving the page, Enter and PREFOK take the rows the user changed into the table (numbers are
+    // not range-checked, as PREFSAVE does not); an untouched row keeps its byte, bits not shown
+    // included. Only PREFSAVE writes the file.
+    bool OnKillActive() override {
+        ReadRows(true);
+        return true;
+    }
     void OnDestroy() override;
 
     bool LoadChannelsTable();
@@ -77,5 +82,6 @@ class GaugeChanels : public prefs::CPageCommon {
 
   private:
     void ShowTable();
+    void ReadRows(bool keepUntouched);
     std::string FilePath() const;
 };

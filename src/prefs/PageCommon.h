@@ -28,8 +28,11 @@ class CPageCommon : public ui::PropertyPage {
   public:
     CPageCommon(ui::Host& host, ui::DialogTemplate tmpl) : ui::PropertyPage(host, std::move(tmpl)) {}
 
-    // Ends the sheet with 1: the sheet copies the page values back.
-    void OnBnClickedPrefOk() { EndDialog(1); }
+    // Takes the page's edits as leaving it would, then ends the sheet with 1 (the sheet copies the
+    // page values back). A failed check keeps the sheet open on this page.
+    void OnBnClickedPrefOk() {
+        if (OnKillActive()) EndDialog(1);
+    }
     // Ends the sheet with 0: nothing is copied back.
     void OnBnClickedPrefClose() { EndDialog(0); }
     static void OnNothing() {}

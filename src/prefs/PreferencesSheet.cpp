@@ -361,11 +361,13 @@ void CData_ViewerDlg::OnBnClickedDisplay() {
         if (m_strLabelsFile.empty()) ui::ErrorBox(m_host, "Unable to load Display Labeltables");
         std::lock_guard lock(m_mxData);
         UnpackLabels();
+        MarkLabelsSaved();
     }
     if (files.pagesFile != m_strPageDescFile) {
         m_projectTableNames.pages = files.pagesFile;
         m_strPageDescFile = ReadTableFile(files.pagesFile, m_tblPages, 0);
         if (m_strPageDescFile.empty()) ui::ErrorBox(m_host, "Unable to load Page tables");
+        MarkPagesSaved();
     }
     const std::string& optionsFile = pages.options.m_values.optionsFile;
     if (optionsFile != m_strOptionsFile) {
@@ -387,7 +389,7 @@ void CData_ViewerDlg::OnBnClickedDisplay() {
     }
     if ((pages.nmeaTags.m_values.saveLabels || pages.labels.m_values.saveLabels) &&
         ui::StatusBox(m_host, "Save Display Labels?", ui::MB_YESNO) == ui::IDYES)
-        WriteDisplayLabelTable();
+        SaveLabelTable();
     if (files.themeFile != m_strThemeFile) {
         m_strThemeFile = files.themeFile;
         ui::StatusBox(m_host, "Please restart Tavix to load new theme");

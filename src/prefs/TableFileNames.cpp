@@ -131,7 +131,7 @@ ProjectNames ReadProjectNames(const std::string& path) {
 
 TableFileNames::TableFileNames(ui::Host& host) : CPageCommon(host, TableFileNamesTemplate()) {
     // PREFSAVE ends the sheet without reading the edits; PREFOK reads them first.
-    On(kTableFileNamesButtons.save, ui::Notify::Clicked, [this] { CPageCommon::OnBnClickedPrefOk(); });
+    On(kTableFileNamesButtons.save, ui::Notify::Clicked, [this] { EndDialog(1); });
     On(kTableFileNamesButtons.ok, ui::Notify::Clicked, [this] { OnBnClickedPrefOk(); });
     MapCommonButtons(0, kTableFileNamesButtons.close);
     for (int n = 0; n < 12; ++n) {

@@ -82,15 +82,22 @@ TEST_F(ChannelPageTest, SaveWritesTheControlsAsTheCodecsLines) {
     EXPECT_EQ(host.Boxes()[0].caption, "Status");
 }
 
-TEST_F(ChannelPageTest, RadiosWithoutSaveLeaveTheLoadedTable) {
+TEST_F(ChannelPageTest, OkTakesTheChangedRowsAndKeepsWhatTheOthersCannotShow) {
     ui::PropertySheet sheet(host, "Tavix Preferences");
     sheet.AddPage(page);
     host.ScriptNextDialog([](ui::DialogDriver& d) {
         EXPECT_TRUE(d.Click(id::Analog(5) + 1));
+        EXPECT_TRUE(d.Type(id::OutputEdit(2), "7"));
         EXPECT_TRUE(d.Click(id::kPrefOk));
     });
     EXPECT_EQ(sheet.DoModal(), 1);
-    EXPECT_EQ(page.m_values.table, SampleChannels());
+    auto want = SampleChannels();
+    want[5] = 0x85;                        // NMEA input 5
+    want[16 + 2] = 0x47;                   // index 7
+    EXPECT_EQ(page.m_values.table, want);  // row 1 keeps its unshown bit 6 (0xC3)
+    const std::string file = dir.Read("opt.txt");
+    EXPECT_EQ(file,
+              prefs::OptionsFileBytes(WithSection(PatternImage(), prefs::kChannelSection, SampleChannels())));
 }
 
 TEST_F(ChannelPageTest, ShortFilesAreErrorsAndStayWhole) {

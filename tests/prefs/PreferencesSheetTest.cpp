@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
 #include "platform/io/Paths.h"
+#include "prefs/CConnectSettings.h"
 #include "prefs/PreferencesSheet.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
@@ -138,6 +140,75 @@ TEST_F(SheetFixture, TabsInOrderAndCloseOrEscapeChangeNothing) {
     RunSheet([](ui::DialogDriver& d) { d.Escape(); });
     ExpectSame(before, Snapshot(dlg));
     EXPECT_EQ(dlg.m_abLabelSettings[25], 26);
+}
+
+// Each page's green check takes what was typed or ticked on that page, as Enter or leaving the tab does.
+TEST_F(SheetFixture, EveryPagesGreenCheckKeepsItsEdits) {
+    struct Case {
+        const char* tab;
+        int okId;
+        std::function<bool(ui::DialogDriver&)> edit;
+        std::function<std::string(const CData_ViewerDlg&)> stored;
+        std::string want;
+    };
+    namespace cid = prefs::connect_ids;
+    const auto number = [](int v) { return std::to_string(v); };
+    const std::vector<Case> cases = {
+        {"LABELS", prefs::label_ids::kPrefOk,
+         [](ui::DialogDriver& d) { return d.Type(prefs::label_ids::ChannelLabel(0), "DEPTH"); },
+         [](const CData_ViewerDlg& g) { return g.m_astrLabel[0]; }, "DEPTH   "},
+        {"FILES", 1679, [](ui::DialogDriver& d) { return d.Type(prefs::kFilesLogEdit, "trip.csv"); },
+         [](const CData_ViewerDlg& g) { return g.m_strLogFile; }, "trip.csv"},
+        {"CONNECT", 1679, [](ui::DialogDriver& d) { return d.SetChecked(cid::kShowStatus, true); },
+         [&](const CData_ViewerDlg& g) { return number(g.m_nShowComStatus); }, "1"},
+        {"CONNECT", 1679, [](ui::DialogDriver& d) { return d.Type(cid::kTcpPort, "10110"); },
+         [&](const CData_ViewerDlg& g) { return number(g.m_nTcpPort); }, "10110"},
+        {"CONNECT", 1679, [](ui::DialogDriver& d) { return d.SetChecked(cid::kProgram, true); },
+         [&](const CData_ViewerDlg& g) { return number(g.m_bProgramAdapter); }, "255"},
+        {"NMEA 2000", prefs::n2k_ids::kPrefOk,
+         [](ui::DialogDriver& d) { return d.Select(prefs::n2k_ids::Pgn(0), 2); },
+         [&](const CData_ViewerDlg& g) { return number(g.m_tblOptions[256] >> 4); }, "2"},
+        {"CHANNELS", prefs::channel_ids::kPrefOk,
+         [](ui::DialogDriver& d) { return d.Type(prefs::channel_ids::InputEdit(3), "9"); },
+         [&](const CData_ViewerDlg& g) { return number(g.m_abChannelCfg[3] & 0x0F); }, "9"},
+        {"ALARMS", prefs::alarm_ids::kPrefOk,
+         [](ui::DialogDriver& d) { return d.Type(prefs::alarm_ids::Low(2), "200"); },
+         [&](const CData_ViewerDlg& g) { return number(g.m_abAlarmCfg[4]); }, "200"},  // row 2's low
+        {"NMEA TAGS", prefs::nmea_ids::kPrefOk,
+         [](ui::DialogDriver& d) { return d.Select(prefs::nmea_ids::Sentence(0), 3); },
+         [&](const CData_ViewerDlg& g) { return number(g.m_tblPages.nmea[0] >> 4); }, "3"},
+    };
+    // Values every range check of ALARMS and NMEA TAGS accepts (relays 0..11, clock digits from 1).
+    for (std::size_t r = 0; r < 16; ++r) dlg.m_abAlarmCfg[112 + r] = static_cast<std::uint8_t>(r % 12);
+    dlg.m_abLabelSettings.fill(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab + (": " + c.want));
+        RunSheet([&](ui::DialogDriver& d) {
+            ASSERT_TRUE(d.SelectTab(c.tab));
+            ASSERT_TRUE(c.edit(d)) << d.LastRefusal();
+            EXPECT_TRUE(d.Click(c.okId));
+        });
+        EXPECT_EQ(c.stored(dlg), c.want);
+    }
+}
+
+// A value outside its range keeps the sheet open on the page, with the platform's message; the
+// corrected value is then taken.
+TEST_F(SheetFixture, GreenCheckWithABadValueKeepsThePage) {
+    namespace cid = prefs::connect_ids;
+    const int before = dlg.m_nTcpBufferSize;
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab("CONNECT"));
+        ASSERT_TRUE(d.Type(cid::kTcpBuffer, "5000"));
+        EXPECT_TRUE(d.Click(1679));
+        ASSERT_FALSE(host.Boxes().empty());
+        EXPECT_EQ(host.Boxes().back().text, "Please enter an integer between 10 and 2000.");
+        EXPECT_EQ(d.GetDialog().AsSheet()->GetActivePage()->TabCaption(), "CONNECT");
+        EXPECT_EQ(dlg.m_nTcpBufferSize, before);
+        ASSERT_TRUE(d.Type(cid::kTcpBuffer, "1500"));
+        EXPECT_TRUE(d.Click(1679));
+    });
+    EXPECT_EQ(dlg.m_nTcpBufferSize, 1500);
 }
 
 TEST(SheetValues, ProjectPathSplitsAtTheLastSeparator) {

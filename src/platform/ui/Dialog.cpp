@@ -490,7 +490,8 @@ void Dialog::InputEscape() {
 }
 
 void Dialog::InputClose() {
-    InputEscape();
+    Guard guard(*this);
+    OnClose();
 }
 
 void Dialog::InputKey(unsigned virtualKey) {

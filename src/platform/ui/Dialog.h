@@ -136,6 +136,8 @@ class Dialog {
     // Keys: Enter and Escape as the dialog treats them.
     virtual void OnEnterKey();
     virtual void OnEscapeKey();
+    // The window's close button; by default as Escape.
+    virtual void OnClose() { OnEscapeKey(); }
     // A function key no control took. The base turns F1 into kAboutCommand; true when handled.
     virtual bool OnKeyDown(unsigned virtualKey);
     // A command: menu choice or button click without a map entry. Returns true when handled.

@@ -1,0 +1,90 @@
+#include "app/UnsavedChanges.h"
+
+#include <algorithm>
+
+#include "app/CData_ViewerDlg.h"
+
+namespace app {
+
+namespace {
+
+// A label as the table file holds it, so a label padded by the preferences equals the one read back.
+std::string AsStored(std::string text) {
+    if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    text.resize(8, ' ');
+    return text;
+}
+
+}  // namespace
+
+PagesState PagesStateOf(const std::uint8_t (&kind)[16][16], const std::uint8_t (&cell)[16][16],
+                        const std::uint8_t (&nmea)[16]) {
+    PagesState s;
+    for (int p = 0; p < 16; ++p) {
+        std::copy_n(kind[p], 16, s.kind.begin() + 16 * p);
+        std::copy_n(cell[p], 16, s.cell.begin() + 16 * p);
+    }
+    // The mark a save adds to the kinds of some displays is not a change of the user's.
+    for (auto& k : s.kind) k &= 0x0F;
+    std::copy_n(nmea, 16, s.nmea.begin());
+    return s;
+}
+
+LabelsState LabelsStateOf(std::span<const std::string> labels, const std::array<std::string, 12>& switchNames,
+                          const std::array<int, 16>& switchIcons, const std::array<std::uint8_t, 13>& flags,
+                          const std::array<std::uint8_t, 30>& settings) {
+    LabelsState s;
+    for (std::size_t i = 0; i < s.labels.size() && i < labels.size(); ++i) s.labels[i] = AsStored(labels[i]);
+    for (std::size_t i = 0; i < s.switchNames.size(); ++i) s.switchNames[i] = AsStored(switchNames[i]);
+    s.switchIcons = switchIcons;
+    s.flags = flags;
+    s.settings = settings;
+    s.settings[25] = 0;
+    return s;
+}
+
+}  // namespace app
+
+app::PagesState CData_ViewerDlg::PagesStateNow() const {
+    return app::PagesStateOf(m_tblPages.kind, m_tblPages.cell, m_tblPages.nmea);
+}
+
+app::LabelsState CData_ViewerDlg::LabelsStateNow() const {
+    return app::LabelsStateOf(m_astrLabel, m_astrSwitchName, m_anSwitchIcon, m_abLabelFlag,
+                              m_abLabelSettings);
+}
+
+void CData_ViewerDlg::MarkPagesSaved() {
+    m_savedPages = PagesStateNow();
+}
+
+void CData_ViewerDlg::MarkLabelsSaved() {
+    m_savedLabels = LabelsStateNow();
+}
+
+bool CData_ViewerDlg::SaveLabelTable() {
+    if (!WriteDisplayLabelTable()) return false;
+    MarkLabelsSaved();
+    return true;
+}
+
+bool CData_ViewerDlg::SavePageTable() {
+    if (!WritePageDefinitionTable()) return false;
+    MarkPagesSaved();
+    return true;
+}
+
+bool CData_ViewerDlg::ConfirmEnd() {
+    const bool pages = PagesStateNow() != m_savedPages;
+    const bool labels = LabelsStateNow() != m_savedLabels;
+    if (!pages && !labels) return true;
+    switch (ui::StatusBox(m_host, app::kSaveChangesQuestion, ui::MB_YESNOCANCEL)) {
+        case ui::IDYES:
+            // A save that fails has said why; the program keeps running so nothing is lost.
+            return (!labels || SaveLabelTable()) && (!pages || SavePageTable());
+        case ui::IDNO:
+            return true;
+        default:
+            return false;
+    }
+}
