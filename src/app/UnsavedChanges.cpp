@@ -78,6 +78,13 @@ bool CData_ViewerDlg::ConfirmEnd() {
     const bool pages = PagesStateNow() != m_savedPages;
     const bool labels = LabelsStateNow() != m_savedLabels;
     if (!pages && !labels) return true;
+    if (m_host.Ending()) {
+        // Asked to end from outside (a signal, --quit-after): keep the changes without asking, and end
+        // whether or not the saves succeed (a failed one has said why).
+        if (labels) SaveLabelTable();
+        if (pages) SavePageTable();
+        return true;
+    }
     switch (ui::StatusBox(m_host, app::kSaveChangesQuestion, ui::MB_YESNOCANCEL)) {
         case ui::IDYES:
             // A save that fails has said why; the program keeps running so nothing is lost.

@@ -9,7 +9,7 @@
 namespace {
 
 enum class Change { None, Pages, Labels };
-enum class How { CloseButton, OkButton };
+enum class How { CloseButton, OkButton, EndRequest };
 
 struct EndCase {
     Change change;
@@ -27,6 +27,9 @@ TEST(MainWindow, EscapeDoesNothingAndEndingAsksAboutUnsavedPagesAndLabels) {
         {Change::Pages, How::CloseButton, ui::IDNO, true, false, false},
         {Change::Pages, How::OkButton, ui::IDYES, true, true, false},
         {Change::Labels, How::CloseButton, ui::IDYES, true, false, true},
+        // Asked to end from outside: nobody answers, so both changes are kept without a question.
+        {Change::Pages, How::EndRequest, 0, true, true, false},
+        {Change::Labels, How::EndRequest, 0, true, false, true},
     };
     KeepCurrentDirectory keep;
     TempDir config, project;
@@ -57,7 +60,8 @@ TEST(MainWindow, EscapeDoesNothingAndEndingAsksAboutUnsavedPagesAndLabels) {
                     if (c.change == Change::Labels) dlg.m_astrLabel[0] = "NEWNAME";
                     host.ClearRecord();
                     if (c.answer != 0) host.AnswerNext(c.answer);
-                    if (c.how == How::CloseButton) {
+                    if (c.how == How::EndRequest) host.SetEnding(true);
+                    if (c.how != How::OkButton) {
                         d.Close();
                     } else {
                         EXPECT_TRUE(d.Click(ui::IDOK));
@@ -72,6 +76,7 @@ TEST(MainWindow, EscapeDoesNothingAndEndingAsksAboutUnsavedPagesAndLabels) {
                         EXPECT_EQ(boxes[0].type, ui::MB_YESNOCANCEL);
                     }
                     if (!d.GetDialog().IsEnded()) {
+                        host.SetEnding(false);
                         host.AnswerNext(ui::IDNO);
                         d.Close();
                     }

@@ -64,6 +64,9 @@ class Host {
     virtual void ShowModeless(Dialog& dialog);
     // Shows a popup menu at a screen point; returns the chosen command id, 0 when dismissed.
     virtual int TrackPopupMenu(const Menu& menu, Point screen, Dialog& owner);
+    // True once the program has been asked to end from outside (a signal, --quit-after): nobody is
+    // there to answer a question, so the shut-down keeps what it can without asking.
+    virtual bool Ending() const { return false; }
 };
 
 // What a file dialog gives: the full path, the name alone and its folder (ending with '/').

@@ -51,6 +51,9 @@ class ScriptedHost : public Host {
     // The command the next popup menu returns (0: the menu is dismissed). A greyed, missing or submenu
     // item is reported and dismisses the menu.
     void ChooseNextMenuCommand(int id);
+    // Acts as if the program had been asked to end from outside.
+    void SetEnding(bool ending) { ending_ = ending; }
+    bool Ending() const override { return ending_; }
 
     struct ShownDialog {
         int templateId;
@@ -80,6 +83,7 @@ class ScriptedHost : public Host {
     std::function<void(const std::string&)> onUnscripted;
 
   private:
+    bool ending_ = false;
     mutable std::mutex mx_;
     std::deque<int> answers_;
     std::deque<std::optional<std::string>> files_;

@@ -209,6 +209,10 @@ int QtHost::RunModal(Dialog& dialog) {
     return result;
 }
 
+bool QtHost::Ending() const {
+    return impl_->ending;
+}
+
 void QtHost::EndRequested() {
     impl_->ending = true;
     // Innermost first; each loop returns once the code that opened it runs again.

@@ -31,6 +31,7 @@ class QtHost : public Host {
     // is not shown: its text goes to stderr and it gives the answer Cancel gives; a file dialog chooses
     // nothing (and says so on stderr). Call on the user-interface thread.
     void EndRequested();
+    bool Ending() const override;
 
   private:
     struct Impl;
