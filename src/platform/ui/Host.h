@@ -11,6 +11,7 @@ namespace ui {
 
 class Dialog;
 class Menu;
+struct DialogTemplate;
 
 // Message box buttons and icons (the values the dialogs of the unit maker's programs use).
 enum : unsigned {
@@ -64,6 +65,9 @@ class Host {
     virtual void ShowModeless(Dialog& dialog);
     // Shows a popup menu at a screen point; returns the chosen command id, 0 when dismissed.
     virtual int TrackPopupMenu(const Menu& menu, Point screen, Dialog& owner);
+    // Sizes a template's grid to what this host's controls show (a dialog calls it as it is made); the
+    // base keeps the template's even cells.
+    virtual void FitTemplate(DialogTemplate& /*tmpl*/) {}
 };
 
 // What a file dialog gives: the full path, the name alone and its folder (ending with '/').
