@@ -165,6 +165,8 @@ Size NeededSize(const ControlSpec& spec, Size designed) {
         case ControlKind::Spin:
             return Size{DialogTemplate::kSpinWidth, lineHeight};
         case ControlKind::ListBox:
+            // A few lines show; the rows it spans need not grow for it.
+            return Size{designed.width, 3 * metrics.lineSpacing() + 8};
         case ControlKind::ListView:
         case ControlKind::Slider:
         case ControlKind::Custom:
