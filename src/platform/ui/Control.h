@@ -76,6 +76,8 @@ struct ControlSpec {
     std::vector<std::string> items;
     std::vector<std::pair<std::string, int>> columns;  // list view: heading and width in pixels
     std::string toolTip;
+    // Set by a grid fitting: the control's own size where its cells are larger (0: it fills them).
+    Size fitted;
 
     ControlSpec& At(int row, int col, int rowSpan = 1, int colSpan = 1) {
         grid = GridPos{row, col, rowSpan, colSpan};

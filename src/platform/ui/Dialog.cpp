@@ -26,11 +26,55 @@ const ControlSpec* DialogTemplate::Find(int controlId) const {
     return nullptr;
 }
 
+namespace {
+
+// Where a grid line lies: the fitted pitches before it, or even cells where none are fitted.
+int GridOffset(const std::vector<int>& pitches, int even, int index) {
+    int offset = 0;
+    for (int i = 0; i < index; ++i)
+        offset += static_cast<std::size_t>(i) < pitches.size() ? pitches[static_cast<std::size_t>(i)] : even;
+    return offset;
+}
+
+}  // namespace
+
+bool DialogTemplate::IsAttachedSpin(const ControlSpec& spec) const {
+    if (spec.kind != ControlKind::Spin || spec.buddy == 0 || !spec.rect.IsEmpty()) return false;
+    const ControlSpec* edit = Find(spec.buddy);
+    return edit && edit->kind == ControlKind::Edit && edit->rect.IsEmpty();
+}
+
+const ControlSpec* DialogTemplate::SpinOf(int editId) const {
+    if (editId == -1) return nullptr;
+    for (const auto& spec : controls)
+        if (spec.buddy == editId && IsAttachedSpin(spec)) return &spec;
+    return nullptr;
+}
+
 Rect DialogTemplate::PlaceOf(const ControlSpec& spec) const {
     if (!spec.rect.IsEmpty()) return spec.rect;
+    if (IsAttachedSpin(spec)) {
+        const Rect e = PlaceOf(*Find(spec.buddy));
+        return Rect{e.right, e.top, e.right + kSpinWidth, e.bottom};
+    }
     const GridPos& g = spec.grid;
-    return Rect::FromSize(kGridMargin + g.col * cellWidth, kGridMargin + g.row * cellHeight,
-                          std::max(1, g.colSpan * cellWidth - 6), std::max(1, g.rowSpan * cellHeight - 4));
+    const int left = GridOffset(columnWidths, cellWidth, g.col);
+    const int top = GridOffset(rowHeights, cellHeight, g.row);
+    const int width = GridOffset(columnWidths, cellWidth, g.col + g.colSpan) - left - kGapX;
+    const int gapY = rowHeights.empty() ? kGapY : kFittedGapY;
+    const int height = GridOffset(rowHeights, cellHeight, g.row + g.rowSpan) - top - gapY;
+    Rect r = Rect::FromSize(kGridMargin + left, kGridMargin + top, std::max(1, width), std::max(1, height));
+    // A control lower than its row sits in the row's middle; an edit sized to its text keeps its value
+    // beside its spin.
+    if (spec.fitted.height > 0 && spec.fitted.height < r.Height()) {
+        r.top += (r.Height() - spec.fitted.height) / 2;
+        r.bottom = r.top + spec.fitted.height;
+    }
+    if (spec.kind != ControlKind::Edit) return r;
+    if (spec.fitted.width > 0 && spec.fitted.width < r.Width()) r.right = r.left + spec.fitted.width;
+    // The spin takes the edit's right end.
+    if (SpinOf(spec.id) && r.Width() > 2 * kSpinWidth) r.right -= kSpinWidth;
+    return r;
 }
 
 std::vector<int> DialogTemplate::DuplicateIds() const {
@@ -46,6 +90,7 @@ std::vector<int> DialogTemplate::DuplicateIds() const {
 
 Dialog::Dialog(Host& host, DialogTemplate tmpl)
     : host_(host), template_(std::move(tmpl)), title_(template_.caption) {
+    host_.FitTemplate(template_);
     windowRect_ = Rect::FromSize(0, 0, template_.size.width, template_.size.height);
 }
 

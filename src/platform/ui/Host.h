@@ -11,6 +11,7 @@ namespace ui {
 
 class Dialog;
 class Menu;
+struct DialogTemplate;
 
 // Message box buttons and icons (the values the dialogs of the unit maker's programs use).
 enum : unsigned {
@@ -67,6 +68,9 @@ class Host {
     // True once the program has been asked to end from outside (a signal, --quit-after): nobody is
     // there to answer a question, so the shut-down keeps what it can without asking.
     virtual bool Ending() const { return false; }
+    // Sizes a template's grid to what this host's controls show (a dialog calls it as it is made); the
+    // base keeps the template's even cells.
+    virtual void FitTemplate(DialogTemplate& /*tmpl*/) {}
 };
 
 // What a file dialog gives: the full path, the name alone and its folder (ending with '/').

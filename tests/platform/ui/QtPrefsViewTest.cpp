@@ -92,6 +92,7 @@ TEST_F(QtPrefsView, PagesWithTheirValuesDrawInTheSheet) {
     const auto grab = ui::qt::GrabDialog(sheet, Stem("prefs-sections"));
     ASSERT_EQ(grab.files.size(), 5u);
     EXPECT_GT(grab.distinctColours, 2);
+    for (const auto& fault : grab.faults) ADD_FAILURE() << fault;  // the values' texts fit too
     EXPECT_EQ(channels.GetDlgItemText(prefs::channel_ids::InputEdit(1)), std::to_string(image[33] & 0x0F));
     EXPECT_EQ(n2k.GetDlgItemText(prefs::n2k_ids::ScaleCaption(0)), "Set Temp (Kelvin)");
     sheet.DestroyWindow();
@@ -110,6 +111,7 @@ TEST_F(QtPrefsView, CalibrationEditorDrawsItsRows) {
     editor.m_nParameter = 130;
     const auto grab = ui::qt::GrabDialog(editor, Stem("cal-table"));
     ASSERT_TRUE(grab.ok);
+    for (const auto& fault : grab.faults) ADD_FAILURE() << fault;
     EXPECT_EQ(grab.widgets, static_cast<int>(prefs::CalTableTemplate().controls.size()));
     EXPECT_EQ(editor.GetDlgItem(prefs::cal_ids::kList).GetItemCount(), 256);
     EXPECT_EQ(editor.GetDlgItem(prefs::cal_ids::kParameter).GetCurSel(), 130);

@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +30,7 @@
 #include <set>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/BitmapButton.h"
 #include "platform/ui/PropertySheet.h"
 
 namespace ui::qt {
@@ -54,6 +56,10 @@ void ApplyColors(QWidget* widget, const std::optional<Dialog::CtlColors>& colors
         palette.setColor(role, frame);
     if (qobject_cast<QAbstractButton*>(widget) && back.lightness() < 64)
         palette.setColor(QPalette::Base, QColor(50, 50, 50));
+    // An edit's or a list's field stands out from a dark page, or it cannot be told from the page.
+    if ((qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractScrollArea*>(widget)) &&
+        back.lightness() < 64)
+        palette.setColor(QPalette::Base, QColor(36, 36, 36));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -73,7 +79,175 @@ unsigned MouseFlags(const QMouseEvent* event) {
     return flags;
 }
 
+// An edit with a length limit is as wide as that many broad characters (digits for a number).
+QString WidestEntry(const Control* control, const ControlSpec& spec) {
+    const int limit = control ? control->GetLimitText() : spec.maxChars;
+    if (limit <= 0) return QString();
+    return QString(limit, (spec.style & kNumber) ? QChar('0') : QChar('N'));
+}
+
+// Room a combo box leaves for its text, and what it adds around it.
+int ComboChrome(bool editable) {
+    QComboBox combo;
+    combo.setEditable(editable);
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = editable;
+    const QSize inner(100, combo.fontMetrics().height());
+    const QSize outer = combo.style()->sizeFromContents(QStyle::CT_ComboBox, &option, inner, &combo);
+    return outer.width() - inner.width();
+}
+
+int LineEditChrome() {
+    QLineEdit edit;
+    const QMargins text = edit.textMargins();
+    // A frame on each side and the edit's own two-pixel inner margin on each side.
+    return 2 * edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4 + text.left() + text.right() + 2;
+}
+
+int WidestText(const QFontMetrics& metrics, const QStringList& texts) {
+    int widest = 0;
+    for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+    return widest;
+}
+
 }  // namespace
+
+Size NeededSize(const ControlSpec& spec, Size designed) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString text = ToQt(spec.caption);
+    const int advance = metrics.horizontalAdvance(text);
+    static const int lineHeight = QLineEdit().sizeHint().height();
+    static const int comboHeight = QComboBox().sizeHint().height();
+    switch (spec.kind) {
+        case ControlKind::Static: {
+            // A static the program writes into keeps its designed width for the texts to come.
+            const int width = advance + 4;
+            return Size{spec.id == -1 ? width : std::max(width, designed.width), metrics.height() + 4};
+        }
+        case ControlKind::GroupBox:
+            return Size{advance + 24, designed.height};
+        case ControlKind::Edit: {
+            if (spec.style & kMultiLine) return designed;
+            const QString widest = WidestEntry(nullptr, spec);
+            int width = designed.width;
+            if (!widest.isEmpty()) {
+                width = metrics.horizontalAdvance(widest) + LineEditChrome();
+            } else if (spec.style & kNumber) {
+                width = metrics.horizontalAdvance(QString(5, QChar('0'))) + LineEditChrome();
+            }
+            return Size{width, lineHeight};
+        }
+        case ControlKind::Combo: {
+            if (spec.items.empty()) return Size{designed.width, comboHeight};
+            QStringList items;
+            for (const auto& item : spec.items) items << ToQt(item);
+            static const int chrome[2] = {ComboChrome(false), ComboChrome(true)};
+            const int width = WidestText(metrics, items) + chrome[(spec.style & kEditable) ? 1 : 0];
+            return Size{width, comboHeight};
+        }
+        case ControlKind::CheckBox: {
+            QCheckBox box(text);
+            return Size{box.sizeHint().width(), std::max(box.sizeHint().height(), metrics.height())};
+        }
+        case ControlKind::Radio: {
+            QRadioButton radio(text);
+            return Size{radio.sizeHint().width(), std::max(radio.sizeHint().height(), metrics.height())};
+        }
+        case ControlKind::Button: {
+            QPushButton button(text);
+            return Size{button.sizeHint().width(), button.sizeHint().height()};
+        }
+        case ControlKind::BitmapButton:
+            if (auto image = LoadButtonImage(spec.caption + "U"); image && image->width > 0)
+                return Size{image->width, image->height};
+            return Size{advance + 12, lineHeight};
+        case ControlKind::Spin:
+            return Size{DialogTemplate::kSpinWidth, lineHeight};
+        case ControlKind::ListBox:
+            // A few lines show; the rows it spans need not grow for it.
+            return Size{designed.width, 3 * metrics.lineSpacing() + 8};
+        case ControlKind::ListView:
+        case ControlKind::Slider:
+        case ControlKind::Custom:
+            break;
+    }
+    return designed;
+}
+
+std::vector<std::string> LayoutFaults(const DialogPanel& panel, const QWidget& window) {
+    std::vector<std::string> faults;
+    const QRect inside(QPoint(0, 0), panel.size());
+    for (const auto& [control, widget] : panel.Widgets()) {
+        const QString text = ToQt(control->GetWindowText());
+        const std::string name = "control " + std::to_string(control->Id()) + " (" +
+                                 ControlKindName(control->Kind()) + " \"" + control->GetWindowText() + "\")";
+        const QRect inWindow(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        if (!inside.contains(widget->geometry()) || !window.rect().contains(inWindow)) {
+            faults.push_back(name + " lies outside the window");
+            continue;
+        }
+        const QFontMetrics metrics = widget->fontMetrics();
+        int need = 0, room = widget->width();
+        switch (control->Kind()) {
+            case ControlKind::Static:
+                need = metrics.horizontalAdvance(text);
+                room = static_cast<QLabel*>(widget)->contentsRect().width();
+                break;
+            case ControlKind::GroupBox:
+                need = text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 16;
+                break;
+            case ControlKind::CheckBox:
+            case ControlKind::Radio:
+                need = widget->sizeHint().width();
+                break;
+            case ControlKind::Button:
+                need = metrics.horizontalAdvance(text) + 8;
+                break;
+            case ControlKind::BitmapButton: {
+                // A button its dialog has not given pictures yet is checked with the picture it will get.
+                std::optional<ButtonImage> image = control->Images()[0];
+                if (!image->bitmap) image = LoadButtonImage(control->Spec().caption + "U");
+                if (image && image->width > 0) {
+                    need = image->width;
+                    if (image->height > widget->height()) need = room + 1;
+                } else {
+                    need = metrics.horizontalAdvance(text) + 4;
+                }
+                break;
+            }
+            case ControlKind::Edit:
+                if (qobject_cast<QLineEdit*>(widget)) {
+                    const QString widest = WidestEntry(control, control->Spec());
+                    need = std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(widest));
+                    room = widget->width() - LineEditChrome() + 2;
+                }
+                break;
+            case ControlKind::Combo: {
+                auto* combo = static_cast<QComboBox*>(widget);
+                QStringList texts = ItemTexts(*control);
+                texts << combo->currentText();
+                need = WidestText(metrics, texts);
+                QStyleOptionComboBox option;
+                option.initFrom(combo);
+                option.editable = combo->isEditable();
+                room = combo->style()
+                           ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                           .width();
+                break;
+            }
+            default:
+                break;
+        }
+        if (need > room)
+            faults.push_back(name + " needs " + std::to_string(need) + " px for its text, has " +
+                             std::to_string(room));
+        else if (control->Kind() != ControlKind::Custom && control->Kind() != ControlKind::BitmapButton &&
+                 widget->height() < metrics.height())
+            faults.push_back(name + " is lower than its text");
+    }
+    return faults;
+}
 
 QString ToQt(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));

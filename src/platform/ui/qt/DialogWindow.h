@@ -57,6 +57,7 @@ class DialogPanel : public QWidget, public DialogView {
     Dialog* GetDialog() const { return dialog_; }
     QSize ContentSize() const;
     int WidgetCount() const { return static_cast<int>(all_.size()); }
+    const std::vector<std::pair<Control*, QWidget*>>& Widgets() const { return all_; }
 
     std::function<void()> onWindowChanged;
     std::function<void()> onPageChanged;
@@ -134,6 +135,11 @@ class DialogWindow : public QDialog {
     QStackedWidget* stack_ = nullptr;
     std::map<int, DialogPanel*> pages_;
 };
+
+// What a control needs to show its whole text or picture in this style (the grid fitting's measure).
+Size NeededSize(const ControlSpec& spec, Size designed);
+// Controls of a built panel whose text or picture is cut, or that lie outside the window; one line each.
+std::vector<std::string> LayoutFaults(const DialogPanel& panel, const QWidget& window);
 
 struct GrabResult;
 // Pictures of a built window (each page of a sheet in turn), as GrabDialog describes.

@@ -270,10 +270,36 @@ int RunApplication(int argc, char** argv, const std::function<int(QtHost&)>& bod
     return body(host);
 }
 
+namespace {
+
+std::string CaptionOf(const DialogPanel* panel) {
+    return panel->GetDialog() ? panel->GetDialog()->Template().caption : std::string();
+}
+
+}  // namespace
+
+void QtHost::FitTemplate(DialogTemplate& tmpl) {
+    // Font metrics need the widget application; without one the even grid stays.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    FitGrid(tmpl, NeededSize);
+}
+
 GrabResult GrabWindow(DialogWindow& window, Dialog& dialog, const std::string& pngStem) {
     GrabResult result;
     auto grabOne = [&](const std::string& file) {
         QApplication::processEvents();
+        DialogPanel* panel = window.Panel();
+        if (PropertySheet* sheet = dialog.AsSheet()) {
+            panel = nullptr;
+            for (DialogPanel* page : window.PagePanels())
+                if (page->isVisible() && page->GetDialog() == &sheet->GetPage(sheet->GetActiveIndex()))
+                    panel = page;
+        }
+        if (panel) {
+            const std::string where = CaptionOf(panel) + ": ";
+            for (const std::string& fault : LayoutFaults(*panel, window))
+                result.faults.push_back(where + fault);
+        }
         const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         result.width = image.width();
         result.height = image.height();

@@ -24,6 +24,7 @@ class QtHost : public Host {
     int RunModal(Dialog& dialog) override;
     void ShowModeless(Dialog& dialog) override;
     int TrackPopupMenu(const Menu& menu, Point screen, Dialog& owner) override;
+    void FitTemplate(DialogTemplate& tmpl) override;
 
     // The program is asked to end (a signal, --quit-after). Open message boxes and file dialogs, and
     // modal dialogs over the first one (the program's window), close as their Cancel would, so the
@@ -53,8 +54,9 @@ struct GrabResult {
     bool ok = false;
     int width = 0;
     int height = 0;
-    int widgets = 0;          // widgets made for the dialog's controls (pages included)
-    int distinctColours = 0;  // of the last picture: 1 means nothing was drawn
+    int widgets = 0;                  // widgets made for the dialog's controls (pages included)
+    int distinctColours = 0;          // of the last picture: 1 means nothing was drawn
+    std::vector<std::string> faults;  // controls cut off or outside the window, on any picture
     std::vector<std::string> files;
     gfx::Bitmap picture;  // the last picture
 };

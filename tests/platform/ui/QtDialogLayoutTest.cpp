@@ -1,0 +1,86 @@
+// Every dialog and every page of the preferences sheet, built offscreen in the Qt view: no control's
+// text or picture is cut and none lies outside its window, and each fits a 1024 x 768 screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/DialogGallery.h"
+#include "platform/ui/qt/QtHost.h"
+#include "resources/BuiltinArt.h"
+
+namespace {
+
+using ui::ControlKind;
+
+class QuietHost : public ui::qt::QtHost {
+  public:
+    int MessageBox(const std::string&, const std::string&, unsigned) override { return ui::IDOK; }
+    std::optional<std::string> FileDialog(const ui::FileDialogRequest&) override { return std::nullopt; }
+};
+
+struct QtDialogLayout : ::testing::Test {
+    void SetUp() override {
+        if (!ui::qt::EnsureApplication()) GTEST_SKIP() << "a non-widget application runs in this process";
+        resources::InstallBuiltinImages();
+        dir = std::filesystem::path(TAVIX_BUILD_DIR) / "dialog-pictures";
+        std::filesystem::create_directories(dir);
+    }
+    static void ExpectWhole(const ui::qt::GrabResult& grab) {
+        ASSERT_TRUE(grab.ok);
+        for (const auto& fault : grab.faults) ADD_FAILURE() << fault;
+        EXPECT_LE(grab.width, 1024);
+        EXPECT_LE(grab.height, 768);
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(QtDialogLayout, EveryDialogAndPageShowsItsControlsWhole) {
+    QuietHost host;
+    for (const app::TemplateEntry& entry : app::DialogTemplates()) {
+        SCOPED_TRACE(entry.name);
+        app::TemplateDialog dialog(host, entry.build());
+        ExpectWhole(ui::qt::GrabDialog(dialog, (dir / entry.name).string()));
+        dialog.DestroyWindow();
+    }
+    app::GallerySheet gallery(host);
+    const auto grab = ui::qt::GrabDialog(gallery.sheet, (dir / "prefs-sheet").string());
+    EXPECT_EQ(grab.files.size(), 8u);
+    ExpectWhole(grab);
+    gallery.sheet.DestroyWindow();
+}
+
+// A page that moves a control past the size its template gives the sheet.
+struct GrowingPage : ui::PropertyPage {
+    using ui::PropertyPage::PropertyPage;
+    bool OnInitDialog() override {
+        ui::PropertyPage::OnInitDialog();
+        GetDlgItem(6).MoveWindow(ui::Rect::FromSize(400, 140, 100, 20));
+        return true;
+    }
+};
+
+TEST_F(QtDialogLayout, CutTextsAndControlsOutsideTheWindowAreFound) {
+    ui::qt::QtHost host;
+    ui::DialogTemplate t(901, "Too small");
+    const std::string longText = "A caption far longer than its place";
+    t.Add(ControlKind::Static, 1, longText).Place(ui::Rect::FromSize(8, 8, 40, 20));
+    t.Add(ControlKind::CheckBox, 2, longText).Place(ui::Rect::FromSize(8, 32, 40, 20));
+    t.Add(ControlKind::Button, 3, longText).Place(ui::Rect::FromSize(8, 56, 40, 24));
+    t.Add(ControlKind::Combo, 4).Items({longText}).Place(ui::Rect::FromSize(8, 84, 60, 24));
+    t.Add(ControlKind::Edit, 5).MaxChars(20).Place(ui::Rect::FromSize(8, 112, 40, 24));
+    t.Add(ControlKind::Static, 6, "ok").Place(ui::Rect::FromSize(8, 140, 100, 20));
+    ui::PropertySheet sheet(host, "Sheet");
+    GrowingPage page(host, std::move(t));
+    sheet.AddPage(page);
+
+    const auto grab = ui::qt::GrabDialog(sheet, (dir / "too-small").string());
+    ASSERT_EQ(grab.faults.size(), 6u);
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_NE(grab.faults[static_cast<std::size_t>(id - 1)].find("control " + std::to_string(id) + " "),
+                  std::string::npos);
+    EXPECT_NE(grab.faults[5].find("control 6 "), std::string::npos);
+    EXPECT_NE(grab.faults[5].find("outside the window"), std::string::npos);
+    sheet.DestroyWindow();
+}
+
+}  // namespace
