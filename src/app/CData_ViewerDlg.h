@@ -213,7 +213,9 @@ public:
     std::string ReadProjectFile(const std::string& folder, const std::string& name);
     bool SaveProjectFile();
     void ClearProjectMembers();
-    std::string ReadProjectLines(io::TextReader& file, const std::string& folder, const std::string& name);
+    // enterFolder: folder becomes the project folder once the file is accepted as a project.
+    std::string ReadProjectLines(io::TextReader& file, const std::string& folder, const std::string& name,
+                                 bool enterFolder);
     void KeepProjectTableNames();
 
     // Label settings decoded from and encoded into the display label table.

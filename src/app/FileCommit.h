@@ -16,6 +16,9 @@ enum class CommitResult { Written, CannotOpen, WriteFailed };
 CommitResult CommitTextFile(const io::TextWriter& writer, const std::string& path);
 // The same for bytes already in the file's form.
 CommitResult CommitFileBytes(std::string_view bytes, const std::string& path);
+// True when a commit to path could open: its folder takes new files and a file already there may be
+// replaced. Creates nothing.
+bool CanCommitFile(const std::string& path);
 
 // Shows the writer's message for a failed commit ("Could not Open File" or "Error Writing to file",
 // caption "Error"); true when the file was written.
