@@ -18,6 +18,12 @@ bool CanCommitFile(const std::string& path) {
     return folderWritable && fileReplaceable && !parts.name.empty();
 }
 
+std::string TableFileForWriting(std::string_view projectDir, std::string_view stored) {
+    const std::string name = io::SplitPath(stored).name;
+    if (name.empty() || name == "." || name == "..") return {};
+    return io::ResolveForWriting(projectDir, name);
+}
+
 CommitResult CommitFileBytes(std::string_view bytes, const std::string& path) {
     if (!CanCommitFile(path)) return CommitResult::CannotOpen;
     return io::WriteFileAtomic(path, bytes) ? CommitResult::Written : CommitResult::WriteFailed;

@@ -102,7 +102,7 @@ bool CData_ViewerDlg::WritePageDefinitionTable() {
         m_host.MessageBox("Not a valid file name", "Error8");
         return false;
     }
-    const std::string target = io::ResolveForWriting(m_strProjectDir, m_strPageDescFile);
+    const std::string target = app::TableFileForWriting(m_strProjectDir, m_strPageDescFile);
     std::optional<io::TextReader> demo;
     if (auto found = io::FindInFolder(m_strProjectDir, "DemoData.txt")) demo = io::TextReader::Open(*found);
     app::DemoDataResult demoResult{};
