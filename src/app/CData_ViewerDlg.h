@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -466,6 +467,14 @@ public:
     // The first 4 characters of a slot's value text as the painter shows them.
     std::string RescaleSlotNumber(int slot, int multiplier, int divisor);
     void WebSnapshotBitmap(int width, int height);
+    // The snapshot last written (its bytes and the path they went to) and when the picture was last
+    // looked at, so the file is written at most once a second and only when it changed.
+    struct WebSnapshotState {
+        std::string bytes;
+        std::string path;
+        std::optional<std::uint64_t> lookedAtMs;
+    };
+    WebSnapshotState m_webSnapshot;
 
     // ---------------------------------------------------------------- end of display/
 
