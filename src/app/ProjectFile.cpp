@@ -80,8 +80,17 @@ std::string CData_ViewerDlg::ReadProjectLines(io::TextReader& file, const std::s
     std::string line;
     while (lines.size() < kProjectLines && file.ReadLine(line, kWholeLine)) lines.push_back(line);
     const std::size_t count = lines.size();
+    // A file kept as the project (whatever it held) brings its folder along; a refused one does not.
+    std::string projectFolder = folder;
+    auto keepFolder = [&] {
+        if (!enterFolder) return;
+        io::ChangeDirectory(folder);
+        m_strProjectDir = io::CurrentDirectory().empty() ? folder : io::CurrentDirectory();
+        projectFolder = m_strProjectDir;
+    };
     if (count == 0) {
         ui::ErrorBox(m_host, "Error Reading from file");
+        keepFolder();
         return name;
     }
     if (lines[0].find(app::kProjectTypeLine) == std::string::npos) {
@@ -101,12 +110,7 @@ std::string CData_ViewerDlg::ReadProjectLines(io::TextReader& file, const std::s
         return {};
     }
 
-    std::string projectFolder = folder;
-    if (enterFolder) {
-        io::ChangeDirectory(folder);
-        m_strProjectDir = io::CurrentDirectory().empty() ? folder : io::CurrentDirectory();
-        projectFolder = m_strProjectDir;
-    }
+    keepFolder();
     // Lines 3..20 set their members; a short file leaves the members it does not reach as they were.
     std::array<std::string*, 18> members = {&m_strLabelsFile, &m_strPageDescFile, &m_strTableFile5,
                                             &m_strTableFile6, &m_strOptionsFile,  &m_strLogFile};

@@ -122,19 +122,38 @@ TEST(ProjectFile, ShortAndRefusedFilesKeepWhatTheyDoNotReach) {
     }
 }
 
-TEST(ProjectFile, RefusedChosenFileKeepsTheProjectFolder) {
-    ProjectFixture f;
-    ASSERT_EQ(::chdir(f.dir.Path().c_str()), 0);
-    TempDir elsewhere;
-    elsewhere.Write("q.zrp", "[Tavix_Project_File]\r\n[Version 1.00]\r\n");
-    f.dlg.m_strLabelsFile = "mine.txt";
-    f.host.ChooseNextFile(elsewhere.File("q.zrp"));
-    EXPECT_EQ(f.dlg.ReadProjectFile(f.dlg.m_strProjectDir, "gone.zrp"), "");
-    EXPECT_EQ(f.BoxTexts(), (std::vector<std::string>{"Error: Could not open Project File -gone.zrp",
-                                                      "Error: Incorrect Project file version"}));
-    EXPECT_EQ(f.dlg.m_strProjectDir, f.dir.Path() + "/");
-    EXPECT_EQ(io::CurrentDirectory(), f.dir.Path() + "/");
-    EXPECT_EQ(f.dlg.m_strLabelsFile, "mine.txt");
+TEST(ProjectFile, ChosenFileBringsItsFolderOnlyWhenKept) {
+    // A chosen file that is refused leaves the project folder; one kept as the project name, even an
+    // empty one, makes its folder the project folder.
+    struct Case {
+        std::string text;
+        std::string result;
+        std::string box;
+        bool entered;
+    };
+    const Case cases[] = {
+        {"[Tavix_Project_File]\r\n[Version 1.00]\r\n", "", "Incorrect Project file version", false},
+        {"[Other]\r\n", "", "Incorrect Project file type", false},
+        {"", "q.zrp", "Error Reading from file", true},
+        {ProjectLines(23), "q.zrp", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        ProjectFixture f;
+        ASSERT_EQ(::chdir(f.dir.Path().c_str()), 0);
+        TempDir elsewhere;
+        elsewhere.Write("q.zrp", c.text);
+        f.dlg.m_strLabelsFile = "mine.txt";
+        f.host.ChooseNextFile(elsewhere.File("q.zrp"));
+        EXPECT_EQ(f.dlg.ReadProjectFile(f.dlg.m_strProjectDir, "gone.zrp"), c.result);
+        std::vector<std::string> boxes = {"Error: Could not open Project File -gone.zrp"};
+        if (!c.box.empty()) boxes.push_back("Error: " + c.box);
+        EXPECT_EQ(f.BoxTexts(), boxes);
+        const std::string folder = (c.entered ? elsewhere.Path() : f.dir.Path()) + "/";
+        EXPECT_EQ(f.dlg.m_strProjectDir, folder);
+        EXPECT_EQ(io::CurrentDirectory(), folder);
+        EXPECT_EQ(f.dlg.m_strLabelsFile, c.text.size() > 100 ? "labels.txt" : "mine.txt");
+    }
 }
 
 TEST(ProjectFile, SnapshotPathIsCheckedWithoutCreatingTheFile) {
