@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -216,7 +217,9 @@ class CData_ViewerDlg {
     std::string ReadProjectFile(const std::string& folder, const std::string& name);
     bool SaveProjectFile();
     void ClearProjectMembers();
-    std::string ReadProjectLines(io::TextReader& file, const std::string& folder, const std::string& name);
+    // enterFolder: folder becomes the project folder once the file is accepted as a project.
+    std::string ReadProjectLines(io::TextReader& file, const std::string& folder, const std::string& name,
+                                 bool enterFolder);
     void KeepProjectTableNames();
 
     // Label settings decoded from and encoded into the display label table.
@@ -492,6 +495,14 @@ class CData_ViewerDlg {
     // The first 4 characters of a slot's value text as the painter shows them.
     std::string RescaleSlotNumber(int slot, int multiplier, int divisor);
     void WebSnapshotBitmap(int width, int height);
+    // The snapshot last written (its bytes and the path they went to) and when the picture was last
+    // looked at, so the file is written at most once a second and only when it changed.
+    struct WebSnapshotState {
+        std::string bytes;
+        std::string path;
+        std::optional<std::uint64_t> lookedAtMs;
+    };
+    WebSnapshotState m_webSnapshot;
 
     // ---------------------------------------------------------------- end of display/
 

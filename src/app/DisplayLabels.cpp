@@ -152,7 +152,7 @@ bool CData_ViewerDlg::WriteDisplayLabelTable() {
     io::TextWriter out;
     out.Write(app::FormatLabelTable(m_astrLabel, m_strIPAddress));
     return app::ReportCommit(
-        m_host, app::CommitTextFile(out, io::ResolveForWriting(m_strProjectDir, m_strLabelsFile)));
+        m_host, app::CommitTextFile(out, app::TableFileForWriting(m_strProjectDir, m_strLabelsFile)));
 }
 
 void CData_ViewerDlg::OnBnClickedSave() {

@@ -10,12 +10,22 @@ CommitResult CommitTextFile(const io::TextWriter& writer, const std::string& pat
     return CommitFileBytes(writer.Bytes(), path);
 }
 
-CommitResult CommitFileBytes(std::string_view bytes, const std::string& path) {
+bool CanCommitFile(const std::string& path) {
     const auto parts = io::SplitPath(path);
     const std::string dir = parts.dir.empty() ? std::string(".") : parts.dir;
     const bool folderWritable = ::access(dir.c_str(), W_OK | X_OK) == 0;
     const bool fileReplaceable = ::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0;
-    if (!folderWritable || !fileReplaceable || parts.name.empty()) return CommitResult::CannotOpen;
+    return folderWritable && fileReplaceable && !parts.name.empty();
+}
+
+std::string TableFileForWriting(std::string_view projectDir, std::string_view stored) {
+    const std::string name = io::SplitPath(stored).name;
+    if (name.empty() || name == "." || name == "..") return {};
+    return io::ResolveForWriting(projectDir, name);
+}
+
+CommitResult CommitFileBytes(std::string_view bytes, const std::string& path) {
+    if (!CanCommitFile(path)) return CommitResult::CannotOpen;
     return io::WriteFileAtomic(path, bytes) ? CommitResult::Written : CommitResult::WriteFailed;
 }
 

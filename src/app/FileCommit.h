@@ -16,6 +16,14 @@ enum class CommitResult { Written, CannotOpen, WriteFailed };
 CommitResult CommitTextFile(const io::TextWriter& writer, const std::string& path);
 // The same for bytes already in the file's form.
 CommitResult CommitFileBytes(std::string_view bytes, const std::string& path);
+// True when a commit to path could open: its folder takes new files and a file already there may be
+// replaced. Creates nothing.
+bool CanCommitFile(const std::string& path);
+
+// The path a table file named by the project is written to: its file name alone, in the project
+// folder, so a name with folders ("../x.txt", "/tmp/x.txt", "C:\x.txt") never writes elsewhere.
+// Empty when the name has no file name.
+std::string TableFileForWriting(std::string_view projectDir, std::string_view stored);
 
 // Shows the writer's message for a failed commit ("Could not Open File" or "Error Writing to file",
 // caption "Error"); true when the file was written.

@@ -31,17 +31,21 @@ std::string RowName(int row) {
 
 }  // namespace
 
-std::string FormatPageDefinitionTable(CData_ViewerDlg::PageImage& image, int displayType, bool sync,
-                                      io::TextReader* demo, DemoDataResult* result) {
+void ApplyPageKindRule(CData_ViewerDlg::PageImage& image, int displayType, bool sync) {
     const bool markedKinds = displayType == 4 || displayType == 8;
+    const int pages = sync ? 8 : 16;
+    for (int p = 0; p < pages; ++p) {
+        for (std::uint8_t& kind : image.kind[p]) kind = markedKinds ? (kind | 0x10) : (kind & 0x0F);
+    }
+}
+
+std::string FormatPageDefinitionTable(const CData_ViewerDlg::PageImage& image, bool sync,
+                                      io::TextReader* demo, DemoDataResult* result) {
     std::string text = "[TABLE][7000][1][512]\n";
     auto kindLines = [&](int pages, const std::string& display) {
         for (int p = 0; p < pages; ++p) {
-            for (int s = 0; s < 16; ++s) {
-                std::uint8_t& kind = image.kind[p][s];
-                kind = markedKinds ? (kind | 0x10) : (kind & 0x0F);
-                text += ByteLine(kind, display + Two(s) + "-PAGE " + Two(p));
-            }
+            for (int s = 0; s < 16; ++s)
+                text += ByteLine(image.kind[p][s], display + Two(s) + "-PAGE " + Two(p));
         }
     };
     auto cellLines = [&](int pages, const std::string& position) {
@@ -102,12 +106,22 @@ bool CData_ViewerDlg::WritePageDefinitionTable() {
         m_host.MessageBox("Not a valid file name", "Error8");
         return false;
     }
-    const std::string target = io::ResolveForWriting(m_strProjectDir, m_strPageDescFile);
+    const std::string target = app::TableFileForWriting(m_strProjectDir, m_strPageDescFile);
     std::optional<io::TextReader> demo;
     if (auto found = io::FindInFolder(m_strProjectDir, "DemoData.txt")) demo = io::TextReader::Open(*found);
+    // The kind bytes are rewritten under the data lock the readers read them under; the file is built
+    // from a copy afterwards.
+    PageImage image;
+    bool sync = false;
+    {
+        std::lock_guard lock(m_mxData);
+        sync = m_bDisplaySync != 0;
+        app::ApplyPageKindRule(m_tblPages, m_nDisplayType, sync);
+        image = m_tblPages;
+    }
     app::DemoDataResult demoResult{};
-    const std::string text = app::FormatPageDefinitionTable(m_tblPages, m_nDisplayType, m_bDisplaySync != 0,
-                                                            demo ? &*demo : nullptr, &demoResult);
+    const std::string text =
+        app::FormatPageDefinitionTable(image, sync, demo ? &*demo : nullptr, &demoResult);
     io::TextWriter out;
     out.Write(text);
     const auto committed = app::CommitTextFile(out, target);

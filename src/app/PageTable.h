@@ -11,10 +11,14 @@ namespace app {
 
 enum class DemoDataResult { Generated, Copied, ShortFile };
 
-// Builds the file text (lines end in '\n') from image, applying the display type's rule to the kind
-// bytes in image. Demo data is copied from demo when given (its first line skipped), else generated.
+// The display type's rule on the kind bytes of the pages the file holds (0..7 when synchronised, else
+// all 16): display types 4 and 8 mark them with 0x10, the others clear the high nibble.
+void ApplyPageKindRule(CData_ViewerDlg::PageImage& image, int displayType, bool sync);
+
+// Builds the file text (lines end in '\n') from image, whose kind bytes the rule has already been
+// applied to. Demo data is copied from demo when given (its first line skipped), else generated.
 // A demo file that ends early leaves the text ending after the last line it gave.
-std::string FormatPageDefinitionTable(CData_ViewerDlg::PageImage& image, int displayType, bool sync,
+std::string FormatPageDefinitionTable(const CData_ViewerDlg::PageImage& image, bool sync,
                                       io::TextReader* demo, DemoDataResult* result = nullptr);
 
 }  // namespace app

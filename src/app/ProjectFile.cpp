@@ -1,10 +1,8 @@
 #include "app/ProjectFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <limits>
+#include <vector>
 
 #include "app/CData_ViewerDlg.h"
 #include "app/FileCommit.h"
@@ -31,14 +29,7 @@ std::string CutLogFileName(std::string_view line) {
 namespace {
 
 constexpr std::size_t kWholeLine = std::numeric_limits<std::size_t>::max();
-
-// Opens path as "ab" would: created when missing, never emptied; true when it could be opened.
-bool TryOpenForAppend(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
+constexpr std::size_t kProjectLines = 23;
 
 }  // namespace
 
@@ -75,66 +66,87 @@ std::string CData_ViewerDlg::ReadProjectFile(const std::string& folder, const st
             ui::ErrorBox(m_host, "Could not open Project File");
             return parts.name;
         }
-        // The chosen file's folder becomes the project folder.
-        std::string dir = parts.dir.empty() ? io::CurrentDirectory() : parts.dir;
-        io::ChangeDirectory(dir);
-        m_strProjectDir = io::CurrentDirectory().empty() ? dir : io::CurrentDirectory();
-        return ReadProjectLines(*file, m_strProjectDir, parts.name);
+        // The chosen file's folder becomes the project folder, once the file is taken as a project.
+        const std::string dir = parts.dir.empty() ? io::CurrentDirectory() : parts.dir;
+        return ReadProjectLines(*file, dir, parts.name, true);
     }
-    return ReadProjectLines(*file, folder, name);
+    return ReadProjectLines(*file, folder, name, false);
 }
 
 std::string CData_ViewerDlg::ReadProjectLines(io::TextReader& file, const std::string& folder,
-                                              const std::string& name) {
-    // A new project starts from nothing, so a short file cannot mix its names with the last project's.
-    ClearProjectMembers();
+                                              const std::string& name, bool enterFolder) {
+    // The whole file is read before anything changes, so a refused file leaves the project as it was.
+    std::vector<std::string> lines;
     std::string line;
-    if (!file.ReadLine(line, kWholeLine)) {
+    while (lines.size() < kProjectLines && file.ReadLine(line, kWholeLine)) lines.push_back(line);
+    const std::size_t count = lines.size();
+    // A file kept as the project (whatever it held) brings its folder along; a refused one does not.
+    std::string projectFolder = folder;
+    auto keepFolder = [&] {
+        if (!enterFolder) return;
+        io::ChangeDirectory(folder);
+        m_strProjectDir = io::CurrentDirectory().empty() ? folder : io::CurrentDirectory();
+        projectFolder = m_strProjectDir;
+    };
+    if (count == 0) {
         ui::ErrorBox(m_host, "Error Reading from file");
+        keepFolder();
         return name;
     }
-    if (line.find(app::kProjectTypeLine) == std::string::npos) {
+    if (lines[0].find(app::kProjectTypeLine) == std::string::npos) {
         ui::ErrorBox(m_host, "Incorrect Project file type");
         return {};
     }
-    if (!file.ReadLine(line, kWholeLine)) {
+    if (count < 2) {
         ui::ErrorBox(m_host, "Error Reading from file");
         return {};
     }
-    if (line.find(app::kProjectVersionLine) == std::string::npos) {
+    if (lines[1].find(app::kProjectVersionLine) == std::string::npos) {
         ui::ErrorBox(m_host, "Incorrect Project file version");
         return {};
     }
-    // Lines 3..20, each member set as soon as its line is read.
+    if (count < 3) {
+        ui::ErrorBox(m_host, "Error Reading from file");
+        return {};
+    }
+
+    keepFolder();
+    // Lines 3..20 set their members; a short file leaves the members it does not reach as they were.
     std::array<std::string*, 18> members = {&m_strLabelsFile, &m_strPageDescFile, &m_strTableFile5,
                                             &m_strTableFile6, &m_strOptionsFile,  &m_strLogFile};
     for (int i = 0; i < 12; ++i) members[6 + i] = &m_astrCalFile[i];
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        if (!file.ReadLine(line, kWholeLine)) {
-            ui::ErrorBox(m_host, "Error Reading from file");
-            KeepProjectTableNames();
-            return i == 0 ? std::string() : name;
-        }
+    for (std::size_t i = 0; i < members.size() && 2 + i < count; ++i) {
+        const std::string& text = lines[2 + i];
         *members[i] =
-            members[i] == &m_strLogFile ? app::CutLogFileName(line) : app::CutAtExtension(line, ".txt");
+            members[i] == &m_strLogFile ? app::CutLogFileName(text) : app::CutAtExtension(text, ".txt");
     }
     KeepProjectTableNames();
-    if (!file.ReadLine(line, kWholeLine)) {  // line 21, the project's own name, is not read back
+    if (count < 21) {  // a line of 4..21 is missing
         ui::ErrorBox(m_host, "Error Reading from file");
         return name;
     }
-    if (!file.ReadLine(line, kWholeLine)) return name;  // no theme line: no theme
-    m_strThemeFile = app::CutAtExtension(line, ".txt");
-    if (!file.ReadLine(line, kWholeLine)) return name;
-    m_strWebBitmapPath = app::CutAtExtension(line, ".bmp");
-    if (m_strWebBitmapPath.empty()) {
-        m_strWebBitmapPath = app::kWebPathPlaceholder;
+    // Line 21, the project's own name, is not read back.
+    if (count < 22) {  // no theme line: no theme, and the snapshot path stays as it was
+        m_strThemeFile.clear();
         return name;
     }
-    // The snapshot path is tried without emptying a snapshot a web server may be showing.
-    if (TryOpenForAppend(io::ResolveForWriting(folder, m_strWebBitmapPath))) {
+    m_strThemeFile = app::CutAtExtension(lines[21], ".txt");
+    if (count < 23) {
+        m_strWebBitmapPath.clear();
+        m_bWebSnapshot = 0;
+        return name;
+    }
+    m_strWebBitmapPath = app::CutAtExtension(lines[22], ".bmp");
+    if (m_strWebBitmapPath.empty()) {
+        m_strWebBitmapPath = app::kWebPathPlaceholder;
+        m_bWebSnapshot = 0;
+        return name;
+    }
+    // Only checked here: the first snapshot creates the file, and a live one is never emptied.
+    if (app::CanCommitFile(io::ResolveForWriting(projectFolder, m_strWebBitmapPath))) {
         m_bWebSnapshot = 1;
     } else {
+        m_bWebSnapshot = 0;
         ui::ErrorBox(m_host, "Could not Open " + m_strWebBitmapPath);
     }
     return name;

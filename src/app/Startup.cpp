@@ -122,12 +122,15 @@ bool CData_ViewerDlg::LocateProject(bool havePath, const std::string& storedPath
         }
         if (auto chosen = m_host.FileDialog(ProjectChooser("zrp", app::kTextFilter))) {
             parts = io::SplitPath(*chosen);
-            if (io::ChangeDirectory(parts.dir)) {
-                m_strProjectDir = io::CurrentDirectory().empty() ? parts.dir : io::CurrentDirectory();
+            const std::string dir = parts.dir.empty() ? io::CurrentDirectory() : parts.dir;
+            if (io::ChangeDirectory(dir)) {
+                m_strProjectDir = io::CurrentDirectory().empty() ? dir : io::CurrentDirectory();
+                m_strProjectFile = ReadProjectFile(m_strProjectDir, parts.name);
             } else {
-                ui::ErrorBox(m_host, parts.dir);
+                // The chosen folder cannot be entered: said, and no project, rather than a file of the
+                // same name from the folder left before.
+                ui::ErrorBox(m_host, dir);
             }
-            m_strProjectFile = ReadProjectFile(m_strProjectDir, parts.name);
         }
     }
     return true;

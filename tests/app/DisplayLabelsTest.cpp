@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <set>
+
 #include "AppTestSupport.h"
 #include "app/DisplayLabels.h"
 
@@ -111,6 +114,56 @@ TEST(DisplayLabels, SaveAsksBothQuestionsWhateverTheFirstAnswer) {
               (std::vector<std::string>{"Status: Save Display Labels?", "Status: Save Page Definations?"}));
     EXPECT_EQ(f.dir.Read("labels.txt"), "");
     EXPECT_EQ(DataLines(f.dir.Read("pages.txt")).size(), 1616u);
+}
+
+// Every file and folder under root, as paths relative to it.
+std::set<std::string> Tree(const std::string& root) {
+    std::set<std::string> paths;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        paths.insert(std::filesystem::relative(e.path(), root).string());
+    return paths;
+}
+
+TEST(DisplayLabels, SaveWritesTablesOnlyInsideTheProjectFolder) {
+    // The project folder is outer/a/b; a table name with folders, absolute or foreign, writes its file
+    // name there and nothing anywhere else.
+    struct Case {
+        std::string labels, pages;
+        std::set<std::string> tree;  // under outer
+        std::vector<std::string> errors;
+    };
+    TempDir outer;
+    const std::set<std::string> folders = {"a", "a/b", "a/b/sub"};
+    auto with = [&](std::set<std::string> files) {
+        for (const auto& f : folders) files.insert(f);
+        return files;
+    };
+    const std::vector<Case> cases = {
+        {"../../x.txt", "../y.txt", with({"a/b/x.txt", "a/b/y.txt"}), {}},
+        {outer.File("abs.txt"), outer.File("a/abs2.txt"), with({"a/b/abs.txt", "a/b/abs2.txt"}), {}},
+        {"sub/z.txt", "./sub/../../w.txt", with({"a/b/z.txt", "a/b/w.txt"}), {}},
+        {"C:\\Tavix\\..\\v.txt", "\\\\server\\share\\u.txt", with({"a/b/v.txt", "a/b/u.txt"}), {}},
+        {"..", "sub/", with({}), {"Error: Could not Open File", "Error: Could not Open File"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.labels + " | " + c.pages);
+        std::filesystem::remove_all(outer.File("a"));
+        std::filesystem::create_directories(outer.File("a/b/sub"));
+        ProjectFixture f;
+        f.dlg.m_strProjectDir = outer.File("a/b/");
+        f.dlg.m_strLabelsFile = c.labels;
+        f.dlg.m_strPageDescFile = c.pages;
+        f.host.AnswerNext(ui::IDYES);
+        f.host.AnswerNext(ui::IDYES);
+        f.dlg.OnBnClickedSave();
+        std::vector<std::string> errors;
+        for (const auto& text : f.BoxTexts())
+            if (text.rfind("Error", 0) == 0) errors.push_back(text);
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(Tree(outer.Path()), c.tree);
+        // The stored names themselves are kept as the project gave them.
+        EXPECT_EQ(f.dlg.m_strLabelsFile, c.labels);
+    }
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "AppTestSupport.h"
 #include "app/PageTable.h"
 
@@ -106,6 +109,26 @@ TEST(PageTable, EmptyNameIsRefused) {
     ProjectFixture f;
     EXPECT_FALSE(f.dlg.WritePageDefinitionTable());
     EXPECT_EQ(f.BoxTexts(), std::vector<std::string>{"Error8: Not a valid file name"});
+}
+
+TEST(PageTable, KindBytesAreRewrittenUnderTheDataLock) {
+    // While a reader holds the data lock the writer may neither change the kind bytes nor go on to
+    // write the file; once the lock is free it does both.
+    ProjectFixture f;
+    f.dlg.m_strPageDescFile = "pages.txt";
+    f.dlg.m_nDisplayType = 4;
+    f.dlg.m_abPageKind[3][5] = 0x06;
+    std::thread writer;
+    {
+        std::lock_guard data(f.dlg.m_mxData);
+        writer = std::thread([&] { EXPECT_TRUE(f.dlg.WritePageDefinitionTable()); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(f.dlg.m_abPageKind[3][5], 0x06);
+        EXPECT_EQ(f.dir.Read("pages.txt"), "");
+    }
+    writer.join();
+    EXPECT_EQ(f.dlg.m_abPageKind[3][5], 0x16);
+    EXPECT_EQ(Written(f)[16 * 3 + 5].substr(0, 6), "db %16");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "AppTestSupport.h"
 #include "app/ProjectFile.h"
+#include "platform/io/Paths.h"
 
 namespace {
 
@@ -55,49 +56,124 @@ TEST(ProjectFile, CuttingRule) {
     }
 }
 
-TEST(ProjectFile, ShortAndWrongFiles) {
+TEST(ProjectFile, ShortAndRefusedFilesKeepWhatTheyDoNotReach) {
+    // The names of the project read before; a refused file changes none of them, and a short file
+    // only the ones its lines reach (a 22nd line missing empties the snapshot path, a 21st keeps it).
     struct Case {
         std::string text;
         std::string result;
         std::vector<std::string> boxes;
-        std::string lastCal, theme, web;
+        std::string labels, lastCal, theme, web;
+        int snapshot;
     };
     const std::string err = "Error: Error Reading from file";
+    const std::string place = app::kWebPathPlaceholder;
     const std::vector<Case> cases = {
-        {ProjectLines(23), "p.zrp", {}, "cal11.txt", "theme.txt", app::kWebPathPlaceholder},
-        {ProjectLines(22), "p.zrp", {}, "cal11.txt", "theme.txt", ""},
-        {ProjectLines(21), "p.zrp", {}, "cal11.txt", "", ""},
-        {ProjectLines(10), "p.zrp", {err}, "", "", ""},
-        {ProjectLines(2), "", {err}, "", "", ""},
-        {"", "p.zrp", {err}, "", "", ""},
-        {"[Other]\r\n", "", {"Error: Incorrect Project file type"}, "", "", ""},
-        {"[Tavix_Project_File]\r\n[Version 2.00]\r\n",
+        {ProjectLines(23), "p.zrp", {}, "labels.txt", "cal11.txt", "theme.txt", place, 0},
+        {ProjectLines(22), "p.zrp", {}, "labels.txt", "cal11.txt", "theme.txt", "", 0},
+        {ProjectLines(21), "p.zrp", {}, "labels.txt", "cal11.txt", "", "old.bmp", 1},
+        {ProjectLines(10), "p.zrp", {err}, "labels.txt", "old.txt", "old.txt", "old.bmp", 1},
+        {ProjectLines(3), "p.zrp", {err}, "labels.txt", "old.txt", "old.txt", "old.bmp", 1},
+        {ProjectLines(2), "", {err}, "oldlabels.txt", "old.txt", "old.txt", "old.bmp", 1},
+        {"", "p.zrp", {err}, "oldlabels.txt", "old.txt", "old.txt", "old.bmp", 1},
+        {"[Other]\r\n" + ProjectLines(23).substr(22),
+         "",
+         {"Error: Incorrect Project file type"},
+         "oldlabels.txt",
+         "old.txt",
+         "old.txt",
+         "old.bmp",
+         1},
+        {"[Tavix_Project_File]\r\n[Version 2.00]\r\n" + ProjectLines(23).substr(38),
          "",
          {"Error: Incorrect Project file version"},
-         "",
-         "",
-         ""},
+         "oldlabels.txt",
+         "old.txt",
+         "old.txt",
+         "old.bmp",
+         1},
         {"x [Tavix_Project_File] y\r\n" + ProjectLines(23).substr(22),
          "p.zrp",
          {},
+         "labels.txt",
          "cal11.txt",
          "theme.txt",
-         app::kWebPathPlaceholder},
+         place,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
         ProjectFixture f;
-        // Names left from an earlier project never mix with this one.
+        f.dlg.m_strLabelsFile = "oldlabels.txt";
+        f.dlg.m_projectTableNames.labels = "oldlabels.txt";
         f.dlg.m_astrCalFile[11] = "old.txt";
         f.dlg.m_strThemeFile = "old.txt";
         f.dlg.m_strWebBitmapPath = "old.bmp";
+        f.dlg.m_bWebSnapshot = 1;
         f.dir.Write("p.zrp", c.text);
         EXPECT_EQ(f.dlg.ReadProjectFile(f.dlg.m_strProjectDir, "p.zrp"), c.result);
         EXPECT_EQ(f.BoxTexts(), c.boxes);
+        EXPECT_EQ(f.dlg.m_strLabelsFile, c.labels);
+        EXPECT_EQ(f.dlg.m_projectTableNames.labels, c.labels);
         EXPECT_EQ(f.dlg.m_astrCalFile[11], c.lastCal);
         EXPECT_EQ(f.dlg.m_strThemeFile, c.theme);
         EXPECT_EQ(f.dlg.m_strWebBitmapPath, c.web);
-        EXPECT_EQ(f.dlg.m_bWebSnapshot, 0);
+        EXPECT_EQ(f.dlg.m_bWebSnapshot, c.snapshot);
+    }
+}
+
+TEST(ProjectFile, ChosenFileBringsItsFolderOnlyWhenKept) {
+    // A chosen file that is refused leaves the project folder; one kept as the project name, even an
+    // empty one, makes its folder the project folder.
+    struct Case {
+        std::string text;
+        std::string result;
+        std::string box;
+        bool entered;
+    };
+    const Case cases[] = {
+        {"[Tavix_Project_File]\r\n[Version 1.00]\r\n", "", "Incorrect Project file version", false},
+        {"[Other]\r\n", "", "Incorrect Project file type", false},
+        {"", "q.zrp", "Error Reading from file", true},
+        {ProjectLines(23), "q.zrp", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        ProjectFixture f;
+        ASSERT_EQ(::chdir(f.dir.Path().c_str()), 0);
+        TempDir elsewhere;
+        elsewhere.Write("q.zrp", c.text);
+        f.dlg.m_strLabelsFile = "mine.txt";
+        f.host.ChooseNextFile(elsewhere.File("q.zrp"));
+        EXPECT_EQ(f.dlg.ReadProjectFile(f.dlg.m_strProjectDir, "gone.zrp"), c.result);
+        std::vector<std::string> boxes = {"Error: Could not open Project File -gone.zrp"};
+        if (!c.box.empty()) boxes.push_back("Error: " + c.box);
+        EXPECT_EQ(f.BoxTexts(), boxes);
+        const std::string folder = (c.entered ? elsewhere.Path() : f.dir.Path()) + "/";
+        EXPECT_EQ(f.dlg.m_strProjectDir, folder);
+        EXPECT_EQ(io::CurrentDirectory(), folder);
+        EXPECT_EQ(f.dlg.m_strLabelsFile, c.text.size() > 100 ? "labels.txt" : "mine.txt");
+    }
+}
+
+TEST(ProjectFile, SnapshotPathIsCheckedWithoutCreatingTheFile) {
+    struct Case {
+        std::string path;  // under the project folder
+        int snapshot;
+        bool box;
+    };
+    for (const Case& c : {Case{"snap.bmp", 1, false}, Case{"no/such/folder/snap.bmp", 0, true}}) {
+        SCOPED_TRACE(c.path);
+        ProjectFixture f;
+        const std::string path = f.dir.File(c.path);
+        f.dir.Write("p.zrp", ProjectLines(22) + path + "\r\n");
+        EXPECT_EQ(f.dlg.ReadProjectFile(f.dlg.m_strProjectDir, "p.zrp"), "p.zrp");
+        EXPECT_EQ(f.dlg.m_strWebBitmapPath, path);
+        EXPECT_EQ(f.dlg.m_bWebSnapshot, c.snapshot);
+        EXPECT_EQ(f.BoxTexts(), c.box ? std::vector<std::string>{"Error: Could not Open " + path}
+                                      : std::vector<std::string>{});
+        // The first snapshot makes the file, not opening the project.
+        EXPECT_EQ(FolderNames(f.dir.Path()), std::set<std::string>{"p.zrp"});
     }
 }
 

@@ -107,6 +107,30 @@ const std::vector<Scenario>& Scenarios() {
              EXPECT_EQ(dlg.m_nPageCount, 4);
          }},
 
+        {"stored project file gone, Yes and a pick in a folder that cannot be entered",
+         [](auto&, std::string& ini, const TempDir& project) {
+             StoreProjectPath(ini, project.File("gone.zrp"));
+             WriteGoodProject(project, "other.zrp");  // the same name in the folder left before
+         },
+         [](TestHost& host, auto&) {
+             host.ChooseNextFile(std::nullopt);
+             host.AnswerNext(ui::IDYES);
+             host.ChooseNextFile("/no/such/folder/other.zrp");
+             for (int i = 0; i < 16; ++i) host.ChooseNextFile(std::nullopt);
+         },
+         true,
+         [](auto&) {
+             std::vector<std::string> boxes = {"Error: Could not open Project File -gone.zrp", kInvalid,
+                                               "Error: /no/such/folder/"};
+             for (const auto& box : EveryTableAsks()) boxes.push_back(box);
+             return boxes;
+         },
+         [](const CData_ViewerDlg& dlg, const TempDir& project) {
+             EXPECT_EQ(dlg.m_strProjectFile, "");
+             EXPECT_EQ(dlg.m_strLabelsFile, "");
+             EXPECT_EQ(dlg.m_strProjectDir, project.Path() + "/");
+         }},
+
         {"stored folder gone, a pick in another folder loads",
          [](auto&, std::string& ini, const TempDir& project) {
              StoreProjectPath(ini, "/no/such/folder/p.zrp");

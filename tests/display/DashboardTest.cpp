@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "app/CData_ViewerDlg.h"
@@ -68,7 +69,8 @@ const gfx::Pixel kSurface = gfx::MakePixel(5, 5, 5);
 
 struct Dashboard {
     TestHost host;
-    CData_ViewerDlg dlg{host};
+    io::ManualClock clock;
+    CData_ViewerDlg dlg{host, clock};
     Dashboard() {
         dlg.CreateGaugeGraphics();
         for (int r = 0; r < kGaugeStyleCount; ++r) {
@@ -335,12 +337,61 @@ TEST(Dashboard, WebSnapshotFileOfLayout2) {
     EXPECT_EQ(std::string(b.data() + 54, 3), std::string(3, '\0'));  // first stored row is the bottom one
 
     // Layouts 3, 6, 7 and 9 snapshot 650 x 520: rows of 1950 bytes padded to 1952.
+    d.clock.AdvanceMs(1000);
     d.Layout(3);
     d.dlg.OnPaint();
     const std::string c = dir.Read("snap.bmp");
     ASSERT_EQ(c.size(), 54u + 1952u * 520u);
     EXPECT_EQ(U32(c, 18), 650u);
     EXPECT_EQ(c.substr(54 + 1950, 2), std::string(2, '\0'));
+    EXPECT_TRUE(d.host.Boxes().empty());
+}
+
+TEST(Dashboard, WebSnapshotIsWrittenOnlyWhenItChangedAndAtMostOnceASecond) {
+    Dashboard d;
+    TempDir dir;
+    d.dlg.m_strProjectDir = dir.Path() + "/";
+    d.dlg.m_strWebBitmapPath = dir.File("snap.bmp");
+    d.dlg.m_bWebSnapshot = 1;
+    d.Layout(2);
+    d.dlg.OnPaint();
+    const std::string first = dir.Read("snap.bmp");
+    ASSERT_EQ(first.size(), 1260054u);
+    // A marker in place of the file shows whether a paint wrote it again.
+    const std::string marker = "not rewritten";
+    dir.Write("snap.bmp", marker);
+
+    struct Step {
+        std::uint64_t advanceMs;
+        bool change;  // a gauge moves before the paint
+        bool written;
+    };
+    const Step steps[] = {
+        {1000, false, false},                      // the same picture a second later
+        {5000, false, false}, {300, true, false},  // changed, but within a second of the last look
+        {699, false, false},  {1, false, true},    // a second after the last look: the change goes out
+        {10, true, false},    {990, true, true},
+    };
+    int level = 0;
+    std::string last = first;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "+" << s.advanceMs << " ms");
+        d.clock.AdvanceMs(s.advanceMs);
+        if (s.change) d.Put(0, GaugeKind::Bargraph, ++level, 40, 40);
+        d.ValuesPaint();
+        const std::string now = dir.Read("snap.bmp");
+        if (s.written) {
+            ASSERT_EQ(now.size(), first.size());
+            EXPECT_NE(now, last);
+            last = now;
+            dir.Write("snap.bmp", marker);
+        } else {
+            EXPECT_EQ(now, marker);
+        }
+    }
+    // Written through a temporary file and a rename: nothing else is left in the folder.
+    EXPECT_EQ(std::filesystem::directory_iterator(dir.Path())->path().filename(), "snap.bmp");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
     EXPECT_TRUE(d.host.Boxes().empty());
 }
 
