@@ -219,6 +219,10 @@ class RecordingSink : public links::CycleSink {
         std::lock_guard lock(mx_);
         return titles_.empty() ? std::string() : titles_.back();
     }
+    void Clear() {
+        std::lock_guard lock(mx_);
+        titles_.clear();
+    }
     int ValueRepaints() const {
         std::lock_guard lock(mx_);
         return valueRepaints_;

@@ -205,17 +205,85 @@ TEST_F(LinkUsb, AnIoErrorStatusCountsAsSuccessAndNoDeviceIsNotFound) {
                                                     "Unable to Initialize  USB connection"}));
 }
 
-TEST_F(LinkUsb, TheReaderEndsWhenTheDeviceFails) {
+TEST_F(LinkUsb, AReadErrorIsALostLinkThatClosesTheDeviceAndConnectConnectsAgain) {
     Double device;
+    const int threadsBefore = ThreadCount();
+    const int fdsBefore = OpenFdCount();
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
-    device.SetStatus("FT_GetQueueStatus", 2);
+    device.Feed(kUnitStream);
+    EXPECT_TRUE(WaitForDecodedStream(*dlg, sink));
+
+    device.SetStatus("FT_GetQueueStatus", 2);  // the adapter was unplugged
+    EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t == "1.04 link lost"; }, 3s))
+        << sink.LastTitle();
     EXPECT_TRUE(Eventually([&] { return !dlg->m_hUsbThread.Running(); }));
     EXPECT_EQ(dlg->g_bUsbReaderRun, 0);
-    // Still "connected" until CONNECT is pressed, which closes the device.
+    // The window's thread then ends the link as CONNECT would.
+    EXPECT_TRUE(Eventually([&] {
+        host.RunPosted();
+        return dlg->m_bConnected == 0;
+    }));
+    EXPECT_EQ(device.OpenHandles(), 0);
+    EXPECT_EQ(dlg->m_hFtdi, nullptr);
+    EXPECT_EQ(dlg->m_nConnectBitmap, 170);
+    EXPECT_EQ(dlg->WindowTitle(), "1.04 link lost");
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+    EXPECT_EQ(OpenFdCount(), fdsBefore);
+
+    device.SetStatus("FT_GetQueueStatus", 0);  // plugged in again
+    dlg->OnBnClickedConnect();
     EXPECT_EQ(dlg->m_bConnected, 1);
+    EXPECT_EQ(device.OpenHandles(), 1);
     dlg->OnBnClickedConnect();
     EXPECT_EQ(device.OpenHandles(), 0);
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(LinkUsb, AReaderThatDoesNotEndIsReportedAndClosesTheDeviceWhenItEnds) {
+    // The device hangs in its driver while the reader asks it for its queue; the reader holds the link
+    // lock meanwhile. Disconnect and shut-down wait their bound, say so, and do not freeze on the lock;
+    // the device is closed once the reader has ended.
+    dlg->m_nReaderJoinBoundMs = 300;
+    for (const bool shutDown : {false, true}) {
+        SCOPED_TRACE(shutDown ? "shut-down" : "disconnect");
+        Double device;
+        auto hold = reinterpret_cast<void (*)(int)>(::dlsym(
+            ::dlopen(DoublePath("full").c_str(), RTLD_NOW | RTLD_NOLOAD), "FtdiDouble_HoldQueueStatus"));
+        ASSERT_NE(hold, nullptr);
+        host.ClearRecord();
+        const int threadsBefore = ThreadCount();
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 1);
+        hold(1);
+        std::this_thread::sleep_for(100ms);  // the reader's next query hangs
+
+        if (shutDown) {
+            dlg->StopLinksAndCloseHandles();
+        } else {
+            dlg->OnBnClickedConnect();
+            EXPECT_EQ(dlg->m_bConnected, 0);
+            // CONNECT opens nothing over the handle the reader still uses; it says why, without waiting.
+            const auto start = std::chrono::steady_clock::now();
+            dlg->OnBnClickedConnect();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 250ms);
+            EXPECT_EQ(dlg->m_bConnected, 0);
+        }
+        std::vector<std::string> expected(shutDown ? 1 : 2, "Unable terminate USB read thread");
+        EXPECT_EQ(BoxTexts(), expected);
+        EXPECT_EQ(device.OpenHandles(), 1);
+        EXPECT_TRUE(dlg->m_hUsbThread.Running());
+
+        hold(0);
+        EXPECT_TRUE(Eventually([&] { return device.OpenHandles() == 0; }));
+        EXPECT_EQ(dlg->m_hFtdi, nullptr);
+        EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+        if (shutDown) continue;
+        dlg->OnBnClickedConnect();  // the link can be had again
+        EXPECT_EQ(dlg->m_bConnected, 1);
+        dlg->OnBnClickedConnect();
+        EXPECT_EQ(device.OpenHandles(), 0);
+    }
 }
 
 TEST_F(LinkUsb, MissingLibraryAndMissingEntryPointMessages) {
