@@ -86,20 +86,33 @@ TEST_F(LinkNetwork, DisconnectWakesAReaderWaitingForData) {
 }
 
 TEST_F(LinkNetwork, TwentyConnectCyclesLeaveNoReaderBehind) {
-    TcpListener unit;
-    dlg->m_nTcpPort = unit.port;
-    dlg->m_nConnectionType = 1;
-    const int threadsBefore = ThreadCount();
-    const int fdsBefore = OpenFdCount();
-    for (int i = 0; i < 20; ++i) {
-        dlg->OnBnClickedConnect();
-        ASSERT_EQ(dlg->m_bConnected, 1) << i;
-        ASSERT_TRUE(unit.Accept());
-        dlg->OnBnClickedConnect();
-        ASSERT_EQ(dlg->m_bConnected, 0) << i;
+    for (const int type : {1, 6}) {
+        SCOPED_TRACE(type == 1 ? "tcp" : "udp");
+        TcpListener unit;
+        const bool tcp = type == 1;
+        dlg->m_nTcpPort = tcp ? unit.port : FreeUdpPort();
+        dlg->m_nConnectionType = type;
+        const auto cycle = [&](int i) {
+            dlg->OnBnClickedConnect();
+            ASSERT_EQ(dlg->m_bConnected, 1) << i;
+            if (tcp) {
+                ASSERT_TRUE(unit.Accept());
+            }
+            dlg->OnBnClickedConnect();
+            ASSERT_EQ(dlg->m_bConnected, 0) << i;
+        };
+        cycle(-1);  // the first connect may set up what the later ones reuse
+        sink.Clear();
+        const int threadsBefore = ThreadCount();
+        const int fdsBefore = OpenFdCount();
+        const std::size_t bytesBefore = AllocatedBytes();
+        for (int i = 0; i < 20; ++i) cycle(i);
+        EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+        EXPECT_EQ(OpenFdCount(), fdsBefore);  // the listener's side of the last connection replaced
+        sink.Clear();
+        EXPECT_LT(AllocatedBytes(), bytesBefore + kStormAllowanceBytes);
     }
-    EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
-    EXPECT_EQ(OpenFdCount(), fdsBefore + 1);  // the listener's side of the last connection
+    EXPECT_TRUE(host.Boxes().empty());
 }
 
 TEST_F(LinkNetwork, FailedOpensSayTcpForBothKinds) {

@@ -206,6 +206,22 @@ int main(int argc, char** argv) {
     const double cpuBefore = readerTid ? ThreadCpuMs(readerTid) : 0;
     const double processBefore = ProcessCpuMs();
     auto nextSample = start + 100ms;
+    // Takes the newest value the dashboard shows.
+    const auto Sample = [&] {
+        double seen = -1;
+        {
+            std::lock_guard data(dlg.m_mxData);
+            if (tcp) {
+                if (dlg.m_nN2kLinkTime > 0) seen = (dlg.m_nN2kLinkTime - 1) / 1000.0;
+            } else {
+                const std::string text(dlg.m_aszSlotValueText[5].data(), 6);
+                char* end = nullptr;
+                const double value = std::strtod(text.c_str(), &end);
+                if (end != text.c_str()) seen = value;
+            }
+        }
+        if (seen >= 0) lastSeen = std::max(lastSeen, seen);
+    };
 
     while (seconds() < options.seconds) {
         const double now = seconds();
@@ -226,24 +242,13 @@ int main(int argc, char** argv) {
 
         if (Clock::now() >= nextSample) {
             nextSample += 100ms;
-            double seen = -1;
-            {
-                std::lock_guard data(dlg.m_mxData);
-                if (tcp) {
-                    if (dlg.m_nN2kLinkTime > 0) seen = (dlg.m_nN2kLinkTime - 1) / 1000.0;
-                } else {
-                    const std::string text(dlg.m_aszSlotValueText[5].data(), 6);
-                    char* end = nullptr;
-                    const double value = std::strtod(text.c_str(), &end);
-                    if (end != text.c_str()) seen = value;
-                }
-            }
-            if (seen >= 0) lastSeen = std::max(lastSeen, seen);
+            Sample();
             if (now >= options.seconds / 2.0) lags.push_back(now - lastSeen);
         }
         std::this_thread::sleep_for(2ms);
     }
 
+    Sample();
     const double cpuMs = readerTid ? ThreadCpuMs(readerTid) - cpuBefore : NAN;
     const double processMs = ProcessCpuMs() - processBefore;
     const double end = seconds();
