@@ -173,14 +173,20 @@ void FinishCycle(CData_ViewerDlg& dlg, CycleSink& sink, const std::string& title
 }
 
 // A failed read means the link is gone (peer closed, device unplugged): the title keeps its status text
-// and says so where the link time or connection state stood, so the last values are not taken as live.
+// and says so where the link time or connection state stood ("NMEA 2000: link lost", "N2K: link lost"),
+// so the last values are not taken as live.
 void ShowLinkLost(CData_ViewerDlg& dlg, CycleSink& sink, bool binary) {
     std::string title;
     {
         std::lock_guard lock(dlg.m_mxData);
-        const std::string& status = dlg.m_strStatus;
-        const bool blank = status.empty() || status.back() == ' ';
-        dlg.m_strStatus2 = std::string(blank ? "" : " ") + (binary ? "NMEA 2000: " : "") + "link lost";
+        std::string& right = dlg.m_strStatus2;
+        if (const std::size_t time = right.find("Link Time"); time != npos) {
+            right = right.substr(0, time) + "link lost";
+        } else {
+            const std::string& status = dlg.m_strStatus;
+            const bool blank = status.empty() || status.back() == ' ';
+            right = std::string(blank ? "" : " ") + (binary ? "NMEA 2000: " : "") + "link lost";
+        }
         title = dlg.WindowTitle();
     }
     sink.SetTitle(title);

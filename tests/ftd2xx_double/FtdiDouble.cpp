@@ -27,6 +27,7 @@ struct State {
     ULONG baud = 0;
     // While set, FT_GetQueueStatus does not return: a device stuck in its driver.
     bool hold = false;
+    int held = 0;  // callers waiting in it
     std::condition_variable released;
 };
 
@@ -67,6 +68,11 @@ DOUBLE_API void FtdiDouble_Reset() {
     s.baud = 0;
     s.hold = false;
     s.released.notify_all();
+}
+
+DOUBLE_API int FtdiDouble_HeldInQueueStatus() {
+    std::lock_guard lock(S().mx);
+    return S().held;
 }
 
 DOUBLE_API void FtdiDouble_HoldQueueStatus(int hold) {
@@ -200,7 +206,9 @@ DOUBLE_API FT_STATUS FT_SetUSBParameters(FT_HANDLE, ULONG, ULONG) {
 DOUBLE_API FT_STATUS FT_GetQueueStatus(FT_HANDLE, DWORD* queued) {
     State& s = S();
     std::unique_lock lock(s.mx);
+    ++s.held;
     s.released.wait(lock, [&s] { return !s.hold; });
+    --s.held;
     *queued = static_cast<DWORD>(s.input.size());
     // The reader polls this twice a second; keep it out of the call record.
     const auto it = s.statuses.find("FT_GetQueueStatus");

@@ -20,5 +20,7 @@ std::size_t FtdiDouble_Calls(char* out, std::size_t capacity);
 int FtdiDouble_OpenHandles();
 // Non-zero: FT_GetQueueStatus blocks until called again with 0 (or Reset).
 void FtdiDouble_HoldQueueStatus(int hold);
+// How many callers are waiting in a held FT_GetQueueStatus.
+int FtdiDouble_HeldInQueueStatus();
 unsigned long FtdiDouble_LastBaudRate();
 }

@@ -27,13 +27,18 @@ class Double {
         if (handle_) Fn<void (*)()>("FtdiDouble_Reset")();
     }
     ~Double() {
-        if (handle_) ::dlclose(handle_);
+        if (!handle_) return;
+        Hold(0);  // a reader left waiting in the device is let go, whatever the test did
+        ::dlclose(handle_);
     }
     bool Loaded() const { return handle_ != nullptr; }
     void SetStatus(const char* entry, unsigned long status) {
         Fn<void (*)(const char*, unsigned long)>("FtdiDouble_SetStatus")(entry, status);
     }
     void SetDeviceCount(int n) { Fn<void (*)(int)>("FtdiDouble_SetDeviceCount")(n); }
+    // Non-zero: the device's queue query hangs until released; Held counts the callers waiting in it.
+    void Hold(int on) { Fn<void (*)(int)>("FtdiDouble_HoldQueueStatus")(on); }
+    int Held() { return Fn<int (*)()>("FtdiDouble_HeldInQueueStatus")(); }
     void Feed(const std::string& bytes) {
         Fn<void (*)(const void*, std::size_t)>("FtdiDouble_Feed")(bytes.data(), bytes.size());
     }
@@ -251,19 +256,16 @@ TEST_F(LinkUsb, AReaderThatDoesNotEndIsReportedAndClosesTheDeviceWhenItEnds) {
     // The device hangs in its driver while the reader asks it for its queue; the reader holds the link
     // lock meanwhile. Disconnect and shut-down wait their bound, say so, and do not freeze on the lock;
     // the device is closed once the reader has ended.
-    dlg->m_nReaderJoinBoundMs = 300;
+    dlg->m_nReaderJoinBoundMs = 1000;
     for (const bool shutDown : {false, true}) {
         SCOPED_TRACE(shutDown ? "shut-down" : "disconnect");
         Double device;
-        auto hold = reinterpret_cast<void (*)(int)>(::dlsym(
-            ::dlopen(DoublePath("full").c_str(), RTLD_NOW | RTLD_NOLOAD), "FtdiDouble_HoldQueueStatus"));
-        ASSERT_NE(hold, nullptr);
         host.ClearRecord();
         const int threadsBefore = ThreadCount();
         dlg->OnBnClickedConnect();
         ASSERT_EQ(dlg->m_bConnected, 1);
-        hold(1);
-        std::this_thread::sleep_for(100ms);  // the reader's next query hangs
+        device.Hold(1);
+        ASSERT_TRUE(Eventually([&] { return device.Held() == 1; }));  // the reader's query hangs
 
         if (shutDown) {
             dlg->StopLinksAndCloseHandles();
@@ -273,7 +275,7 @@ TEST_F(LinkUsb, AReaderThatDoesNotEndIsReportedAndClosesTheDeviceWhenItEnds) {
             // CONNECT opens nothing over the handle the reader still uses; it says why, without waiting.
             const auto start = std::chrono::steady_clock::now();
             dlg->OnBnClickedConnect();
-            EXPECT_LT(std::chrono::steady_clock::now() - start, 250ms);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
             EXPECT_EQ(dlg->m_bConnected, 0);
         }
         std::vector<std::string> expected(shutDown ? 1 : 2, "Unable terminate USB read thread");
@@ -281,7 +283,7 @@ TEST_F(LinkUsb, AReaderThatDoesNotEndIsReportedAndClosesTheDeviceWhenItEnds) {
         EXPECT_EQ(device.OpenHandles(), 1);
         EXPECT_TRUE(dlg->m_hUsbThread.Running());
 
-        hold(0);
+        device.Hold(0);
         EXPECT_TRUE(Eventually([&] { return device.OpenHandles() == 0; }));
         EXPECT_EQ(dlg->m_hFtdi, nullptr);
         EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);

@@ -109,23 +109,30 @@ TEST(ReaderCycle, ReadSizesAreBounded) {
 
 TEST(ReaderCycle, AFailedReadIsALostLinkOnEveryReader) {
     // The peer closed, the device went away: the reader ends and the title says so after its status.
+    // A link time's label stays; otherwise a binary link names itself.
+    const std::string binaryTime = "NMEA 2000: Link Time 00:00:07; N2K Packets 3  ";
+    const std::string hexTime = "N2K: Link Time 08:15:07  ";
     struct Case {
         ReaderKind kind;
         bool binary;
-        std::string status, title;
+        std::string status, right, title;
     };
-    for (const Case& c : {Case{ReaderKind::SerialText, false, "recieving..", "recieving.. link lost"},
-                          Case{ReaderKind::SerialBinary, true, "", "NMEA 2000: link lost"},
-                          Case{ReaderKind::Network, false, "", "link lost"},
-                          Case{ReaderKind::Network, true, "recieving.. ", "recieving.. NMEA 2000: link lost"},
-                          Case{ReaderKind::Usb, false, "1.04", "1.04 link lost"},
-                          Case{ReaderKind::Usb, true, "recieving.. ", "recieving.. NMEA 2000: link lost"}}) {
+    for (const Case& c :
+         {Case{ReaderKind::SerialText, false, "recieving..", "connected", "recieving.. link lost"},
+          Case{ReaderKind::SerialBinary, true, "", binaryTime, "NMEA 2000: link lost"},
+          Case{ReaderKind::SerialBinary, true, "", "connected", "NMEA 2000: link lost"},
+          Case{ReaderKind::Network, false, "", "connected", "link lost"},
+          Case{ReaderKind::Network, false, "connected to Pelvorin.Net ", hexTime,
+               "connected to Pelvorin.Net N2K: link lost"},
+          Case{ReaderKind::Network, true, "recieving.. ", binaryTime, "recieving.. NMEA 2000: link lost"},
+          Case{ReaderKind::Usb, false, "1.04", "connected", "1.04 link lost"},
+          Case{ReaderKind::Usb, true, "recieving.. ", binaryTime, "recieving.. NMEA 2000: link lost"}}) {
         Dashboard d;
         RecordingSink sink;
         ScriptedLink link;
         link.failures.push_back(-1);
         d.dlg.m_strStatus = c.status;
-        d.dlg.m_strStatus2 = "NMEA 2000: Link Time 00:00:07; N2K Packets 3  ";
+        d.dlg.m_strStatus2 = c.right;
         links::CycleOutcome outcome;
         switch (c.kind) {
             case ReaderKind::SerialText:
