@@ -453,14 +453,36 @@ class CData_ViewerDlg {
 
     // Reader threads (links/ReaderThreads.cpp): one runs while a link is open.
     int m_nReaderSleepMs = 0;  // tests: the sleep between cycles instead of the reader's own (0: own)
+    int m_nReaderJoinBoundMs = 10000;  // how long a stop waits for a reader to end
+    // Whether each link's reader (links::kReaderSerial, kReaderNetwork, kReaderUsb) still runs, and
+    // whether a stop that gave up waiting left it the link's handle to close when it ends.
+    struct ReaderEnd {
+        std::mutex mx;
+        bool running = false;
+        bool closeOnEnd = false;
+    };
+    std::array<ReaderEnd, 3> m_aReaderEnd;
+    // Counts the links opened (user-interface thread); a reader's posted link loss names its link.
+    std::atomic<int> m_nLinkSession{0};
+    std::shared_ptr<int> m_linkPosts = std::make_shared<int>(0);  // posted link-loss work checks it lives
     int SerialReadThread(io::Worker& worker);
     int SerialBinaryReadThread(io::Worker& worker);
     int NetworkReadThread(io::Worker& worker);
     int UsbReadThread(io::Worker& worker);
     // Starts a reader on worker; idle: at the lowest priority. Returns the failure message, or "".
     std::string StartReader(io::Worker& worker, int (CData_ViewerDlg::*thread)(io::Worker&), bool idle);
-    // Stops every reader (stop, wake, join), then closes the port, socket and USB device.
-    void ShutDownLinks();
+    // Stops every reader (stop, wake, join), then closes the port, socket and USB device. A reader that
+    // does not end within the bound is reported (report) and closes its handle itself when it ends.
+    // False when a reader is still running.
+    bool ShutDownLinks(bool report = true);
+    // Stops one reader and waits for it within the bound; false (after the message, when report) while
+    // it still runs. A reader left running earlier is not waited for again.
+    bool StopReader(int reader, bool report);
+    void CloseLinkHandle(int reader);  // m_mxLink held
+    // A reader found its link gone: the title says so at once, and the user-interface thread then ends
+    // the link as CONNECT does (OnLinkLost), so that CONNECT connects again.
+    void ReportLinkLost(int session);
+    void OnLinkLost(int session);
 
     // ---------------------------------------------------------------- end of links/
 

@@ -5,6 +5,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CData_ViewerDlg.h"
+#include "links/LinkKinds.h"
 
 void CData_ViewerDlg::InitGaugeTypeNames() {
     m_astrGaugeTypeName = DefaultGaugeTypeNames();
@@ -29,18 +30,18 @@ void CData_ViewerDlg::StartupAutoConnect() {
 // Stops the serial, playback, USB and network workers in that order, then closes the capture file, the
 // port, the socket and the USB device.
 void CData_ViewerDlg::StopLinksAndCloseHandles() {
-    constexpr std::chrono::milliseconds kJoinBound{10000};
     g_bUsbReaderRun = 0;
-    m_hSerialThread.StopAndJoin(kJoinBound);
+    StopReader(links::kReaderSerial, true);
     StopPlayback();
-    m_hUsbThread.StopAndJoin(kJoinBound);
-    m_hTcpThread.StopAndJoin(kJoinBound);
+    StopReader(links::kReaderUsb, true);
+    StopReader(links::kReaderNetwork, true);
     {
         std::lock_guard data(m_mxData);
         CloseCaptureFile();
     }
-    // The readers have ended by now; this closes the port, the socket and the USB device.
-    ShutDownLinks();
+    // This closes the port, the socket and the USB device of the readers that have ended; one still
+    // running closes its own when it ends.
+    ShutDownLinks(false);
 }
 
 // The memory contexts let go of the bitmaps before the bitmaps go.

@@ -1,4 +1,6 @@
 // CONNECT: open the link ConnectionType names, or close the one that is open; SendToUnit.
+#include <array>
+#include <chrono>
 #include <cstdio>
 
 #include "app/CData_ViewerDlg.h"
@@ -9,8 +11,10 @@
 
 namespace {
 
-// A reader that does not end within this bound keeps its handle open rather than lose it under a call.
-constexpr std::chrono::milliseconds kReaderJoinBound{10000};
+// The Part's messages for a reader that does not end when asked, by reader.
+constexpr std::array<const char*, 3> kReaderStuckMessage{"Unable terminate sio read thread",
+                                                         "Unable terminate TCP read thread",
+                                                         "Unable terminate USB read thread"};
 
 }  // namespace
 
@@ -23,8 +27,10 @@ void CData_ViewerDlg::OnBnClickedConnect() {
     const links::LinkTypeInfo link = links::LinkTypeOf(type);
     if (link.kind == links::LinkKind::None) return;
 
-    // A reader of an earlier link that ended by itself (a failed USB device) is joined here.
-    ShutDownLinks();
+    // A reader of an earlier link that ended by itself (a lost link) is joined here. One that has not
+    // ended still uses its handle: no new link is opened over it.
+    if (!ShutDownLinks()) return;
+    ++m_nLinkSession;
     {
         // An unfinished binary frame of an earlier link would join the first bytes of this one.
         std::lock_guard data(m_mxData);
@@ -111,23 +117,59 @@ void CData_ViewerDlg::Disconnect() {
     sink.RequestRepaint(false);
 }
 
-void CData_ViewerDlg::ShutDownLinks() {
+bool CData_ViewerDlg::StopReader(int reader, bool report) {
+    io::Worker& worker = reader == links::kReaderSerial    ? m_hSerialThread
+                         : reader == links::kReaderNetwork ? m_hTcpThread
+                                                           : m_hUsbThread;
+    ReaderEnd& end = m_aReaderEnd[static_cast<std::size_t>(reader)];
+    bool leftRunning = false;
+    {
+        std::lock_guard lock(end.mx);
+        leftRunning = end.closeOnEnd;
+    }
+    const auto bound = std::chrono::milliseconds(leftRunning ? 0 : m_nReaderJoinBoundMs);
+    if (worker.StopAndJoin(bound)) return true;
+    {
+        std::lock_guard lock(end.mx);
+        // It ended just now: it saw no request to close, so the caller closes as usual.
+        if (!end.running) return worker.StopAndJoin(std::chrono::milliseconds(m_nReaderJoinBoundMs));
+        end.closeOnEnd = true;
+    }
+    if (report) ui::ErrorBox(m_host, kReaderStuckMessage[static_cast<std::size_t>(reader)]);
+    return false;
+}
+
+void CData_ViewerDlg::CloseLinkHandle(int reader) {
+    switch (reader) {
+        case links::kReaderSerial:
+            m_hComm.Close();
+            break;
+        case links::kReaderNetwork: {
+            int socket = m_socket.exchange(io::kInvalidSocket);
+            io::CloseSocket(socket);
+            break;
+        }
+        default:
+            if (m_hFtdi) links::FtdiCalls(m_pfnFT, nullptr).Close(m_hFtdi);
+            m_hFtdi = nullptr;
+            break;
+    }
+}
+
+bool CData_ViewerDlg::ShutDownLinks(bool report) {
     // Stop, wake and join each reader first; only then close what it was using.
     g_bUsbReaderRun = 0;
-    const bool serialJoined = m_hSerialThread.StopAndJoin(kReaderJoinBound);
-    const bool networkJoined = m_hTcpThread.StopAndJoin(kReaderJoinBound);
-    const bool usbJoined = m_hUsbThread.StopAndJoin(kReaderJoinBound);
-    std::lock_guard link(m_mxLink);
-    if (serialJoined) m_hComm.Close();
-    if (networkJoined) {
-        int socket = m_socket.exchange(io::kInvalidSocket);
-        io::CloseSocket(socket);
-    }
-    if (usbJoined && m_hFtdi) {
-        links::FtdiCalls(m_pfnFT, nullptr).Close(m_hFtdi);
-        m_hFtdi = nullptr;
-    }
+    const bool serialEnded = StopReader(links::kReaderSerial, report);
+    const bool usbEnded = StopReader(links::kReaderUsb, report);
+    const bool networkEnded = StopReader(links::kReaderNetwork, report);
     m_nOpenLinkType = -1;
+    // A reader still running may hold the link lock; it closes its own handle when it ends, and only
+    // one link is open at a time, so nothing else is left to close.
+    if (!serialEnded || !usbEnded || !networkEnded) return false;
+    std::lock_guard link(m_mxLink);
+    for (int reader : {links::kReaderSerial, links::kReaderNetwork, links::kReaderUsb})
+        CloseLinkHandle(reader);
+    return true;
 }
 
 int CData_ViewerDlg::SendToUnit(const void* buffer, int length, int waitReply) {

@@ -7,6 +7,11 @@ namespace links {
 
 enum class LinkKind { None, Serial, Network, Usb };
 
+// The reader of each link kind, as an index (CData_ViewerDlg::m_aReaderEnd).
+constexpr int kReaderSerial = 0;
+constexpr int kReaderNetwork = 1;
+constexpr int kReaderUsb = 2;
+
 struct LinkTypeInfo {
     LinkKind kind;
     bool binary;  // BinaryN2kFrame stream rather than text sentences

@@ -18,7 +18,7 @@ int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, co
             case io::SocketWait::Woken:
                 return received;
             case io::SocketWait::Exceptional:
-                return -2;
+                return received > 0 ? received : -2;  // what came before the failure is kept
             case io::SocketWait::Readable:
                 break;
         }
@@ -40,7 +40,8 @@ int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, co
         const long n = ::recvfrom(socket, buffer + received, static_cast<std::size_t>(size - received),
                                   MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &senderLen);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
-        if (n <= 0) return -3;
+        // The peer's last bytes come first; the next receive reports the end.
+        if (n <= 0) return received > 0 ? received : -3;
         received += static_cast<int>(n);
     }
     return received;

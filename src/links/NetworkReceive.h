@@ -15,7 +15,8 @@ struct ReceiveOptions {
 };
 
 // Receives up to size bytes. Returns the count (0 on a time-out with nothing received, or when size
-// is below 1), -1 when the wait fails, -2 on an exceptional condition, -3 when a receive fails.
+// is below 1), -1 when the wait fails, -2 on an exceptional condition, -3 when a receive fails or the
+// peer has closed the stream; bytes received before such an end are returned first.
 // A datagram is received whole into the start of the buffer; one longer than size counts as size.
 // from (optional) receives the sender's address.
 int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, const ReceiveOptions& options);

@@ -172,6 +172,26 @@ void FinishCycle(CData_ViewerDlg& dlg, CycleSink& sink, const std::string& title
     sink.RequestRepaint(false);
 }
 
+// A failed read means the link is gone (peer closed, device unplugged): the title keeps its status text
+// and says so where the link time or connection state stood ("NMEA 2000: link lost", "N2K: link lost"),
+// so the last values are not taken as live.
+void ShowLinkLost(CData_ViewerDlg& dlg, CycleSink& sink, bool binary) {
+    std::string title;
+    {
+        std::lock_guard lock(dlg.m_mxData);
+        std::string& right = dlg.m_strStatus2;
+        if (const std::size_t time = right.find("Link Time"); time != npos) {
+            right = right.substr(0, time) + "link lost";
+        } else {
+            const std::string& status = dlg.m_strStatus;
+            const bool blank = status.empty() || status.back() == ' ';
+            right = std::string(blank ? "" : " ") + (binary ? "NMEA 2000: " : "") + "link lost";
+        }
+        title = dlg.WindowTitle();
+    }
+    sink.SetTitle(title);
+}
+
 CycleOutcome RunCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, ReaderKind kind, int readSize,
                       bool binary) {
     CycleOutcome outcome;
@@ -183,10 +203,13 @@ CycleOutcome RunCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, Rea
     size = std::clamp(size, 1, kind == ReaderKind::Usb ? kMaxUsbReadSize : kMaxReadSize);
     const int count = link.Read(buffer.data(), size);
     if (count < 0) {
-        outcome.stopReader = kind == ReaderKind::Usb;
+        outcome.stopReader = true;
+        outcome.linkLost = true;
+        ShowLinkLost(dlg, sink, binary);
         return outcome;
     }
     outcome.bytesRead = std::min(count, size);
+    outcome.full = outcome.bytesRead >= size || (count > 0 && link.MoreWaiting());
     const bool serial = kind == ReaderKind::SerialText || kind == ReaderKind::SerialBinary;
     if (outcome.bytesRead <= (serial ? 5 : 0)) return outcome;
     outcome.processed = true;

@@ -1,11 +1,12 @@
 #pragma once
 // One cycle of a link reader: take what the link has received, decode it, and ask the window for a new
-// title and a repaint. The reader threads sleep between cycles and call one of the step functions
-// below; everything else (buffer, search order, decoders, titles) happens here, so tests drive cycles
-// with a scripted link and sink and never sleep.
+// title and a repaint. The reader threads pause between cycles (CyclePacer) and call one of the step
+// functions below; everything else (buffer, search order, decoders, titles) happens here, so tests drive
+// cycles with a scripted link and sink and never sleep.
 //
 // Locking: a step takes m_mxData for its processing only. It calls the link (Read, Purge) and the sink
 // without holding m_mxData; a LinkPort takes m_mxLink itself around each query-and-read.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +37,9 @@ struct LinkPort {
     // Discards the link's pending input and output (serial: both queues; USB: receive and transmit
     // buffers). The network reader never calls it.
     virtual void Purge() = 0;
+    // After a read that got less than it asked for: whether more input is already waiting (a
+    // datagram link reads one datagram at a time).
+    virtual bool MoreWaiting() { return false; }
 };
 
 // What a cycle asks of the window. Calls are posted to the user-interface thread; none waits for it.
@@ -57,8 +61,34 @@ struct NullCycleSink : CycleSink {
 
 struct CycleOutcome {
     int bytesRead = 0;        // bytes taken from the link this cycle (lost when not processed)
+    bool full = false;        // the read got all it asked for: more is likely waiting
     bool processed = false;   // decoding ran; the title was set and a values-only repaint requested
-    bool stopReader = false;  // USB: the device failed; the reader ends after this cycle
+    bool stopReader = false;  // the link failed; the reader ends after this cycle
+    bool linkLost = false;    // the peer closed or the device went away; the title says "link lost"
+};
+
+// The pause before a reader's next cycle. After a read that came back full the next cycle runs at
+// once, so that a busy link does not fall behind; every kMaxBurst such cycles in a row it pauses
+// kBurstPauseMs, so that the window's paint and the user-interface thread get the data lock.
+class CyclePacer {
+  public:
+    static constexpr int kMaxBurst = 16;
+    static constexpr int kBurstPauseMs = 2;
+    explicit CyclePacer(int sleepMs) : sleepMs_(sleepMs) {}
+    int PauseMsAfter(const CycleOutcome& outcome) {
+        if (!outcome.full) {
+            burst_ = 0;
+            return sleepMs_;
+        }
+        if (++burst_ < kMaxBurst) return 0;
+        burst_ = 0;
+        return std::min(kBurstPauseMs, sleepMs_);
+    }
+    int FirstPauseMs() const { return sleepMs_; }
+
+  private:
+    int sleepMs_;
+    int burst_ = 0;
 };
 
 // One cycle each, run after the reader's sleep. readSize is the stored setting (bytes asked for per

@@ -1,5 +1,6 @@
 // The four reader threads: each sleeps, then runs one cycle of the reader cycle over its open link,
 // until it is asked to stop. The cycle does the decoding; here the link is read.
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -7,6 +8,7 @@
 
 #include <future>
 #include <memory>
+#include <utility>
 
 #include "app/CData_ViewerDlg.h"
 #include "links/FtdiCalls.h"
@@ -56,6 +58,12 @@ class NetworkLinkPort : public links::LinkPort {
                                          options);
     }
     void Purge() override {}
+    // One read takes one datagram: another one already queued is more waiting.
+    bool MoreWaiting() override {
+        if (!datagram_) return false;
+        pollfd p{dlg_.m_socket, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+    }
 
   private:
     CData_ViewerDlg& dlg_;
@@ -99,21 +107,47 @@ int ReadSize(CData_ViewerDlg& dlg, const int& setting) {
 // The weakest nice level of this thread. Not the idle scheduling class: a reader holds the data lock
 // that the window's paint takes, and an idle-class thread starved while holding it would freeze the
 // window on a busy machine.
-bool LowerToIdlePriority() { return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19) == 0; }
+bool LowerToIdlePriority() {
+    return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19) == 0;
+}
 
 }  // namespace
 
 std::string CData_ViewerDlg::StartReader(io::Worker& worker, int (CData_ViewerDlg::*thread)(io::Worker&),
                                          bool idle) {
+    const int reader = &worker == &m_hSerialThread ? links::kReaderSerial
+                       : &worker == &m_hTcpThread  ? links::kReaderNetwork
+                                                   : links::kReaderUsb;
+    ReaderEnd& end = m_aReaderEnd[static_cast<std::size_t>(reader)];
+    {
+        std::lock_guard lock(end.mx);
+        end.running = true;
+        end.closeOnEnd = false;
+    }
     auto priority = std::make_shared<std::promise<bool>>();
     std::future<bool> prioritySet = priority->get_future();
-    const bool started = worker.Start([this, thread, idle, priority](io::Worker& self) {
+    const bool started = worker.Start([this, thread, idle, priority, reader, &end](io::Worker& self) {
         bool ok = true;
         if (idle) ok = LowerToIdlePriority();
         priority->set_value(ok);
         if (ok) (this->*thread)(self);
+        // A stop that gave up waiting for this reader left the handle to it.
+        bool close = false;
+        {
+            std::lock_guard lock(end.mx);
+            end.running = false;
+            close = std::exchange(end.closeOnEnd, false);
+        }
+        if (close) {
+            std::lock_guard link(m_mxLink);
+            CloseLinkHandle(reader);
+        }
     });
-    if (!started) return "Unable to create the read thread";
+    if (!started) {
+        std::lock_guard lock(end.mx);
+        end.running = false;
+        return "Unable to create the read thread";
+    }
     if (!prioritySet.get()) {
         worker.StopAndJoin();
         return "Unable to set thread priority";
@@ -121,27 +155,62 @@ std::string CData_ViewerDlg::StartReader(io::Worker& worker, int (CData_ViewerDl
     return {};
 }
 
+void CData_ViewerDlg::ReportLinkLost(int session) {
+    m_host.Post([this, session, alive = std::weak_ptr(m_linkPosts)] {
+        if (alive.lock()) OnLinkLost(session);
+    });
+}
+
+void CData_ViewerDlg::OnLinkLost(int session) {
+    // A link closed or opened again since the loss is not touched.
+    if (session != m_nLinkSession.load() || m_bConnected == 0) return;
+    ShutDownLinks();
+    SetConnectBitmaps(170, 171);
+    m_bConnected = 0;
+}
+
+namespace {
+
+// The loop every reader runs: pause, one cycle, until the link is closed, the reader is stopped or the
+// link is lost. isOpen is checked before each cycle; cycle runs one.
+template <typename IsOpen, typename Cycle>
+void RunReader(CData_ViewerDlg& dlg, io::Worker& worker, links::ReaderKind kind, IsOpen isOpen, Cycle cycle) {
+    const int session = dlg.m_nLinkSession.load();
+    links::CyclePacer pacer(dlg.m_nReaderSleepMs > 0 ? dlg.m_nReaderSleepMs : links::CycleSleepMs(kind));
+    int pauseMs = pacer.FirstPauseMs();
+    while (isOpen() && worker.SleepFor(std::chrono::milliseconds(pauseMs))) {
+        if (dlg.m_bFlashing == 1) {  // a flash operation owns the link
+            pauseMs = pacer.FirstPauseMs();
+            continue;
+        }
+        const links::CycleOutcome outcome = cycle();
+        if (outcome.linkLost && !worker.StopRequested()) dlg.ReportLinkLost(session);
+        if (outcome.stopReader) break;
+        pauseMs = pacer.PauseMsAfter(outcome);
+    }
+}
+
+}  // namespace
+
 int CData_ViewerDlg::SerialReadThread(io::Worker& worker) {
     if (m_bFlashing == 1) return 0;
     SerialLinkPort port(*this);
-    const auto sleep = std::chrono::milliseconds(
-        m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::SerialText));
-    while (m_hComm.IsOpen() && worker.SleepFor(sleep)) {
-        if (m_bFlashing == 1) continue;  // a flash operation owns the link
-        links::SerialTextCycle(*this, port, ReaderSink(), ReadSize(*this, m_nSerialBufferSize));
-    }
+    RunReader(
+        *this, worker, links::ReaderKind::SerialText, [this] { return m_hComm.IsOpen(); },
+        [&] {
+            return links::SerialTextCycle(*this, port, ReaderSink(), ReadSize(*this, m_nSerialBufferSize));
+        });
     return 0;
 }
 
 int CData_ViewerDlg::SerialBinaryReadThread(io::Worker& worker) {
     if (m_bFlashing == 1) return 0;
     SerialLinkPort port(*this);
-    const auto sleep = std::chrono::milliseconds(
-        m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::SerialBinary));
-    while (m_hComm.IsOpen() && worker.SleepFor(sleep)) {
-        if (m_bFlashing == 1) continue;  // a flash operation owns the link
-        links::SerialBinaryCycle(*this, port, ReaderSink(), ReadSize(*this, m_nSerialBufferSize));
-    }
+    RunReader(
+        *this, worker, links::ReaderKind::SerialBinary, [this] { return m_hComm.IsOpen(); },
+        [&] {
+            return links::SerialBinaryCycle(*this, port, ReaderSink(), ReadSize(*this, m_nSerialBufferSize));
+        });
     return 0;
 }
 
@@ -149,26 +218,25 @@ int CData_ViewerDlg::NetworkReadThread(io::Worker& worker) {
     if (m_bFlashing == 1) return 0;
     const links::LinkTypeInfo link = links::LinkTypeOf(m_nOpenLinkType);
     NetworkLinkPort port(*this, worker, link.datagram);
-    const auto sleep = std::chrono::milliseconds(
-        m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::Network));
-    while (m_socket != io::kInvalidSocket && worker.SleepFor(sleep)) {
-        if (m_bFlashing == 1) continue;  // a flash operation owns the link
-        links::NetworkCycle(*this, port, ReaderSink(), ReadSize(*this, m_nTcpBufferSize), link.binary);
-    }
+    RunReader(
+        *this, worker, links::ReaderKind::Network, [this] { return m_socket != io::kInvalidSocket; },
+        [&] {
+            return links::NetworkCycle(*this, port, ReaderSink(), ReadSize(*this, m_nTcpBufferSize),
+                                       link.binary);
+        });
     return 0;
 }
 
 int CData_ViewerDlg::UsbReadThread(io::Worker& worker) {
     const links::LinkTypeInfo link = links::LinkTypeOf(m_nOpenLinkType);
     UsbLinkPort port(*this);
-    const auto sleep = std::chrono::milliseconds(
-        m_nReaderSleepMs > 0 ? m_nReaderSleepMs : links::CycleSleepMs(links::ReaderKind::Usb));
-    while (g_bUsbReaderRun != 0 && worker.SleepFor(sleep)) {
-        if (m_bFlashing == 1) continue;  // a flash operation owns the link
-        if (links::UsbCycle(*this, port, ReaderSink(), ReadSize(*this, m_nUsbBufferSize), link.binary)
-                .stopReader) {
-            g_bUsbReaderRun = 0;
-        }
-    }
+    RunReader(
+        *this, worker, links::ReaderKind::Usb, [this] { return g_bUsbReaderRun != 0; },
+        [&] {
+            const links::CycleOutcome outcome =
+                links::UsbCycle(*this, port, ReaderSink(), ReadSize(*this, m_nUsbBufferSize), link.binary);
+            if (outcome.stopReader) g_bUsbReaderRun = 0;
+            return outcome;
+        });
     return 0;
 }

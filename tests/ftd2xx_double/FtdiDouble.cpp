@@ -1,8 +1,9 @@
 // A D2XX library with scripted answers: statuses per entry point, an input queue fed by the test,
-// a record of the bytes written and the calls made. Reads never wait.
+// a record of the bytes written and the calls made. Reads never wait, unless the queue query is held.
 #include "FtdiDouble.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -24,6 +25,10 @@ struct State {
     std::string calls;
     int openHandles = 0;
     ULONG baud = 0;
+    // While set, FT_GetQueueStatus does not return: a device stuck in its driver.
+    bool hold = false;
+    int held = 0;  // callers waiting in it
+    std::condition_variable released;
 };
 
 State& S() {
@@ -61,6 +66,20 @@ DOUBLE_API void FtdiDouble_Reset() {
     s.calls.clear();
     s.openHandles = 0;
     s.baud = 0;
+    s.hold = false;
+    s.released.notify_all();
+}
+
+DOUBLE_API int FtdiDouble_HeldInQueueStatus() {
+    std::lock_guard lock(S().mx);
+    return S().held;
+}
+
+DOUBLE_API void FtdiDouble_HoldQueueStatus(int hold) {
+    State& s = S();
+    std::lock_guard lock(s.mx);
+    s.hold = hold != 0;
+    if (!s.hold) s.released.notify_all();
 }
 
 DOUBLE_API void FtdiDouble_SetStatus(const char* entryPoint, unsigned long status) {
@@ -186,7 +205,10 @@ DOUBLE_API FT_STATUS FT_SetUSBParameters(FT_HANDLE, ULONG, ULONG) {
 
 DOUBLE_API FT_STATUS FT_GetQueueStatus(FT_HANDLE, DWORD* queued) {
     State& s = S();
-    std::lock_guard lock(s.mx);
+    std::unique_lock lock(s.mx);
+    ++s.held;
+    s.released.wait(lock, [&s] { return !s.hold; });
+    --s.held;
     *queued = static_cast<DWORD>(s.input.size());
     // The reader polls this twice a second; keep it out of the call record.
     const auto it = s.statuses.find("FT_GetQueueStatus");

@@ -18,5 +18,9 @@ std::size_t FtdiDouble_Written(char* out, std::size_t capacity);
 // The entry points called so far, comma-separated (up to capacity); returns the full length.
 std::size_t FtdiDouble_Calls(char* out, std::size_t capacity);
 int FtdiDouble_OpenHandles();
+// Non-zero: FT_GetQueueStatus blocks until called again with 0 (or Reset).
+void FtdiDouble_HoldQueueStatus(int hold);
+// How many callers are waiting in a held FT_GetQueueStatus.
+int FtdiDouble_HeldInQueueStatus();
 unsigned long FtdiDouble_LastBaudRate();
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "LinkFixtures.h"
 #include "LinkPeers.h"
 #include "app/CData_ViewerDlg.h"
 #include "links/NetworkReceive.h"
@@ -86,20 +87,76 @@ TEST_F(LinkNetwork, DisconnectWakesAReaderWaitingForData) {
 }
 
 TEST_F(LinkNetwork, TwentyConnectCyclesLeaveNoReaderBehind) {
-    TcpListener unit;
-    dlg->m_nTcpPort = unit.port;
-    dlg->m_nConnectionType = 1;
-    const int threadsBefore = ThreadCount();
-    const int fdsBefore = OpenFdCount();
-    for (int i = 0; i < 20; ++i) {
-        dlg->OnBnClickedConnect();
-        ASSERT_EQ(dlg->m_bConnected, 1) << i;
-        ASSERT_TRUE(unit.Accept());
-        dlg->OnBnClickedConnect();
-        ASSERT_EQ(dlg->m_bConnected, 0) << i;
+    for (const int type : {1, 6}) {
+        SCOPED_TRACE(type == 1 ? "tcp" : "udp");
+        TcpListener unit;
+        const bool tcp = type == 1;
+        dlg->m_nTcpPort = tcp ? unit.port : FreeUdpPort();
+        dlg->m_nConnectionType = type;
+        const auto cycle = [&](int i) {
+            dlg->OnBnClickedConnect();
+            ASSERT_EQ(dlg->m_bConnected, 1) << i;
+            if (tcp) {
+                ASSERT_TRUE(unit.Accept());
+            }
+            dlg->OnBnClickedConnect();
+            ASSERT_EQ(dlg->m_bConnected, 0) << i;
+        };
+        cycle(-1);  // the first connect may set up what the later ones reuse
+        sink.Clear();
+        const int threadsBefore = ThreadCount();
+        const int fdsBefore = OpenFdCount();
+        const std::size_t bytesBefore = AllocatedBytes();
+        for (int i = 0; i < 20; ++i) cycle(i);
+        EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+        EXPECT_EQ(OpenFdCount(), fdsBefore);  // the listener's side of the last connection replaced
+        sink.Clear();
+        EXPECT_LT(AllocatedBytes(), bytesBefore + kStormAllowanceBytes);
     }
-    EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
-    EXPECT_EQ(OpenFdCount(), fdsBefore + 1);  // the listener's side of the last connection
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(LinkNetwork, ABusyLinkIsReadWithoutSleepingBetweenReadsThatCameBackFull) {
+    // Forty readings at once, one per read: with the reader's own 500 ms sleep after every read they
+    // would take 20 s to reach the gauge. TCP reads come back full; UDP reads one datagram of several.
+    const auto reading = [](int i) {
+        char value[16];
+        std::snprintf(value, sizeof value, "%06.1f80", i + 0.5);
+        return fixtures::Xdr(value, "OIL TEMP", 5);
+    };
+    dlg->m_nReaderSleepMs = 0;
+    for (const int type : {1, 6}) {
+        SCOPED_TRACE(type == 1 ? "tcp" : "udp");
+        const bool tcp = type == 1;
+        TcpListener listener;
+        UdpPeer udp;
+        dlg->m_nTcpPort = tcp ? listener.port : FreeUdpPort();
+        dlg->m_nConnectionType = type;
+        {
+            std::lock_guard data(dlg->m_mxData);
+            dlg->m_nTcpBufferSize = static_cast<int>(reading(0).size());
+            dlg->m_aszSlotValueText[5].fill(0);
+        }
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 1);
+        if (tcp) {
+            ASSERT_TRUE(listener.Accept());
+        }
+        std::string all;
+        for (int i = 0; i < 40; ++i) {
+            if (!tcp) udp.SendTo(static_cast<std::uint16_t>(dlg->m_nTcpPort), reading(i));
+            all += reading(i);
+        }
+        if (tcp) WriteFd(listener.peer, all + kUnitVersion);
+        if (!tcp) udp.SendTo(static_cast<std::uint16_t>(dlg->m_nTcpPort), kUnitVersion);
+        EXPECT_TRUE(Eventually(
+            [&] {
+                std::lock_guard data(dlg->m_mxData);
+                return std::string(dlg->m_aszSlotValueText[5].data(), 6) == "0039.5";
+            },
+            4s));
+        dlg->OnBnClickedConnect();
+    }
 }
 
 TEST_F(LinkNetwork, FailedOpensSayTcpForBothKinds) {
@@ -180,9 +237,12 @@ TEST(LinkNetworkReceive, TcpGivesTheSizeOrWhatCameWithinTheWait) {
     EXPECT_EQ(std::string(buf, 4), "GHIJ");
     EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 16, nullptr, options), 0);
     EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 0, nullptr, options), 0);
-    // The peer hangs up.
+    // The peer sends its last bytes and hangs up: they come first, then the end.
+    WriteFd(listener.peer, "KLM");
     ::close(listener.peer);
     listener.peer = -1;
+    EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 16, nullptr, options), 3);
+    EXPECT_EQ(std::string(buf, 3), "KLM");
     EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 16, nullptr, options), -3);
     ::close(client);
 }

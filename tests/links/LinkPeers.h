@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
@@ -196,6 +197,22 @@ inline int OpenFdCount() {
     return EntriesIn("/proc/self/fd");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// Bytes the program has allocated and not freed (the sanitizer's count when it owns the heap).
+inline std::size_t AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return ::mallinfo2().uordblks;
+#endif
+}
+// What 20 connect cycles may leave allocated: the recorded titles and the allocator's own bookkeeping,
+// far less than one lost read buffer or thread record per cycle.
+constexpr std::size_t kStormAllowanceBytes = 32 * 1024;
+
 // Records the titles and repaints the readers and CONNECT ask for (from any thread).
 class RecordingSink : public links::CycleSink {
   public:
@@ -218,6 +235,10 @@ class RecordingSink : public links::CycleSink {
     std::string LastTitle() const {
         std::lock_guard lock(mx_);
         return titles_.empty() ? std::string() : titles_.back();
+    }
+    void Clear() {
+        std::lock_guard lock(mx_);
+        titles_.clear();
     }
     int ValueRepaints() const {
         std::lock_guard lock(mx_);

@@ -77,8 +77,13 @@ TEST_F(LinkSerial, ConnectStartsTheReaderAndDisconnectEndsItAndFreesThePort) {
 }
 
 TEST_F(LinkSerial, TwentyConnectCyclesLeaveNoReaderBehind) {
+    // The first connect may set up what the later ones reuse (the settings store's cache).
+    dlg->OnBnClickedConnect();
+    dlg->OnBnClickedConnect();
+    sink.Clear();
     const int threadsBefore = ThreadCount();
     const int fdsBefore = OpenFdCount();
+    const std::size_t bytesBefore = AllocatedBytes();
     for (int i = 0; i < 20; ++i) {
         dlg->OnBnClickedConnect();
         ASSERT_EQ(dlg->m_bConnected, 1) << i;
@@ -88,6 +93,8 @@ TEST_F(LinkSerial, TwentyConnectCyclesLeaveNoReaderBehind) {
     }
     EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
     EXPECT_EQ(OpenFdCount(), fdsBefore);
+    sink.Clear();
+    EXPECT_LT(AllocatedBytes(), bytesBefore + kStormAllowanceBytes);
     EXPECT_TRUE(host.Boxes().empty());
 }
 

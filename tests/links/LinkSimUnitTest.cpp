@@ -6,6 +6,7 @@
 
 #include "LinkPeers.h"
 #include "app/CData_ViewerDlg.h"
+#include "links/N2kFrameBuilder.h"
 #include "platform/io/SettingsStore.h"
 #include "sim/SimUnit.h"
 #include "support/TempDir.h"
@@ -105,4 +106,90 @@ TEST_F(LinkSimUnit, PtyComPortStreamIsDecodedAfterPassThroughAndItsAnswerIsTheRe
     dlg->OnBnClickedConnect();
     EXPECT_EQ(dlg->m_bConnected, 0);
     EXPECT_TRUE(unit.WaitForNoPeer(3s));
+}
+
+namespace {
+
+// An engine message (PGN 127488) from the bus, as a gateway's binary frame.
+std::string EngineFrame(std::uint32_t stampMs) {
+    const std::uint8_t data[] = {0x00, 0xA0, 0x0F, 0, 0, 0, 0, 0};
+    links::N2kFrameFields fields;
+    fields.pgn = 127488;
+    fields.timestamp = stampMs;
+    fields.data = data;
+    const auto frame = links::BuildN2kFrame(links::kFrameReceived, fields);
+    return std::string(frame.begin(), frame.end());
+}
+
+}  // namespace
+
+TEST_F(LinkSimUnit, AUnitThatGoesAwayIsALostLinkThatEndsTheReaderAndConnectConnectsAgain) {
+    // Each kind: the unit serves, is decoded, then goes away (its process ends: the socket or the
+    // pseudo-terminal closes). The title says so within 3 s, the reader and handles end, and CONNECT
+    // connects to the unit once it is back.
+    struct Case {
+        const char* name;
+        int connectionType;
+        std::string stream;
+        std::string decodedTitle;  // a part of the title once the stream is decoded
+        std::string lostTitle;
+    };
+    const Case cases[] = {
+        {"serial text", 0, kUnitStream, "1.04", "1.04 link lost"},
+        {"tcp text", 1, kUnitStream + kUnitVersion, "1.04", "1.04,X*6 link lost"},  // its version rule
+        {"tcp binary", 4, EngineFrame(7000), "Link Time 00:00:07", "recieving.. NMEA 2000: link lost"},
+    };
+    const std::string settings = dir.File("tavix.ini");
+    dlg->m_strSettingsPath = settings;
+    dlg->m_nComPort = 4;  // COM5
+    dlg->m_strIPAddress = "127.0.0.1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool serial = c.connectionType == 0;
+        const int threadsBefore = ThreadCount();
+        const int fdsBefore = OpenFdCount();
+        std::uint16_t port = 0;
+        for (int round = 0; round < 2; ++round) {
+            sink.Clear();
+            auto peer = std::make_unique<sim::SimUnit>();
+            ASSERT_TRUE(serial ? peer->StartPty() : peer->StartTcp(port)) << peer->Error();
+            port = peer->Port();
+            if (serial) {
+                auto store = io::SettingsStore::OpenFile(settings);
+                store->SetComPortDevice(5, peer->PtyPath());
+                ASSERT_TRUE(store->Sync());
+            }
+            dlg->m_nTcpPort = port;
+            dlg->m_nConnectionType = c.connectionType;
+            {
+                std::lock_guard data(dlg->m_mxData);
+                dlg->m_nSerialBufferSize = static_cast<int>(kUnitVersion.size());
+                dlg->m_nTcpBufferSize = static_cast<int>(c.stream.size());
+            }
+            dlg->OnBnClickedConnect();  // the second round: CONNECT connects again
+            ASSERT_EQ(dlg->m_bConnected, 1);
+            ASSERT_TRUE(peer->WaitForPeer(3s));
+            peer->Serve({{c.stream, 0}});
+            ASSERT_TRUE(sink.WaitForTitle(
+                [&](const std::string& t) { return t.find(c.decodedTitle) != std::string::npos; }));
+
+            const auto gone = std::chrono::steady_clock::now();
+            peer.reset();
+            EXPECT_TRUE(sink.WaitForTitle([&](const std::string& t) { return t == c.lostTitle; }, 3s))
+                << sink.LastTitle();
+            EXPECT_LT(std::chrono::steady_clock::now() - gone, 3s);
+            // The window's thread ends the link as CONNECT would, and leaves the title as it is.
+            EXPECT_TRUE(Eventually([&] {
+                host.RunPosted();
+                return dlg->m_bConnected == 0;
+            }));
+            EXPECT_EQ(dlg->m_nConnectBitmap, 170);
+            EXPECT_EQ(dlg->WindowTitle(), c.lostTitle);
+            EXPECT_FALSE(dlg->m_hSerialThread.Running());
+            EXPECT_FALSE(dlg->m_hTcpThread.Running());
+            EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+            EXPECT_EQ(OpenFdCount(), fdsBefore);
+        }
+        EXPECT_TRUE(host.Boxes().empty());
+    }
 }

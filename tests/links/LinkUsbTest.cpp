@@ -27,13 +27,18 @@ class Double {
         if (handle_) Fn<void (*)()>("FtdiDouble_Reset")();
     }
     ~Double() {
-        if (handle_) ::dlclose(handle_);
+        if (!handle_) return;
+        Hold(0);  // a reader left waiting in the device is let go, whatever the test did
+        ::dlclose(handle_);
     }
     bool Loaded() const { return handle_ != nullptr; }
     void SetStatus(const char* entry, unsigned long status) {
         Fn<void (*)(const char*, unsigned long)>("FtdiDouble_SetStatus")(entry, status);
     }
     void SetDeviceCount(int n) { Fn<void (*)(int)>("FtdiDouble_SetDeviceCount")(n); }
+    // Non-zero: the device's queue query hangs until released; Held counts the callers waiting in it.
+    void Hold(int on) { Fn<void (*)(int)>("FtdiDouble_HoldQueueStatus")(on); }
+    int Held() { return Fn<int (*)()>("FtdiDouble_HeldInQueueStatus")(); }
     void Feed(const std::string& bytes) {
         Fn<void (*)(const void*, std::size_t)>("FtdiDouble_Feed")(bytes.data(), bytes.size());
     }
@@ -124,8 +129,13 @@ TEST_F(LinkUsb, ConnectConfiguresTheDeviceReadsItAndClosesItOnDisconnect) {
 
 TEST_F(LinkUsb, TwentyConnectCyclesLeaveNoReaderDeviceOrDescriptorBehind) {
     Double device;
+    // The first connect may set up what the later ones reuse (the settings store's cache).
+    dlg->OnBnClickedConnect();
+    dlg->OnBnClickedConnect();
+    sink.Clear();
     const int threadsBefore = ThreadCount();
     const int fdsBefore = OpenFdCount();
+    const std::size_t bytesBefore = AllocatedBytes();
     for (int i = 0; i < 20; ++i) {
         dlg->OnBnClickedConnect();
         ASSERT_EQ(dlg->m_bConnected, 1) << i;
@@ -135,6 +145,8 @@ TEST_F(LinkUsb, TwentyConnectCyclesLeaveNoReaderDeviceOrDescriptorBehind) {
     }
     EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
     EXPECT_EQ(OpenFdCount(), fdsBefore);
+    sink.Clear();
+    EXPECT_LT(AllocatedBytes(), bytesBefore + kStormAllowanceBytes);
     EXPECT_TRUE(host.Boxes().empty());
 }
 
@@ -205,17 +217,82 @@ TEST_F(LinkUsb, AnIoErrorStatusCountsAsSuccessAndNoDeviceIsNotFound) {
                                                     "Unable to Initialize  USB connection"}));
 }
 
-TEST_F(LinkUsb, TheReaderEndsWhenTheDeviceFails) {
+TEST_F(LinkUsb, AReadErrorIsALostLinkThatClosesTheDeviceAndConnectConnectsAgain) {
     Double device;
+    const int threadsBefore = ThreadCount();
+    const int fdsBefore = OpenFdCount();
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
-    device.SetStatus("FT_GetQueueStatus", 2);
+    device.Feed(kUnitStream);
+    EXPECT_TRUE(WaitForDecodedStream(*dlg, sink));
+
+    device.SetStatus("FT_GetQueueStatus", 2);  // the adapter was unplugged
+    EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t == "1.04 link lost"; }, 3s))
+        << sink.LastTitle();
     EXPECT_TRUE(Eventually([&] { return !dlg->m_hUsbThread.Running(); }));
     EXPECT_EQ(dlg->g_bUsbReaderRun, 0);
-    // Still "connected" until CONNECT is pressed, which closes the device.
+    // The window's thread then ends the link as CONNECT would.
+    EXPECT_TRUE(Eventually([&] {
+        host.RunPosted();
+        return dlg->m_bConnected == 0;
+    }));
+    EXPECT_EQ(device.OpenHandles(), 0);
+    EXPECT_EQ(dlg->m_hFtdi, nullptr);
+    EXPECT_EQ(dlg->m_nConnectBitmap, 170);
+    EXPECT_EQ(dlg->WindowTitle(), "1.04 link lost");
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+    EXPECT_EQ(OpenFdCount(), fdsBefore);
+
+    device.SetStatus("FT_GetQueueStatus", 0);  // plugged in again
+    dlg->OnBnClickedConnect();
     EXPECT_EQ(dlg->m_bConnected, 1);
+    EXPECT_EQ(device.OpenHandles(), 1);
     dlg->OnBnClickedConnect();
     EXPECT_EQ(device.OpenHandles(), 0);
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(LinkUsb, AReaderThatDoesNotEndIsReportedAndClosesTheDeviceWhenItEnds) {
+    // The device hangs in its driver while the reader asks it for its queue; the reader holds the link
+    // lock meanwhile. Disconnect and shut-down wait their bound, say so, and do not freeze on the lock;
+    // the device is closed once the reader has ended.
+    dlg->m_nReaderJoinBoundMs = 1000;
+    for (const bool shutDown : {false, true}) {
+        SCOPED_TRACE(shutDown ? "shut-down" : "disconnect");
+        Double device;
+        host.ClearRecord();
+        const int threadsBefore = ThreadCount();
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 1);
+        device.Hold(1);
+        ASSERT_TRUE(Eventually([&] { return device.Held() == 1; }));  // the reader's query hangs
+
+        if (shutDown) {
+            dlg->StopLinksAndCloseHandles();
+        } else {
+            dlg->OnBnClickedConnect();
+            EXPECT_EQ(dlg->m_bConnected, 0);
+            // CONNECT opens nothing over the handle the reader still uses; it says why, without waiting.
+            const auto start = std::chrono::steady_clock::now();
+            dlg->OnBnClickedConnect();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+            EXPECT_EQ(dlg->m_bConnected, 0);
+        }
+        std::vector<std::string> expected(shutDown ? 1 : 2, "Unable terminate USB read thread");
+        EXPECT_EQ(BoxTexts(), expected);
+        EXPECT_EQ(device.OpenHandles(), 1);
+        EXPECT_TRUE(dlg->m_hUsbThread.Running());
+
+        device.Hold(0);
+        EXPECT_TRUE(Eventually([&] { return device.OpenHandles() == 0; }));
+        EXPECT_EQ(dlg->m_hFtdi, nullptr);
+        EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+        if (shutDown) continue;
+        dlg->OnBnClickedConnect();  // the link can be had again
+        EXPECT_EQ(dlg->m_bConnected, 1);
+        dlg->OnBnClickedConnect();
+        EXPECT_EQ(device.OpenHandles(), 0);
+    }
 }
 
 TEST_F(LinkUsb, MissingLibraryAndMissingEntryPointMessages) {

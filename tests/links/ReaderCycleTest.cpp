@@ -107,17 +107,74 @@ TEST(ReaderCycle, ReadSizesAreBounded) {
     }
 }
 
-TEST(ReaderCycle, UsbFailureEndsTheReaderOthersSkipTheCycle) {
-    for (ReaderKind kind : {ReaderKind::SerialText, ReaderKind::Network, ReaderKind::Usb}) {
+TEST(ReaderCycle, AFailedReadIsALostLinkOnEveryReader) {
+    // The peer closed, the device went away: the reader ends and the title says so after its status.
+    // A link time's label stays; otherwise a binary link names itself.
+    const std::string binaryTime = "NMEA 2000: Link Time 00:00:07; N2K Packets 3  ";
+    const std::string hexTime = "N2K: Link Time 08:15:07  ";
+    struct Case {
+        ReaderKind kind;
+        bool binary;
+        std::string status, right, title;
+    };
+    for (const Case& c :
+         {Case{ReaderKind::SerialText, false, "recieving..", "connected", "recieving.. link lost"},
+          Case{ReaderKind::SerialBinary, true, "", binaryTime, "NMEA 2000: link lost"},
+          Case{ReaderKind::SerialBinary, true, "", "connected", "NMEA 2000: link lost"},
+          Case{ReaderKind::Network, false, "", "connected", "link lost"},
+          Case{ReaderKind::Network, false, "connected to Pelvorin.Net ", hexTime,
+               "connected to Pelvorin.Net N2K: link lost"},
+          Case{ReaderKind::Network, true, "recieving.. ", binaryTime, "recieving.. NMEA 2000: link lost"},
+          Case{ReaderKind::Usb, false, "1.04", "connected", "1.04 link lost"},
+          Case{ReaderKind::Usb, true, "recieving.. ", binaryTime, "recieving.. NMEA 2000: link lost"}}) {
         Dashboard d;
         RecordingSink sink;
         ScriptedLink link;
         link.failures.push_back(-1);
-        const auto outcome = RunOne(d, kind, link, sink);
-        EXPECT_EQ(outcome.stopReader, kind == ReaderKind::Usb);
-        EXPECT_FALSE(outcome.processed);
-        EXPECT_TRUE(sink.titles.empty());
+        d.dlg.m_strStatus = c.status;
+        d.dlg.m_strStatus2 = c.right;
+        links::CycleOutcome outcome;
+        switch (c.kind) {
+            case ReaderKind::SerialText:
+                outcome = links::SerialTextCycle(d.dlg, link, sink, 700);
+                break;
+            case ReaderKind::SerialBinary:
+                outcome = links::SerialBinaryCycle(d.dlg, link, sink, 700);
+                break;
+            case ReaderKind::Network:
+                outcome = links::NetworkCycle(d.dlg, link, sink, 500, c.binary);
+                break;
+            case ReaderKind::Usb:
+                outcome = links::UsbCycle(d.dlg, link, sink, 600, c.binary);
+                break;
+        }
+        EXPECT_TRUE(outcome.stopReader) << c.title;
+        EXPECT_TRUE(outcome.linkLost) << c.title;
+        EXPECT_FALSE(outcome.processed) << c.title;
+        EXPECT_EQ(sink.titles, std::vector<std::string>{c.title});
     }
+}
+
+TEST(ReaderCycle, AFullReadRunsTheNextCycleAtOnceWithinABoundedBurst) {
+    // A read that got all it asked for says more is waiting; a short one waits for the reader's sleep.
+    Dashboard d;
+    RecordingSink sink;
+    ScriptedLink link;
+    link.reads = {std::string(500, 'x'), std::string(20, 'y')};
+    EXPECT_TRUE(RunOne(d, ReaderKind::Network, link, sink, 500).full);
+    EXPECT_FALSE(RunOne(d, ReaderKind::Network, link, sink, 500).full);
+
+    links::CyclePacer pacer(500);
+    links::CycleOutcome full;
+    full.full = true;
+    std::vector<int> pauses;
+    for (int i = 0; i < 2 * links::CyclePacer::kMaxBurst; ++i) pauses.push_back(pacer.PauseMsAfter(full));
+    pauses.push_back(pacer.PauseMsAfter(links::CycleOutcome{}));
+    std::vector<int> expected(2 * links::CyclePacer::kMaxBurst, 0);
+    expected[links::CyclePacer::kMaxBurst - 1] = links::CyclePacer::kBurstPauseMs;
+    expected[2 * links::CyclePacer::kMaxBurst - 1] = links::CyclePacer::kBurstPauseMs;
+    expected.push_back(500);
+    EXPECT_EQ(pauses, expected);
 }
 
 TEST(ReaderCycle, VersionTextNeedsSeventeenCharactersAfterItsStart) {

@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -399,6 +401,19 @@ void SimUnit::ReadFromPeer() {
         if (kind_ == Kind::Tcp) DropClient();
         return;
     }
+}
+
+std::size_t SimUnit::UnsentBytes() const {
+    std::lock_guard lock(mx_);
+    std::size_t n = 0;
+    for (const std::string& piece : out_) n += piece.size();
+    if (!loop_) {
+        for (std::size_t k = next_; k < plan_.size(); ++k) n += plan_[k].bytes.size();
+    }
+    int queued = 0;
+    if (kind_ == Kind::Tcp && client_ >= 0 && ::ioctl(client_, SIOCOUTQ, &queued) == 0 && queued > 0)
+        n += static_cast<std::size_t>(queued);
+    return n;
 }
 
 void SimUnit::QueueDueChunks(Clock::time_point now) {

@@ -95,6 +95,10 @@ class SimUnit {
     bool WaitForPeer(std::chrono::milliseconds timeout) const;
     bool WaitForNoPeer(std::chrono::milliseconds timeout) const;
 
+    // Bytes served that have not reached the program's side yet: pieces still waiting here and, on
+    // TCP, what the kernel still holds in this end's send queue.
+    std::size_t UnsentBytes() const;
+
     // How many TCP clients were accepted so far.
     int Connections() const;
 

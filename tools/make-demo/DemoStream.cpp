@@ -235,44 +235,28 @@ std::string PzrqsSentence(char kind, const std::string& text) {
 std::string DemoStreamText(int seconds) {
     std::string out;
     int statusTurn = 0;
-    for (int tick = 0; tick < seconds * 10; ++tick) {
-        const Boat b{tick / 10.0};
-        const std::uint32_t ms = kFirstStampMs + static_cast<std::uint32_t>(tick) * 100;
+    // Four sentences every 50 ms (80 lines a second). Every value comes at least every 0.2 s, so that
+    // a page turned to shows all its gauges at once; the engine, wind, depth and speed every 0.1 s.
+    for (int tick = 0; tick < seconds * 20; ++tick) {
+        const Boat b{tick / 20.0};
+        const std::uint32_t ms = kFirstStampMs + static_cast<std::uint32_t>(tick) * 50;
         if (tick == 0) {
             // A unit announces itself first.
             for (int i = 0; i < 3; ++i) out += Status(b, statusTurn++);
         }
-        // Three sentences per 100 ms; the engine and the wind come often, slow values once a second.
-        switch (tick % 10) {
+        switch (tick % 4) {
             case 0:
-                out += EngineRapid(b, ms) + WindData(b, ms) + Depth(b);
+            case 2:
+                out += EngineRapid(b, ms) + WindData(b, ms) + Depth(b) + Speed(b);
                 break;
             case 1:
-                out += EngineDynamic(b, ms) + Speed(b) + FluidLevel(0, b.FuelPct(), 3000, ms);
-                break;
-            case 2:
-                out += EngineRapid(b, ms) + WindData(b, ms) + EngineRoom(b);
-                break;
-            case 3:
-                out += BatteryStatus(b, ms) + Speed(b) + Environmental(b, ms);
-                break;
-            case 4:
-                out += EngineRapid(b, ms) + WindData(b, ms) + Depth(b);
-                break;
-            case 5:
-                out += EngineDynamic(b, ms) + Speed(b) + FluidLevel(1, b.WaterPct(), 1500, ms);
-                break;
-            case 6:
-                out += EngineRapid(b, ms) + WindData(b, ms) + EngineRoom(b);
-                break;
-            case 7:
-                out += SeaTemperature(b, ms) + Speed(b) + Status(b, statusTurn++);
-                break;
-            case 8:
-                out += EngineRapid(b, ms) + WindData(b, ms) + Depth(b);
+                out += EngineDynamic(b, ms) + FluidLevel(0, b.FuelPct(), 3000, ms) + EngineRoom(b) +
+                       Environmental(b, ms);
                 break;
             default:
-                out += EngineDynamic(b, ms) + EngineRoom(b) + Environmental(b, ms);
+                // The status sentences take turns, one every 0.2 s.
+                out += BatteryStatus(b, ms) + SeaTemperature(b, ms) + FluidLevel(1, b.WaterPct(), 1500, ms) +
+                       Status(b, statusTurn++);
                 break;
         }
     }

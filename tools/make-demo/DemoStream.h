@@ -19,7 +19,7 @@ std::string PzrqnSentence(std::uint32_t pgn, std::uint32_t stampMs, int source,
 // A "$PZRQS" status sentence of kind V, D or H. Ends with CR LF.
 std::string PzrqsSentence(char kind, const std::string& text);
 
-// The whole demo stream: `seconds` of data, three sentences every 100 ms.
+// The whole demo stream: `seconds` of data, four sentences every 50 ms.
 std::string DemoStreamText(int seconds);
 
 }  // namespace demo

@@ -276,6 +276,13 @@ bool Dialog::Dispatch(int id, Notify code) {
     return false;
 }
 
+bool Dialog::Handles(int id, Notify code) const {
+    if (handlers_.contains({id, code})) return true;
+    return std::any_of(rangeHandlers_.begin(), rangeHandlers_.end(), [&](const auto& range) {
+        return range.code == code && id >= range.first && id <= range.last;
+    });
+}
+
 Control& Dialog::GetDlgItem(int id) {
     return const_cast<Control&>(static_cast<const Dialog*>(this)->GetDlgItem(id));
 }
@@ -461,8 +468,11 @@ void Dialog::InputDoubleClick(int id) {
     const ControlKind kind = GetDlgItem(id).Kind();
     InputClick(id);
     if (!IsWindow() || IsEnded()) return;
-    // Owner-drawn and radio buttons report the second click as a double click; others as a click.
-    if (kind == ControlKind::BitmapButton || kind == ControlKind::Radio) {
+    // Radio buttons, and owner-drawn buttons that handle it, report the second click as a double
+    // click; others as a click, so that no press of a quick pair is lost.
+    const bool takesDouble = kind == ControlKind::Radio ||
+                             (kind == ControlKind::BitmapButton && Handles(id, Notify::DoubleClicked));
+    if (takesDouble) {
         Dispatch(id, Notify::DoubleClicked);
     } else {
         InputClick(id);

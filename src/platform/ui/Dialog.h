@@ -156,6 +156,8 @@ class Dialog {
     void OnRange(int firstId, int lastId, Notify code, std::function<void(int id)> handler);
     // Runs the handler mapped to (id, code); true when there was one.
     bool Dispatch(int id, Notify code);
+    // Whether a handler is mapped to (id, code).
+    bool Handles(int id, Notify code) const;
 
     // ----- controls
     Control& GetDlgItem(int id);  // throws std::out_of_range for an id the dialog does not have

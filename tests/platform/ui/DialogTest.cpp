@@ -395,6 +395,38 @@ TEST(Dialog, BitmapButtonsLoadByCaptionOrNumberAndDoubleClick) {
     ui::SetButtonImageLoader(nullptr);
 }
 
+// RECORD takes a double click; PAGE does not. Shared with the Qt view's test of the same rule.
+struct QuickPairDialog : ui::Dialog {
+    enum : int { kRecord = 1004, kPage = 1003 };
+    explicit QuickPairDialog(ui::Host& h) : ui::Dialog(h, Template()) {
+        for (int id : {int(kRecord), int(kPage)})
+            On(id, ui::Notify::Clicked, [this, id] { log.push_back("click " + std::to_string(id)); });
+        On(kRecord, ui::Notify::DoubleClicked, [this] { log.push_back("dbl 1004"); });
+    }
+    static ui::DialogTemplate Template() {
+        ui::DialogTemplate t(310, "Pair");
+        t.Add(ControlKind::BitmapButton, kPage, "PAGE").At(0, 0);
+        t.Add(ControlKind::BitmapButton, kRecord, "RECORD").At(0, 1);
+        return t;
+    }
+    std::vector<std::string> log;
+};
+
+TEST(Dialog, AQuickSecondPressIsAClickUnlessTheButtonTakesDoubleClicks) {
+    // Five quick pairs on PAGE turn ten pages; RECORD's pair stays click + double click.
+    TestHost host;
+    QuickPairDialog dlg(host);
+    dlg.Create();
+    ui::DialogDriver d(dlg);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(d.DoubleClick(QuickPairDialog::kPage));
+    EXPECT_TRUE(d.DoubleClick(QuickPairDialog::kRecord));
+    std::vector<std::string> expected(10, "click 1003");
+    expected.insert(expected.end(), {"click 1004", "dbl 1004"});
+    EXPECT_EQ(dlg.log, expected);
+    EXPECT_TRUE(dlg.Handles(QuickPairDialog::kRecord, ui::Notify::DoubleClicked));
+    EXPECT_FALSE(dlg.Handles(QuickPairDialog::kPage, ui::Notify::DoubleClicked));
+}
+
 TEST(Dialog, MouseAndContextMenuOnTheSurface) {
     TestHost host;
     struct Surface : ui::Dialog {

@@ -92,6 +92,28 @@ TEST_F(QtRobot, WidgetsFollowTheModelsRules) {
     EXPECT_FALSE(robot.WindowVisible());
 }
 
+TEST_F(QtRobot, AQuickSecondPressIsAClickUnlessTheButtonTakesDoubleClicks) {
+    // Real double clicks on the widgets: PAGE without a double-click handler counts every press.
+    enum : int { kPage = 1003, kRecord = 1004 };
+    ui::DialogTemplate t(311, "Pair");
+    t.Add(ControlKind::BitmapButton, kPage, "PAGE").At(0, 0);
+    t.Add(ControlKind::BitmapButton, kRecord, "RECORD").At(0, 1);
+    struct Pair : ui::Dialog {
+        Pair(ui::Host& h, ui::DialogTemplate t) : ui::Dialog(h, std::move(t)) {
+            for (int id : {int(kPage), int(kRecord)})
+                On(id, ui::Notify::Clicked, [this, id] { log.push_back("click " + std::to_string(id)); });
+            On(kRecord, ui::Notify::DoubleClicked, [this] { log.push_back("dbl 1004"); });
+        }
+        std::vector<std::string> log;
+    } dlg(host, std::move(t));
+    Robot robot(dlg);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(robot.DoubleClick(kPage));
+    ASSERT_TRUE(robot.DoubleClick(kRecord));
+    std::vector<std::string> expected(10, "click 1003");
+    expected.insert(expected.end(), {"click 1004", "dbl 1004"});
+    EXPECT_EQ(dlg.log, expected);
+}
+
 TEST_F(QtRobot, ATabStaysWhenItsPageRefusesToLeave) {
     struct Page : ui::PropertyPage {
         Page(ui::Host& h, int id, const char* caption) : ui::PropertyPage(h, Template(id, caption)) {}

@@ -296,10 +296,10 @@ void ImageButton::paintEvent(QPaintEvent*) {
 }
 
 void ImageButton::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second click of a double click is reported as a double click only, as owner-drawn buttons do.
-    if (event->button() == Qt::LeftButton && onDoubleClick) {
+    // The second click of a double click is reported as a double click only where the dialog takes
+    // one, as owner-drawn buttons do; elsewhere it is a press like the first.
+    if (event->button() == Qt::LeftButton && onDoubleClick && onDoubleClick()) {
         event->accept();
-        onDoubleClick();
         return;
     }
     QAbstractButton::mouseDoubleClickEvent(event);
@@ -613,7 +613,9 @@ void DialogPanel::Connect(Control& control, QWidget* widget) {
                 if (dialog_) dialog_->InputClick(id);
             });
             button->onDoubleClick = [this, id] {
-                if (dialog_) dialog_->InputNotify(id, Notify::DoubleClicked);
+                if (!dialog_ || !dialog_->Handles(id, Notify::DoubleClicked)) return false;
+                dialog_->InputNotify(id, Notify::DoubleClicked);
+                return true;
             };
             break;
         }

@@ -37,7 +37,9 @@ class ImageButton : public QAbstractButton {
   public:
     explicit ImageButton(QWidget* parent) : QAbstractButton(parent) {}
     void Show(const Control& control);
-    std::function<void()> onDoubleClick;
+    // The second press of a double click: true when it was taken as a double click; otherwise it is
+    // a press like the first.
+    std::function<bool()> onDoubleClick;
 
   protected:
     void paintEvent(QPaintEvent*) override;
