@@ -691,9 +691,12 @@ void DialogWindow::ApplyWindowState() {
     if (windowTitle() != title) setWindowTitle(title);  // readers retitle several times a second
     const Rect r = dialog_->GetWindowRect();
     applying_ = true;
-    if (!r.IsEmpty() && geometry() != QRect(r.left, r.top, r.Width(), r.Height())) {
+    // The window rectangle's top-left is the frame's (title bar included), as a window position is
+    // everywhere else; its size is the client area's.
+    if (!r.IsEmpty() && (pos() != QPoint(r.left, r.top) || size() != QSize(r.Width(), r.Height()))) {
         panel_->setMinimumSize(0, 0);
-        setGeometry(r.left, r.top, r.Width(), r.Height());
+        resize(r.Width(), r.Height());
+        move(r.left, r.top);
     }
     // The show state is applied when the dialog changes it, so a title change never undoes what the
     // user did to the window.
@@ -724,8 +727,7 @@ void DialogWindow::ApplyWindowState() {
 
 void DialogWindow::ReportGeometry() {
     if (!dialog_ || !built_ || applying_) return;
-    const QRect g = geometry();
-    dialog_->InputMoved(Rect::FromSize(g.x(), g.y(), g.width(), g.height()));
+    dialog_->InputMoved(Rect::FromSize(x(), y(), width(), height()));  // frame position, client size
 }
 
 void DialogWindow::moveEvent(QMoveEvent* event) {
