@@ -54,6 +54,15 @@ void ApplyColors(QWidget* widget, const std::optional<Dialog::CtlColors>& colors
         palette.setColor(role, frame);
     if (qobject_cast<QAbstractButton*>(widget) && back.lightness() < 64)
         palette.setColor(QPalette::Base, QColor(50, 50, 50));
+    if (qobject_cast<QSlider*>(widget)) {
+        // The style draws the groove and the handle from the window and button colours: grey ones keep
+        // them in sight on a dark dialog, and the dialog's own background shows around them.
+        palette.setColor(QPalette::Window, frame);
+        palette.setColor(QPalette::Button, frame.lighter(150));
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(false);
+        return;
+    }
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
