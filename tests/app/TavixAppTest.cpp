@@ -202,7 +202,9 @@ TEST(MainWindow, FirstPaintCoversTheWholeClientArea) {
         ASSERT_EQ(dlg.m_nDisplayType, 14);
         const int y = 400 * c.zoom / 100;
         EXPECT_NE(dlg.m_bmpWindow.At(c.x, y), gfx::kBlack);
-        if (c.zoom == 100) EXPECT_EQ(dlg.m_bmpWindow.At(c.x, y), dlg.m_bmpBackBuffer.At(c.x, y));
+        if (c.zoom == 100) {
+            EXPECT_EQ(dlg.m_bmpWindow.At(c.x, y), dlg.m_bmpBackBuffer.At(c.x, y));
+        }
         window.DestroyWindow();
     }
 }
