@@ -447,7 +447,7 @@ class CData_ViewerDlg {
     void OnBnClickedConnect();
     int SendToUnit(const void* buffer, int length, int waitReply);
     void Disconnect();
-    // Called by connect (logging/); later work fills the button images.
+    // Called by connect: a capture started on connecting (logging/), and the connect button's images.
     void StartCaptureOnConnect();
     void SetConnectBitmaps(int normal, int selected);
 

@@ -101,6 +101,7 @@ CMainWindow::~CMainWindow() {
 
 bool CMainWindow::OnInitDialog() {
     ui::Dialog::OnInitDialog();
+    m_painted = false;
     m_dlg.m_pMainDialog = this;
     m_dlg.m_pMainView = this;
     for (const auto& b : kCommandButtons) m_dlg.m_abtn[b.index].AutoLoad(b.id, *this);
@@ -150,6 +151,10 @@ void CMainWindow::OnClose() {
 }
 
 const gfx::Bitmap* CMainWindow::OnPaint() {
+    // The first paint of the shown window is a reset, whatever a reader asked for before the window
+    // showed: only a reset's copy reaches the whole client area, a values-only copy just the gauges'.
+    if (!m_painted) m_dlg.m_bFullRedraw = 1;
+    m_painted = true;
     m_dlg.OnPaint();
     return m_dlg.m_bmpWindow.IsNull() ? nullptr : &m_dlg.m_bmpWindow;
 }

@@ -1,5 +1,5 @@
-// Start-up and shut-down steps whose work belongs to other rooms. The order in which start-up and
-// shut-down call them is fixed in Startup.cpp; the ones that do nothing yet wait for their room.
+// Start-up and shut-down steps that hand over to the other rooms (graphics, layouts, links, capture).
+// The order in which start-up and shut-down call them is fixed in Startup.cpp.
 #include <chrono>
 #include <mutex>
 

@@ -181,9 +181,11 @@ void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
 
     if (w == srcW && h == srcH) {
         if (windowCurrent) {
+            // The tile count is known only once the tiles are marked: two statements, as the order in
+            // which one call's arguments are worked out is the compiler's choice.
             int columns = 0;
-            for (const gfx::Rect& r :
-                 TileRects(TilesTouched(windowChanged, width, height, columns), columns, width, height))
+            const std::vector<unsigned char> tiles = TilesTouched(windowChanged, width, height, columns);
+            for (const gfx::Rect& r : TileRects(tiles, columns, width, height))
                 window.BitBlt(r.left, r.top, r.Width(), r.Height(), source, r.left, r.top, gfx::Rop::SrcCopy);
         } else {
             window.BitBlt(0, 0, w, h, source, 0, 0, gfx::Rop::SrcCopy);

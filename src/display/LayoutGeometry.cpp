@@ -432,6 +432,13 @@ ControlPlacement StatusBox(int layout, int zoom, double z, bool shown) {
     }
 }
 
+// A switch label gets room for eight characters of the dialog's font, more up to the window's right
+// edge where the window leaves it; a window whose edge would cut a label it shows grows to hold it.
+constexpr int kSwitchLabelMinWidth = 75;
+constexpr int kSwitchLabelMaxWidth = 100;
+constexpr int kWindowEdgeMargin = 4;
+
+// Needs the window's size in g.
 void PlaceControls(const LayoutRow& row, int zoom, double z, const LayoutOptions& options,
                    LayoutGeometry& g) {
     int column = row.buttonColumnPerZoom != 0 ? Trunc(row.buttonColumnPerZoom * z) : row.buttonColumnFixed;
@@ -441,12 +448,18 @@ void PlaceControls(const LayoutRow& row, int zoom, double z, const LayoutOptions
         g.controls.push_back(
             {kCommandButtonIds[i], column + (i % 2) * row.secondColumnOffset, y, 32, 32, true});
     }
-    int labelWidth = row.id == 13 ? 75 : 60;
+    const int labelX = column + 44;
+    const int labelWidth =
+        std::clamp(g.windowWidth - kWindowEdgeMargin - labelX, kSwitchLabelMinWidth, kSwitchLabelMaxWidth);
+    bool labelsShown = false;
     for (int i = 0; i < kSwitchCount; ++i) {
         bool shown = row.id != 1 && options.switchMode != 0 && i < options.switchCount;
+        labelsShown = labelsShown || shown;
         g.controls.push_back({kSwitchButtonFirstId + i, column, 138 + 32 * i, 32, 32, shown});
-        g.controls.push_back({kSwitchLabelFirstId + i, column + 44, 146 + 32 * i, labelWidth, 18, shown});
+        g.controls.push_back({kSwitchLabelFirstId + i, labelX, 146 + 32 * i, labelWidth, 18, shown});
     }
+    if (labelsShown && labelX < g.windowWidth)
+        g.windowWidth = std::max(g.windowWidth, labelX + labelWidth + kWindowEdgeMargin);
     g.controls.push_back(StatusBox(row.id, zoom, z, options.showStatus));
 }
 
@@ -480,13 +493,13 @@ LayoutGeometry ComputeLayoutGeometry(int layout, int zoomPercent, const CellPosi
     FillTouch(*row, z, g);
     FillAnchors(*row, sections, g);
     FillCells(*row, z, g);
-    PlaceControls(*row, zoomPercent, z, options, g);
 
     const WindowSize& size = options.showStatus ? row->shown : row->hidden;
     g.resizeWindow = true;
     g.windowWidth = size.w.Value(zoomPercent, z);
     g.windowHeight = size.h.Value(zoomPercent, z);
     g.windowY = zoomPercent == 100 ? size.yAt100 : 5;
+    PlaceControls(*row, zoomPercent, z, options, g);
     return g;
 }
 

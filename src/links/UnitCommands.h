@@ -22,9 +22,13 @@ namespace links {
 // value in decimal; two NULs follow the text, as after the adapter commands (14 + digits + 5 bytes).
 inline std::string TachCommand(char sign, int tach, int parameter, int value) {
     std::string text = "\r$PZRQC,";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal put in front of a temporary.
     text += sign;
-    text +=
-        "," + std::to_string(tach) + "," + std::to_string(parameter) + "," + std::to_string(value) + "*\r\n";
+    for (int field : {tach, parameter, value}) {
+        text += ',';
+        text += std::to_string(field);
+    }
+    text += "*\r\n";
     text.append(2, '\0');
     return text;
 }

@@ -234,7 +234,7 @@ bool CNMEATags::OnInitDialog() {
         if (Mark(n) == "#") {
             CheckDlgButton(id::Reset(n), 1);
         } else {
-            Mark(n) = "0";
+            Mark(n) = '0';
             CheckDlgButton(id::Reset(n), 0);
         }
     }
@@ -284,10 +284,10 @@ void CNMEATags::OnCbnSelchangeSentence(int row) {
 
 void CNMEATags::OnBnClickedReset(int n) {
     if (Mark(n) == "0") {
-        Mark(n) = "#";
+        Mark(n) = '#';
         CheckDlgButton(id::Reset(n), 1);
     } else {
-        Mark(n) = "0";
+        Mark(n) = '0';
         CheckDlgButton(id::Reset(n), 0);
     }
 }

@@ -1,6 +1,8 @@
 #include "prefs/OptionsTable.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 #include "app/FileCommit.h"
 #include "platform/io/TextFile.h"
@@ -116,6 +118,14 @@ constexpr std::array<SectionLabel, 17> kSections{{
     {512, 1535, Shape::B, nullptr, false},
 }};
 
+// The pieces one after another. Appended into one string: GCC 12 takes a literal put in front of a
+// temporary string for an overlapping copy (a false -Wrestrict warning).
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) text += part;
+    return text;
+}
+
 std::string Padded(std::string_view text, std::size_t width) {
     std::string out(text.substr(0, width));
     out.resize(width, ' ');
@@ -144,9 +154,9 @@ std::string LabelOf(const SectionLabel& s, int index, AdapterNames names) {
     const int k = index - s.first;
     switch (s.first) {
         case 0:
-            return " " + Padded(kNamedBytes[k], 31) + std::string(8, ' ');
+            return Joined({" ", Padded(kNamedBytes[k], 31), std::string(8, ' ')});
         case 192:
-            return "OPTIONS " + Padded(kNamedOptions[k], 12) + std::string(20, ' ');
+            return Joined({"OPTIONS ", Padded(kNamedOptions[k], 12), std::string(20, ' ')});
         case 256:
             return Padded(k % 2 == 0 ? "N2K PGN INDEX" : "N2K PARAMS  INDEX", 36);
         case 288:
@@ -154,7 +164,7 @@ std::string LabelOf(const SectionLabel& s, int index, AdapterNames names) {
         case 336: {
             const auto& list =
                 names == AdapterNames::WholeFile ? kAdapterNamesWholeFile : kAdapterNamesConnectPage;
-            return "N2K PGN " + Padded(list[k], 26) + "  ";
+            return Joined({"N2K PGN ", Padded(list[k], 26), "  "});
         }
         case 512:
             return Padded(index < 1024 ? "Fuel Flow Calibration 0" : "Fuel Flow Calibration 1", 36);
@@ -172,7 +182,7 @@ int RunningNumber(const SectionLabel& s, int index) {
 
 std::string OptionsLine(int index, std::uint8_t value, AdapterNames names) {
     const SectionLabel& s = SectionOf(index);
-    std::string line = "db %" + Hex2(value) + ";" + LabelOf(s, index, names);
+    std::string line = Joined({"db %", Hex2(value), ";", LabelOf(s, index, names)});
     if (s.shape == Shape::B) line += TwoDigits(RunningNumber(s, index)) + "  ";
     line += TwoDigits(index) + " ";
     return line;

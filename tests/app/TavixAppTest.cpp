@@ -164,3 +164,49 @@ TEST(MainWindow, PageRefreshAndLayoutChangePaintBeforeTheyReturn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values read before the window first shows ask for a values-only paint; the window's first paint is a
+// reset all the same, so the whole client area (not only the gauges' part) gets the page's background.
+TEST(MainWindow, FirstPaintCoversTheWholeClientArea) {
+    struct Case {
+        int zoom;
+        int x;  // between the right edges of a values-only copy and of a reset's copy of layout 14
+    };
+    for (const Case c : {Case{100, 1300}, Case{80, 1040}}) {
+        SCOPED_TRACE(c.zoom);
+        KeepCurrentDirectory keep;
+        TempDir config, project;
+        ASSERT_TRUE(CopyDemoProject(project.Path()));
+        {
+            auto store = io::SettingsStore::OpenFile(config.File("tavix.ini"));
+            store->WriteString("ProjectFilePath", project.File("demo.zrp"));
+            store->WriteDword("DisplayScale", c.zoom);
+        }
+        ASSERT_TRUE(ui::qt::EnsureApplication());
+        ui::qt::QtHost host;
+        CData_ViewerDlg dlg{host};
+        dlg.m_strSettingsPath = config.File("tavix.ini");
+        struct ValuesBeforeShowing : CMainWindow {
+            ValuesBeforeShowing(CData_ViewerDlg& d) : CMainWindow(d), dlg(d) {}
+            bool OnInitDialog() override {
+                const bool running = CMainWindow::OnInitDialog();
+                dlg.m_bFullRedraw = 0;  // as a reader's first cycle leaves it
+                return running;
+            }
+            CData_ViewerDlg& dlg;
+        } window(dlg);
+        ui::qt::WindowRobot robot(window);
+        ASSERT_TRUE(robot.WindowVisible());
+        ASSERT_EQ(dlg.m_nDisplayType, 14);
+        const int y = 400 * c.zoom / 100;
+        EXPECT_NE(dlg.m_bmpWindow.At(c.x, y), gfx::kBlack);
+        if (c.zoom == 100) {
+            EXPECT_EQ(dlg.m_bmpWindow.At(c.x, y), dlg.m_bmpBackBuffer.At(c.x, y));
+        }
+        window.DestroyWindow();
+    }
+}
+
+}  // namespace

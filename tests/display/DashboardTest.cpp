@@ -278,6 +278,28 @@ TEST(Dashboard, PainterPixelsFramesClipZoomAndGrid) {
     EXPECT_EQ(d.Canvas(70, 60), gfx::MakePixel(250, 0, 0));
 }
 
+TEST(Dashboard, FirstValuesReachTheWindowAtEveryZoom) {
+    // A page's first paints show no gauge yet; the next values-only paint draws them, and the window then
+    // equals the canvas at the zoom, also where only the tiles drawn since are copied (zoom 100).
+    for (int zoom : {100, 80}) {
+        SCOPED_TRACE(zoom);
+        Dashboard d;
+        d.Layout(14, zoom);
+        d.ValuesPaint();
+        d.ValuesPaint();
+        d.Put(0, GaugeKind::Dial, 3, 100, 50);
+        d.Put(1, GaugeKind::Data, 0, 600, 400);
+        d.ValuesPaint();
+        const int srcW = 1200, srcH = 830, w = srcW * zoom / 100, h = srcH * zoom / 100;
+        gfx::Bitmap whole(d.dlg.m_bmpWindow.Width(), d.dlg.m_bmpWindow.Height());
+        gfx::MemDC dc(&whole);
+        dc.StretchBlt(0, 0, w, h, &d.dlg.m_bmpBackBuffer, 0, 0, srcW, srcH, gfx::Rop::SrcCopy);
+        const gfx::Rect shown{0, 0, w, h};
+        EXPECT_EQ(d.dlg.m_bmpWindow.Crop(shown), whole.Crop(shown));
+        EXPECT_EQ(d.Window(140 * zoom / 100, 90 * zoom / 100), FrameColor(1, 3));
+    }
+}
+
 TEST(Dashboard, AResetCoversItsWholeAreaWhateverTheBackgroundPicture) {
     // Layout 2 resets 1200 x 350, but the built-in picture of its pair is 900 x 320 and a theme's may be
     // smaller or missing: what the picture does not cover becomes black, so no gauge of an earlier

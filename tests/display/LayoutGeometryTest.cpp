@@ -208,7 +208,7 @@ TEST(LayoutGeometry, SwitchControlsAndStatusBox) {
         const ControlPlacement* b = Control(g, kSwitchButtonFirstId + i);
         const ControlPlacement* l = Control(g, kSwitchLabelFirstId + i);
         EXPECT_EQ(*b, (ControlPlacement{kSwitchButtonFirstId + i, 1230, 138 + 32 * i, 32, 32, i < 5}));
-        EXPECT_EQ(*l, (ControlPlacement{kSwitchLabelFirstId + i, 1274, 146 + 32 * i, 75, 18, i < 5}));
+        EXPECT_EQ(*l, (ControlPlacement{kSwitchLabelFirstId + i, 1274, 146 + 32 * i, 100, 18, i < 5}));
     }
     EXPECT_EQ(*Control(g, kStatusBoxId), (ControlPlacement{kStatusBoxId, 20, 860, 970, 100, false}));
 
@@ -219,6 +219,35 @@ TEST(LayoutGeometry, SwitchControlsAndStatusBox) {
     LayoutGeometry one = ComputeLayoutGeometry(1, 100, sections, {1, 12, false});
     EXPECT_FALSE(Control(one, kSwitchButtonFirstId)->shown);
     EXPECT_EQ(Control(one, kSwitchLabelFirstId)->x, 744);
+}
+
+TEST(LayoutGeometry, ShownSwitchLabelsHaveRoomForTheirTextInsideTheWindow) {
+    // Eight characters of the dialog font need about 75 pixels. Where the window's edge is nearer, the
+    // window grows (layout 2 at zoom 100: 1200 -> 1223); where the window leaves more, the labels
+    // reach up to its edge. A label column outside the window (the status box shown at zoom 150 in
+    // layout 2) moves nothing.
+    CellPositionSections sections = DefaultCellPositions();
+    const LayoutGeometry two = ComputeLayoutGeometry(2, 100, sections, {1, 12, false});
+    EXPECT_EQ(two.windowWidth, 1223);
+    EXPECT_EQ(Control(two, kSwitchLabelFirstId)->width, 75);
+    EXPECT_EQ(Control(ComputeLayoutGeometry(14, 100, sections, {1, 12, false}), kSwitchLabelFirstId)->width,
+              92);
+    EXPECT_EQ(ComputeLayoutGeometry(2, 150, sections, {1, 3, true}).windowWidth, 900);
+    EXPECT_EQ(ComputeLayoutGeometry(2, 100, sections, {0, 12, false}).windowWidth, 1200);  // no switches
+
+    for (int layout : kLayoutIds)
+        for (int zoom : {60, 80, 100, 125, 150, 200})
+            for (bool status : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "layout " << layout << " zoom " << zoom << " status " << status);
+                const LayoutGeometry g = ComputeLayoutGeometry(layout, zoom, sections, {1, 12, status});
+                for (int i = 0; i < kSwitchCount; ++i) {
+                    const ControlPlacement* l = Control(g, kSwitchLabelFirstId + i);
+                    if (!l || !l->shown || l->x >= g.windowWidth) continue;
+                    EXPECT_GE(l->width, 75);
+                    EXPECT_LE(l->x + l->width, g.windowWidth);
+                }
+            }
 }
 
 TEST(LayoutGeometry, MenuItemsNotOfferedByLayouts0And1) {

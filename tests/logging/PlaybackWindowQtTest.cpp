@@ -54,4 +54,22 @@ TEST_F(PlaybackWindowQt, TransportButtonsByMouse) {
     window.DestroyWindow();
 }
 
+TEST_F(PlaybackWindowQt, TheSliderGrooveStandsOutFromTheDarkWindow) {
+    CData_ViewerDlg dlg(host);
+    CFilePLayback window(dlg);
+    ui::qt::WindowRobot robot(window);
+    window.SetFilePosition(0);
+    const gfx::Bitmap picture = robot.Grab(Stem("playback-start")).picture;
+    ASSERT_FALSE(picture.IsNull());
+    // At 0 % the handle sits at the left end: along the slider's middle the groove to its right differs
+    // from the window's background all the way.
+    const ui::Rect r = window.GetDlgItem(CFilePLayback::kIdSlider).GetWindowRect();
+    const gfx::Pixel background = picture.At(picture.Width() - 1, picture.Height() - 1);
+    const int y = (r.top + r.bottom) / 2, from = r.left + r.Width() / 4, to = r.right - r.Width() / 8;
+    int groove = 0;
+    for (int x = from; x < to; ++x) groove += picture.At(x, y) != background;
+    EXPECT_EQ(groove, to - from);
+    window.DestroyWindow();
+}
+
 }  // namespace

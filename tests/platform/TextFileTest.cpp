@@ -94,7 +94,7 @@ TEST(TextFile, ReadLineSplitsLikeFgets) {
 TEST(TextFile, LongLineEdgesAndDiscard) {
     using O = io::TextReader::Overflow;
     const std::string l79(79, 'a');
-    // A line as long as the limit: its line end alone is the next line (the Parts' split)...
+    // A line as long as the limit fills the buffer, so its line end alone comes as the next (empty) line...
     EXPECT_EQ(ReadAll(io::TextReader::FromBytes(l79 + "\r\nx"), 79),
               (std::vector<std::string>{l79, "", "x"}));
     // ...unless the file ends there.

@@ -22,6 +22,14 @@ namespace {
 constexpr int kFilesTab = 1;
 constexpr int kPrefOk = 1679;
 
+// head, n, tail. Appended: GCC 12 warns falsely (-Wrestrict) on a literal put in front of a temporary.
+std::string Numbered(const char* head, int n, const char* tail = "") {
+    std::string text = head;
+    text += std::to_string(n);
+    text += tail;
+    return text;
+}
+
 std::string CalFile(char fill) {
     std::string text = "[TABLE][0800][8][256]\r\n";
     for (int k = 0; k < 256; ++k) text += std::string("db '") + std::string(8, fill) + "'; level\r\n";
@@ -42,8 +50,8 @@ struct FilesFixture : ::testing::Test {
         dlg.m_strPageDescFile = "pages.txt";
         dlg.m_strOptionsFile = "options.txt";
         dlg.m_strThemeFile = "theme.txt";
-        for (int n = 0; n < 12; ++n) dlg.m_astrCalFile[n] = "cal" + std::to_string(n) + ".txt";
-        for (int n = 0; n < 16; ++n) dlg.m_astrLabel[n] = "S" + std::to_string(n);
+        for (int n = 0; n < 12; ++n) dlg.m_astrCalFile[n] = Numbered("cal", n, ".txt");
+        for (int n = 0; n < 16; ++n) dlg.m_astrLabel[n] = Numbered("S", n);
     }
     void RunSheet(ui::ScriptedHost::DialogScript script) {
         host.ScriptNextDialog(std::move(script));
@@ -246,7 +254,7 @@ TEST_F(FilesFixture, TheNewProjectFolderIsStoredUnderTheDataLock) {
 
 TEST_F(FilesFixture, ProjectChooseTakesTheNamesOfAnotherProject) {
     std::string project = "x\r\ny\r\nL.txt\r\nP.txt\r\nT5.txt\r\nT6.txt\r\nO.txt\r\nrun.ebl junk\r\n";
-    for (int n = 0; n < 12; ++n) project += "c" + std::to_string(n) + ".txt\r\n";
+    for (int n = 0; n < 12; ++n) project += Numbered("c", n, ".txt\r\n");
     project += "me.zrp\r\ntheme2.txt\r\n";
     elsewhere.Write("p.zrp", project);
     elsewhere.Write("short.zrp", "x\r\ny\r\nL2.txt\r\nP2.txt\r\n");

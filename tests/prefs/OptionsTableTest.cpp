@@ -132,7 +132,7 @@ std::string PageRewriterLine(int index, std::uint8_t value) {
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02X", value);
     auto two = [](int n) {
-        char b[8];
+        char b[16];
         std::snprintf(b, sizeof b, "%02d", n);
         return std::string(b);
     };

@@ -204,7 +204,9 @@ std::string Status(const Boat& b, int which) {
 std::string NmeaChecksum(const std::string& sentence) {
     unsigned sum = 0;
     for (std::size_t i = 1; i < sentence.size(); ++i) sum ^= static_cast<unsigned char>(sentence[i]);
-    return "*" + Hex2(sum);
+    std::string checksum = "*";  // appended: "*" + a temporary trips a false GCC 12 -Wrestrict warning
+    checksum += Hex2(sum);
+    return checksum;
 }
 
 std::string XdrSentence(const std::string& display6, int level, const std::string& name, int channel) {

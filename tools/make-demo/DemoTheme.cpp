@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "DemoContent.h"
 #include "app/DefaultCellPositions.h"
@@ -21,7 +22,10 @@ std::string Number(int value) {
 
 std::string Numbers(std::initializer_list<int> values) {
     std::string line = "[";
-    for (int v : values) line += (line.size() > 1 ? "," : "") + Number(v);
+    for (int v : values) {
+        if (line.size() > 1) line += ',';
+        line += Number(v);
+    }
     return line + "]";
 }
 
@@ -38,6 +42,15 @@ constexpr COLORREF kGridColor = gfx::Rgb(40, 60, 110);
 const std::array<const char*, kGaugeStyleCount> kKindsInFileOrder = {
     "Large ramp", "Dial", "Large dial", "Bar graph", "Bar text", "Huge text",
     "Large text", "Data", "Small text", "Histogram", "Indicator"};
+
+// Built by appending: GCC 12 takes a literal put in front of a temporary string for an overlapping copy
+// (a false -Wrestrict warning).
+std::string Bracketed(std::string_view text) {
+    std::string out = "[";
+    out += text;
+    out += ']';
+    return out;
+}
 
 void Entry(std::string& out, const std::string& label, const std::string& value) {
     out += label + "\n" + value + "\n";
@@ -70,7 +83,7 @@ std::string StripBitmapName(int styleRecord) {
 std::string ThemeText() {
     std::string out = "[Tavix_Theme_Defination_file]\n[Version 1.1]\n";
     for (int k = 0; k < kThemeBitmapCount; ++k)
-        Entry(out, "Background bitmap " + std::to_string(k), "[" + BackgroundBitmapName(k) + "]");
+        Entry(out, "Background bitmap " + std::to_string(k), Bracketed(BackgroundBitmapName(k)));
 
     const auto styles = DefaultGaugeStyles();
     const auto names = DefaultGaugeTypeNames();
@@ -78,17 +91,17 @@ std::string ThemeText() {
         const int record = kThemeRecordOrder[static_cast<std::size_t>(n)];
         const GaugeStyle& s = styles[static_cast<std::size_t>(record)];
         const std::string kind = kKindsInFileOrder[static_cast<std::size_t>(n)];
-        Entry(out, kind + " bitmap", "[" + StripBitmapName(record) + "]");
-        Entry(out, kind + " graphic name", "[" + names[static_cast<std::size_t>(n)] + "]");
+        Entry(out, kind + " bitmap", Bracketed(StripBitmapName(record)));
+        Entry(out, kind + " graphic name", Bracketed(names[static_cast<std::size_t>(n)]));
         Entry(out, kind + " frame width, height, frames, level offset",
               Numbers({s.m_nWidth, s.m_nHeight, s.m_nFrames, s.m_nLevelOffset}));
         Entry(out, kind + " value x, y, multiplier, divisor",
               Numbers({s.m_nValueX, s.m_nValueY, s.m_nValueMul, s.m_nValueDiv}));
-        Entry(out, kind + " value font", "[" + s.m_strValueFont + "]");
+        Entry(out, kind + " value font", Bracketed(s.m_strValueFont));
         Entry(out, kind + " value font height", Numbers({s.m_nValueFontHeight}));
         Entry(out, kind + " value colour", Color(kValueColor));
         Entry(out, kind + " label x, y", Numbers({s.m_nLabelX, s.m_nLabelY}));
-        Entry(out, kind + " label font", "[" + s.m_strLabelFont + "]");
+        Entry(out, kind + " label font", Bracketed(s.m_strLabelFont));
         Entry(out, kind + " label font height", Numbers({s.m_nLabelFontHeight}));
         Entry(out, kind + " label colour", Color(kLabelColor));
     }

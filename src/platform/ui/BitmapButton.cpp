@@ -52,7 +52,9 @@ std::optional<ButtonImage> LoadButtonImage(const std::string& name) {
 }
 
 std::string NumberedImageName(int number) {
-    return "#" + std::to_string(number);
+    std::string name = "#";  // appended: "#" + a temporary trips a false GCC 12 -Wrestrict warning
+    name += std::to_string(number);
+    return name;
 }
 
 bool BitmapButton::SubclassDlgItem(int id, Dialog& parent) {

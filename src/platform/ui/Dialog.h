@@ -180,7 +180,7 @@ class Dialog {
     // ----- window
     void SetWindowText(const std::string& title);
     const std::string& GetWindowText() const { return title_; }
-    void MoveWindow(Rect rect);  // screen rectangle of the whole window (client area here)
+    void MoveWindow(Rect rect);  // the frame's top-left on the screen and the client area's size
     Rect GetWindowRect() const { return windowRect_; }
     Rect GetClientRect() const { return Rect{0, 0, windowRect_.Width(), windowRect_.Height()}; }
     // SW_HIDE, SW_SHOW, ...; OnShowWindow runs when the window's visibility changes.

@@ -152,6 +152,20 @@ TEST_F(QtRobot, ATabStaysWhenItsPageRefusesToLeave) {
     EXPECT_EQ(sheet.Result(), ui::IDCANCEL);
 }
 
+TEST_F(QtRobot, AWindowPositionPlacesTheFrame) {
+    Recorder dlg(host);
+    Robot robot(dlg);
+    dlg.MoveWindow(ui::Rect::FromSize(4, 5, 320, 240));
+    robot.ClickAt({310, 230});  // an empty spot; lets the window system apply the move
+    // The frame (border and title bar) starts at the position, so the client area lies right of and
+    // below it; the window's own reports of the move give back the same rectangle.
+    const ui::Point client = dlg.ClientToScreen({0, 0});
+    EXPECT_GT(client.x, 4);
+    EXPECT_GT(client.y, 5);
+    EXPECT_LT(client.y, 5 + 100);
+    EXPECT_EQ(dlg.GetWindowRect(), ui::Rect::FromSize(4, 5, 320, 240));
+}
+
 TEST_F(QtRobot, SurfaceMouseAndContextMenu) {
     ui::qt::QtHost qtHost;
     struct Main : ui::Dialog {

@@ -60,6 +60,15 @@ void ApplyColors(QWidget* widget, const std::optional<Dialog::CtlColors>& colors
     if ((qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractScrollArea*>(widget)) &&
         back.lightness() < 64)
         palette.setColor(QPalette::Base, QColor(36, 36, 36));
+    if (qobject_cast<QSlider*>(widget)) {
+        // The style draws the groove and the handle from the window and button colours: grey ones keep
+        // them in sight on a dark dialog, and the dialog's own background shows around them.
+        palette.setColor(QPalette::Window, frame);
+        palette.setColor(QPalette::Button, frame.lighter(150));
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(false);
+        return;
+    }
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -867,9 +876,12 @@ void DialogWindow::ApplyWindowState() {
     if (windowTitle() != title) setWindowTitle(title);  // readers retitle several times a second
     const Rect r = dialog_->GetWindowRect();
     applying_ = true;
-    if (!r.IsEmpty() && geometry() != QRect(r.left, r.top, r.Width(), r.Height())) {
+    // The window rectangle's top-left is the frame's (title bar included), as a window position is
+    // everywhere else; its size is the client area's.
+    if (!r.IsEmpty() && (pos() != QPoint(r.left, r.top) || size() != QSize(r.Width(), r.Height()))) {
         panel_->setMinimumSize(0, 0);
-        setGeometry(r.left, r.top, r.Width(), r.Height());
+        resize(r.Width(), r.Height());
+        move(r.left, r.top);
     }
     // The show state is applied when the dialog changes it, so a title change never undoes what the
     // user did to the window.
@@ -900,8 +912,7 @@ void DialogWindow::ApplyWindowState() {
 
 void DialogWindow::ReportGeometry() {
     if (!dialog_ || !built_ || applying_) return;
-    const QRect g = geometry();
-    dialog_->InputMoved(Rect::FromSize(g.x(), g.y(), g.width(), g.height()));
+    dialog_->InputMoved(Rect::FromSize(x(), y(), width(), height()));  // frame position, client size
 }
 
 void DialogWindow::moveEvent(QMoveEvent* event) {
