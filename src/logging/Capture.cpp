@@ -62,8 +62,9 @@ void CData_ViewerDlg::OnBnClickedRecord() {
             logging::CaptureStream probe;
             opened = probe.Open(path, false) && probe.Close();
         } else {
-            // A raw capture starts empty; the others are appended to.
-            opened = m_fpCapture.Open(path, ext == "ebl");
+            // Every kind is appended to: a raw capture is a byte stream, so a new recording simply
+            // continues it and the blocks already there are kept.
+            opened = m_fpCapture.Open(path, false);
         }
         if (opened) {
             m_nLogFormat = *format;

@@ -263,6 +263,32 @@ TEST(Capture, SerialBinaryRecordsItsBlockAtTheIntervalByKind) {
     }
 }
 
+TEST(Capture, RawCaptureIsContinuedNotEmptied) {
+    // A raw capture from an earlier session; RECORD and a connect that starts recording both go on
+    // after its last byte.
+    const Bytes block = Frame(127488, 0x1000, {0x00, 0x10, 0x0F, 0, 0, 0, 0, 0}, 0x01);
+    const std::string earlier = std::string(27000, '\x5A');
+    Recorder r;
+    r.dir.Write("raw.ebl", earlier);
+    const auto feed = [&r, &block] {
+        fixtures::ScriptedLink link;
+        fixtures::RecordingSink sink;
+        link.reads = {AsText(block)};
+        links::NetworkCycle(r.dlg, link, sink, 3999, true);
+    };
+    r.Record("raw.ebl");
+    ASSERT_EQ(r.dlg.m_bCapturing, 1);
+    feed();
+    r.dlg.OnBnClickedRecord();  // stop
+    EXPECT_EQ(r.dir.Read("raw.ebl"), earlier + AsText(block));
+    r.dlg.StartCaptureOnConnect();
+    ASSERT_EQ(r.dlg.m_bCapturing, 1);
+    feed();
+    r.dlg.StopLogging();
+    EXPECT_EQ(r.dir.Read("raw.ebl"), earlier + AsText(block) + AsText(block));
+    EXPECT_TRUE(r.Boxes().empty());
+}
+
 TEST(Capture, CsvOnNetworkBinaryLinksWritesRowsAtTheInterval) {
     Recorder r;
     r.Record("run.csv");
