@@ -88,6 +88,7 @@ void ProcessText(CData_ViewerDlg& dlg, ReaderKind kind, const TextRules& rules, 
 
     // Every decoder reads the same text from its own mark; the text is cut once, after all of them.
     RxKeeps keeps;
+    bool logText = false;
     if (const std::size_t p = rx.find("$IIXDR", marks.xdr); p != npos) {
         keeps.found = true;
         keeps.xdr = p;
@@ -99,7 +100,7 @@ void ProcessText(CData_ViewerDlg& dlg, ReaderKind kind, const TextRules& rules, 
     if (const std::size_t p = rx.find("$PZRQN,", marks.hex); p != npos) {
         keeps.found = true;
         keeps.hex = !network || p + 48 < rx.size() ? DecodeHexSentences(dlg, rx, marks.hex) : p;
-        if (network && capturing) dlg.WriteTextLogLine(chunk);
+        logText = network && capturing;
     } else {
         keeps.hex = TrailingPrefixStart(rx, marks.hex, "$PZRQN,");
     }
@@ -115,7 +116,11 @@ void ProcessText(CData_ViewerDlg& dlg, ReaderKind kind, const TextRules& rules, 
     } else {
         keeps.colour = rx.ends_with('m') && rx.size() - 1 >= marks.colour ? rx.size() - 1 : rx.size();
     }
-    SettleReceived(rx, marks, keeps);
+    // A network text capture gets the received text as the decoders finish with it: whole sentences,
+    // so that a sentence cut by a read is not cut in the file and plays back as it was shown.
+    std::string finished;
+    SettleReceived(rx, marks, keeps, logText ? &finished : nullptr);
+    if (logText) dlg.WriteTextLogLine(finished);
     if (!network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, true);
 }
 

@@ -45,7 +45,7 @@ std::size_t UnfinishedStatusStart(std::string_view text) {
     return at != npos ? at : TrailingPrefixStart(text, from, kPrefix);
 }
 
-void SettleReceived(std::string& rx, RxMarks& marks, const RxKeeps& keeps) {
+void SettleReceived(std::string& rx, RxMarks& marks, const RxKeeps& keeps, std::string* finished) {
     const std::size_t n = rx.size();
     const auto bounded = [n](std::size_t at) { return std::min(at, n); };
     if (keeps.xdr != npos) marks.xdr = bounded(keeps.xdr);
@@ -53,6 +53,7 @@ void SettleReceived(std::string& rx, RxMarks& marks, const RxKeeps& keeps) {
     if (keeps.colour != npos) marks.colour = bounded(keeps.colour);
     if (!keeps.found) return;
     const std::size_t cut = std::min({marks.xdr, marks.hex, marks.colour, UnfinishedStatusStart(rx)});
+    if (finished != nullptr) finished->assign(rx, 0, cut);
     rx.erase(0, cut);
     ShiftMarks(marks, cut);
 }

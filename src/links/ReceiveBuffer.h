@@ -37,6 +37,7 @@ struct RxKeeps {
 std::size_t UnfinishedStatusStart(std::string_view text);
 
 // Cuts the text every decoder (and the status search) is done with; the marks follow the text.
-void SettleReceived(std::string& rx, RxMarks& marks, const RxKeeps& keeps);
+// finished, when given, gets the text cut: whole sentences, each handed out once.
+void SettleReceived(std::string& rx, RxMarks& marks, const RxKeeps& keeps, std::string* finished = nullptr);
 
 }  // namespace links

@@ -283,7 +283,8 @@ bool CData_ViewerDlg::LogBinaryBlock(const std::uint8_t* bytes, int count, std::
 
 void CData_ViewerDlg::WriteTextLogLine(const std::string& chunk) {
     if (m_bCapturing != 1) return;
-    if (m_strCaptureExt == "txt" && !WriteCaptureBytes(chunk + "\r\n", true)) return;
+    // A cycle that finished no sentence adds no empty line.
+    if (m_strCaptureExt == "txt" && !chunk.empty() && !WriteCaptureBytes(chunk + "\r\n", true)) return;
     m_strStatus = " recording ... ";
     m_strStatusTail.clear();
 }

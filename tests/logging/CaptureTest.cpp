@@ -203,7 +203,7 @@ TEST(Capture, TextReadersRecordWhereTheirCycleSays) {
     const std::string xdr =
         fixtures::Xdr("  12#000", "DEPTH   ", 2) + fixtures::Xdr("  13#000", "DEPTH   ", 3);
     // Serial and USB readers write the timed row after the searches of every cycle; the network reader
-    // only where it finds a transducer sentence, and it logs received hex sentences as they came.
+    // only where it finds a transducer sentence, and it logs received hex sentences once they are whole.
     const struct {
         ReaderKind kind;
         std::string chunk;
@@ -212,7 +212,7 @@ TEST(Capture, TextReadersRecordWhereTheirCycleSays) {
     } cases[] = {
         {ReaderKind::SerialText, hex, 1, false},
         {ReaderKind::Usb, hex, 1, false},
-        {ReaderKind::Network, hex, 0, true},
+        {ReaderKind::Network, hex + hex, 0, true},  // the first is whole once text follows it
         {ReaderKind::Network, xdr, 1, false},
     };
     for (const auto& c : cases) {
