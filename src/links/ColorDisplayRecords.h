@@ -30,7 +30,7 @@ struct ColourRecord {
 
 struct ColourScan {
     std::vector<ColourRecord> records;
-    std::size_t keep = 0;  // the spec'd buffer keeps the text from here on
+    std::size_t keep = 0;  // ParseColorDisplayRecords keeps the text from here on
     // What this decoder still needs: a record cut by the end of the text (or a cut "m" at its end);
     // the text's size when it is done with all of it. A text too short to be looked at is needed whole.
     std::size_t needed = 0;

@@ -73,7 +73,7 @@ XdrWalk WalkXdrSentencesFrom(std::string_view text, std::size_t pos, Take&& take
     return walk;
 }
 
-// The walk from the start; returns the index the spec'd buffer keeps from: the last find (the last
+// The walk from the start; returns the index ParseXdrSentences keeps from: the last find (the last
 // sentence is looked at again with what follows it), or 0 when nothing was found or the text is too
 // short.
 template <class Take>
