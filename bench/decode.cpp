@@ -2,6 +2,7 @@
 // binary frame parser, on one core, over realistic mixed streams.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,14 +39,22 @@ std::string Xdr(int channel, unsigned seed) {
     static const char kHex[] = "0123456789ABCDEF";
     char value[16];
     std::snprintf(value, sizeof value, "%5.1f#%02X", (seed % 1000) / 10.0, seed % 256);
-    return Nmea(std::string("IIXDR,G,") + value + ",G,CHANNEL" + kHex[channel]).substr(0, 33) + "\n";
+    return Nmea(std::string("IIXDR,G,") + value + ",G,CHANNEL " + kHex[channel]).substr(0, 33) + "\n";
 }
 
-// A dashboard whose 16 slots show engine, tank, wind and environment values on dials.
+// Counts beeps instead of keeping them.
+struct CountingHost : ui::ScriptedHost {
+    std::int64_t beeps = 0;
+    void Beep(unsigned) override { ++beeps; }
+};
+
+// A dashboard whose 16 slots show engine, tank, wind and environment values on dials. Every value is
+// outside its slot's alarm window and beeps, so the beeps count the slot updates the sentences made.
 struct Bench {
-    ui::ScriptedHost host;
+    CountingHost host;
     CData_ViewerDlg dlg{host};
     Bench() {
+        dlg.m_tblOptions[24] = 0x80;
         const int sources[16][3] = {{1, 0, 0}, {1, 0, 1},  {2, 0, 0}, {2, 0, 1}, {2, 0, 3}, {3, 0, 0},
                                     {4, 0, 0}, {4, 0, 1},  {6, 0, 0}, {6, 0, 2}, {8, 0, 0}, {8, 0, 1},
                                     {5, 0, 0}, {12, 0, 2}, {7, 0, 2}, {1, 1, 0}};
@@ -54,6 +63,9 @@ struct Bench {
             dlg.m_abPageCell[0][s] = static_cast<std::uint8_t>(s);
             dlg.m_tblOptions[256 + 2 * s] = static_cast<std::uint8_t>(sources[s][0] << 4 | sources[s][1]);
             dlg.m_tblOptions[257 + 2 * s] = static_cast<std::uint8_t>(sources[s][2]);
+            dlg.m_tblOptions[64 + 2 * s] = 0;  // window 0..0
+            dlg.m_tblOptions[65 + 2 * s] = 0;
+            dlg.m_tblOptions[160 + s] = 2;
         }
     }
 };
@@ -111,7 +123,29 @@ std::string HexStream(int sentences, int* count) {
     return s;
 }
 
+// Slot updates the whole stream makes once, decoded in reads that lose nothing: the stream followed
+// by a line end, taken in reads of 100 bytes.
+std::int64_t UpdatesPerPass(const std::string& stream) {
+    Bench b;
+    links::NullCycleSink sink;
+    struct OnceLink : links::LinkPort {
+        std::string text;
+        std::size_t at = 0;
+        int Read(std::uint8_t* buf, int size) override {
+            const auto n = std::min<std::size_t>(static_cast<std::size_t>(size), text.size() - at);
+            std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(at), n, buf);
+            at += n;
+            return static_cast<int>(n);
+        }
+        void Purge() override {}
+    } link;
+    link.text = stream + "\r\n      ";
+    while (link.at < link.text.size()) links::SerialTextCycle(b.dlg, link, sink, 100);
+    return b.host.beeps;
+}
+
 void RunTextCycles(benchmark::State& state, const std::string& stream, int sentences) {
+    const std::int64_t perPass = UpdatesPerPass(stream);
     Bench b;
     LoopLink link;
     link.stream = stream;
@@ -123,9 +157,13 @@ void RunTextCycles(benchmark::State& state, const std::string& stream, int sente
         bytes += readSize;
     }
     state.SetBytesProcessed(bytes);
-    // Sentences per second from the bytes read and the stream's mean sentence length.
-    state.SetItemsProcessed(
-        static_cast<std::int64_t>(static_cast<double>(bytes) * sentences / stream.size()));
+    // Sentences decoded per second: the slot updates seen, at the stream's sentences per update. A read
+    // the cycle throws away makes no updates and counts for nothing.
+    state.SetItemsProcessed(perPass > 0 ? b.host.beeps * sentences / perPass : 0);
+    state.counters["decoded_share"] =
+        perPass > 0 && bytes > 0
+            ? static_cast<double>(b.host.beeps) / (static_cast<double>(bytes) * perPass / stream.size())
+            : 0.0;
 }
 
 void HexSentences(benchmark::State& state) {

@@ -28,6 +28,7 @@
 #include "display/GfxPaintTarget.h"
 #include "display/LayoutGeometry.h"
 #include "display/Painter.h"
+#include "links/ReceiveBuffer.h"
 #include "logging/CaptureStream.h"
 #include "logging/Playback.h"
 #include "platform/gfx/Bitmap.h"
@@ -331,7 +332,7 @@ class CData_ViewerDlg {
     std::string m_strUnitD;                  // first 32 characters of the last "$PZRQS,D," sentence
     std::string m_strUnitS;                  // first 32 characters of the last "$PZRQS,S," sentence
     std::string m_strStatusTail;             // the D and H texts the last cycle appended to m_strStatus
-    std::size_t m_nRxHexResume = 0;          // hex sentences before this index of m_strRxText are done
+    links::RxMarks m_rxMarks;                // where each decoder goes on in m_strRxText
     std::uint32_t m_nN2kLinkTime = 0;        // milliseconds, from the last binary frame
     int m_nN2kPacketCount = 0;               // frames of listed PGNs in the last binary block
     std::string m_strSystemTime;             // "  System Time ..." from the bus's time messages

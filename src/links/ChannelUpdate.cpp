@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/CData_ViewerDlg.h"
+#include "links/XdrSentences.h"
 
 namespace links {
 
@@ -139,6 +140,14 @@ void CData_ViewerDlg::SetSlotDisplayText(int channel, int length) {
     }
     line.replace(20, 8, reinterpret_cast<const char*>(label), 8);
     line.replace(9, 8, m_achDisplayBuf.data(), 8);
+    // The line is recorded in captures and read back on playback: it stays a sentence whose checksum
+    // holds for what it now says.
+    if (line[29] == '*') {
+        static const char kHex[] = "0123456789ABCDEF";
+        const unsigned char sum = links::XorOf(line, 1, 29);
+        line[30] = kHex[sum >> 4];
+        line[31] = kHex[sum & 15];
+    }
 
     for (int k = 0; k < length; ++k) {
         const char ch = m_achDisplayBuf[k];

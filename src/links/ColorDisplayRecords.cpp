@@ -76,18 +76,24 @@ KindAndFrame ColourKindAndFrame(int code, int value, const std::array<GaugeStyle
     return {GaugeKind::None, value};
 }
 
-ColourScan ScanColourRecords(std::string_view text) {
+ColourScan ScanColourRecords(std::string_view text, std::size_t pos) {
     ColourScan scan;
     const std::size_t n = text.size();
+    pos = std::min(pos, n);
+    scan.needed = pos;
     if (n < kShortestText) return scan;
     int slot = 0;
-    std::size_t pos = 0;
     std::size_t last = npos;
+    // Set where a record is cut by the end of the text.
+    std::size_t unfinished = npos;
     for (;;) {
         const std::size_t f = FindRecordStart(text, pos);
         if (f == npos) break;
         last = f;
-        if (f + kRecordColumns > n) break;
+        if (f + kRecordColumns > n) {
+            unfinished = f;
+            break;
+        }
         const std::string_view record = text.substr(f);
         if (record[4] != ' ' || record[5] != '"') {
             pos = f + 2;  // not a record: look on after its "m0"
@@ -99,7 +105,10 @@ ColourScan ScanColourRecords(std::string_view text) {
             q = from == npos ? npos : text.find('"', from);
             from = q == npos ? npos : q + 1;
         }
-        if (quote[5] == npos) break;  // cut by the end of the read
+        if (quote[5] == npos) {  // cut by the end of the read
+            unfinished = f;
+            break;
+        }
         slot = (slot + 1) % 16;
         ColourRecord r;
         r.slot = slot;
@@ -114,28 +123,35 @@ ColourScan ScanColourRecords(std::string_view text) {
         pos = quote[5] + 1;
     }
     scan.keep = last == npos ? 0 : last;
+    scan.needed = unfinished != npos ? unfinished : text.ends_with('m') && n - 1 >= pos ? n - 1 : n;
     return scan;
 }
 
 }  // namespace links
 
-int CData_ViewerDlg::ParseColorDisplayRecords(const std::string& text) {
-    // text may be m_strRxText itself: everything is read from the scan before the buffer changes.
-    links::ColourScan scan = links::ScanColourRecords(text);
-    for (const links::ColourRecord& r : scan.records) {
-        m_astrSlotName[r.slot] = r.label;
+links::ColourScan links::ApplyColourRecords(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos) {
+    ColourScan scan = ScanColourRecords(text, pos);
+    for (const ColourRecord& r : scan.records) {
+        dlg.m_astrSlotName[r.slot] = r.label;
         // The slot text's characters as they came; the length byte stays.
-        std::array<char, 9>& shown = m_aszSlotValueText[r.slot];
+        std::array<char, 9>& shown = dlg.m_aszSlotValueText[r.slot];
         std::fill_n(shown.begin(), 4, ' ');
         std::copy(r.text.begin(), r.text.end(), shown.begin());
-        const links::KindAndFrame look = links::ColourKindAndFrame(r.code, r.value, m_aGaugeStyle);
-        if (const auto at = links::ScalePosition(links::kColourRecordScales, m_nDisplayType, r.x, r.y)) {
-            m_anDrawKind[r.slot] = look.kind;
-            m_anDrawLevel[r.slot] = look.frame;
-            m_anDrawX[r.slot] = at->x;
-            m_anDrawY[r.slot] = at->y;
+        const KindAndFrame look = ColourKindAndFrame(r.code, r.value, dlg.m_aGaugeStyle);
+        if (const auto at = ScalePosition(kColourRecordScales, dlg.m_nDisplayType, r.x, r.y)) {
+            dlg.m_anDrawKind[r.slot] = look.kind;
+            dlg.m_anDrawLevel[r.slot] = look.frame;
+            dlg.m_anDrawX[r.slot] = at->x;
+            dlg.m_anDrawY[r.slot] = at->y;
         }
     }
+    return scan;
+}
+
+int CData_ViewerDlg::ParseColorDisplayRecords(const std::string& text) {
+    // text may be m_strRxText itself: everything is read from the scan before the buffer changes.
+    const links::ColourScan scan = links::ApplyColourRecords(*this, text, 0);
     m_strRxText = text.substr(scan.keep);
+    m_rxMarks = {};
     return static_cast<int>(scan.records.size());
 }

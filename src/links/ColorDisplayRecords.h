@@ -14,6 +14,8 @@
 
 #include "links/DirectDraw.h"
 
+class CData_ViewerDlg;
+
 namespace links {
 
 struct ColourRecord {
@@ -28,13 +30,19 @@ struct ColourRecord {
 
 struct ColourScan {
     std::vector<ColourRecord> records;
-    std::size_t keep = 0;  // the receive buffer keeps the text from here on
+    std::size_t keep = 0;  // ParseColorDisplayRecords keeps the text from here on
+    // What this decoder still needs: a record cut by the end of the text (or a cut "m" at its end);
+    // the text's size when it is done with all of it. A text too short to be looked at is needed whole.
+    std::size_t needed = 0;
 };
 
-// Reads every whole record; a record is looked at only with 36 characters from its "m". The buffer
-// keeps from the last record start found (a record cut by the end of the read is finished next time),
-// or everything when there was none.
-ColourScan ScanColourRecords(std::string_view text);
+// Reads every whole record from `pos`; a record is looked at only with 36 characters from its "m".
+// keep is the last record start found (a record cut by the end of the read is finished next time), or
+// everything when there was none.
+ColourScan ScanColourRecords(std::string_view text, std::size_t pos = 0);
+
+// Scans from `pos` and places every whole record into its slot's name, text and draw entry.
+ColourScan ApplyColourRecords(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos);
 
 // The value of a record: 2 digits at 15..16 when column 17 is a blank, at 16..17 when it is a digit,
 // otherwise 0.

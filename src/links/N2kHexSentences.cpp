@@ -136,6 +136,6 @@ TAVIX_HEX_BUILDER(ReadN2kTimestampProprietary, 65280)
 int CData_ViewerDlg::ParsePzrqnSentences(const std::string& text) {
     const std::size_t keep = links::DecodeHexSentences(*this, text, 0);
     m_strRxText = text.substr(keep);
-    m_nRxHexResume = 0;
+    m_rxMarks = {};
     return 0;
 }

@@ -6,8 +6,10 @@
 #include <mutex>
 
 #include "app/CData_ViewerDlg.h"
+#include "links/ColorDisplayRecords.h"
 #include "links/N2kHexSentences.h"
 #include "links/N2kSwitchBankAndTime.h"
+#include "links/ReceiveBuffer.h"
 #include "links/StatusSentences.h"
 #include "links/XdrSentences.h"
 
@@ -18,7 +20,7 @@ constexpr std::size_t npos = std::string::npos;
 
 // Per-kind differences of the text path.
 struct TextRules {
-    std::size_t bufferLimit;  // the buffer is emptied when it grows past this
+    std::size_t bufferLimit;  // a buffer and read past this keep only the unfinished sentence
     bool checkedStatus;       // "$PZRQS" V, D and H must pass their checksums
     const char* colourStatus;
 };
@@ -51,13 +53,6 @@ void ResetPage(CData_ViewerDlg& dlg) {
     dlg.m_bFullRedraw = 1;
 }
 
-// The receive buffer lost its first `cut` characters.
-void CutRxText(CData_ViewerDlg& dlg, std::size_t cut) {
-    if (cut == 0) return;
-    dlg.m_strRxText.erase(0, cut);
-    dlg.m_nRxHexResume = dlg.m_nRxHexResume > cut ? dlg.m_nRxHexResume - cut : 0;
-}
-
 void ApplyStatus(CData_ViewerDlg& dlg, const StatusFinds& finds, ReaderKind kind) {
     // The D and H texts are added to the left title each cycle; the ones added by the last cycle go
     // first, so the title does not grow while the same sentences stay in the buffer.
@@ -83,48 +78,49 @@ void ApplyStatus(CData_ViewerDlg& dlg, const StatusFinds& finds, ReaderKind kind
 void ProcessText(CData_ViewerDlg& dlg, ReaderKind kind, const TextRules& rules, const std::string& chunk,
                  const std::uint8_t* bytes, int count, std::string* echo) {
     std::string& rx = dlg.m_strRxText;
-    rx += chunk;
-    if (rx.size() > rules.bufferLimit) {
-        rx.clear();
-        dlg.m_nRxHexResume = 0;
-    }
+    RxMarks& marks = dlg.m_rxMarks;
+    AppendReceived(rx, marks, chunk, rules.bufferLimit);
     if (echo != nullptr) *echo = rx;
     const bool network = kind == ReaderKind::Network;
     const bool capturing = dlg.m_bCapturing.load() == 1;
 
     ApplyStatus(dlg, rules.checkedStatus ? FindStatusSentencesChecked(rx) : FindStatusSentences(rx), kind);
 
-    // Both decoders look at the same text, so hex sentences before the last transducer sentence are
-    // not cut away; the buffer then keeps from the earlier keep point.
-    std::size_t keepXdr = npos;
-    std::size_t keepHex = npos;
-    if (const std::size_t p = rx.find("$IIXDR"); p != npos) {
-        if (!network || p + 34 < rx.size()) keepXdr = DecodeXdrSentences(dlg, rx);
+    // Every decoder reads the same text from its own mark; the text is cut once, after all of them.
+    RxKeeps keeps;
+    bool logText = false;
+    if (const std::size_t p = rx.find("$IIXDR", marks.xdr); p != npos) {
+        keeps.found = true;
+        keeps.xdr = p;
+        if (!network || p + 34 < rx.size()) keeps.xdr = DecodeXdrSentencesFrom(dlg, rx, marks.xdr).keep;
         if (network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, true);
+    } else {
+        keeps.xdr = TrailingPrefixStart(rx, marks.xdr, "$IIXDR,");
     }
-    if (const std::size_t p = rx.find("$PZRQN,", std::min(dlg.m_nRxHexResume, rx.size())); p != npos) {
-        if (!network || p + 48 < rx.size()) keepHex = DecodeHexSentences(dlg, rx, dlg.m_nRxHexResume);
-        if (network && capturing) dlg.WriteTextLogLine(chunk);
-    }
-    if (keepXdr != npos || keepHex != npos) {
-        const std::size_t keep = std::min(keepXdr, keepHex);
-        if (keepHex != npos) dlg.m_nRxHexResume = keepHex;
-        CutRxText(dlg, keep);
+    if (const std::size_t p = rx.find("$PZRQN,", marks.hex); p != npos) {
+        keeps.found = true;
+        keeps.hex = !network || p + 48 < rx.size() ? DecodeHexSentences(dlg, rx, marks.hex) : p;
+        logText = network && capturing;
+    } else {
+        keeps.hex = TrailingPrefixStart(rx, marks.hex, "$PZRQN,");
     }
 
     // Colour display records start "m0" or "m1".
-    std::size_t colour = rx.find("m0");
-    if (colour == npos) colour = rx.find("m1");
-    if (colour != npos) {
+    if (std::min(rx.find("m0", marks.colour), rx.find("m1", marks.colour)) != npos) {
+        keeps.found = true;
         dlg.m_strStatus2 = SystemTimeText(dlg.m_clock.Now());
         dlg.m_strStatus = rules.colourStatus;
         dlg.m_strStatusTail.clear();
-        const std::size_t before = rx.size();
-        dlg.ParseColorDisplayRecords(rx);
-        const std::size_t cut = before > rx.size() ? before - rx.size() : 0;
-        dlg.m_nRxHexResume = dlg.m_nRxHexResume > cut ? dlg.m_nRxHexResume - cut : 0;
+        keeps.colour = ApplyColourRecords(dlg, rx, marks.colour).needed;
         if (network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, false);
+    } else {
+        keeps.colour = rx.ends_with('m') && rx.size() - 1 >= marks.colour ? rx.size() - 1 : rx.size();
     }
+    // A network text capture gets the received text as the decoders finish with it: whole sentences,
+    // so that a sentence cut by a read is not cut in the file and plays back as it was shown.
+    std::string finished;
+    SettleReceived(rx, marks, keeps, logText ? &finished : nullptr);
+    if (logText) dlg.WriteTextLogLine(finished);
     if (!network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, true);
 }
 

@@ -32,8 +32,8 @@ bool ReadXdrSentence(std::string_view text, std::size_t i, XdrSentence& out) {
     return true;
 }
 
-std::size_t DecodeXdrSentences(CData_ViewerDlg& dlg, std::string_view text) {
-    return WalkXdrSentences(text, [&dlg](const XdrSentence& s) {
+XdrWalk DecodeXdrSentencesFrom(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos) {
+    return WalkXdrSentencesFrom(text, pos, [&dlg](const XdrSentence& s) {
         dlg.m_strChanName.assign(s.name);
         dlg.m_strChanValue.assign(s.value);
         dlg.m_astrXdrPlaceholder[s.channel].assign(s.line);
@@ -41,11 +41,15 @@ std::size_t DecodeXdrSentences(CData_ViewerDlg& dlg, std::string_view text) {
     });
 }
 
+std::size_t DecodeXdrSentences(CData_ViewerDlg& dlg, std::string_view text) {
+    return DecodeXdrSentencesFrom(dlg, text, 0).lastFind;
+}
+
 }  // namespace links
 
 int CData_ViewerDlg::ParseXdrSentences(const std::string& text) {
     const std::size_t keep = links::DecodeXdrSentences(*this, text);
     m_strRxText = text.substr(keep);
-    m_nRxHexResume = m_nRxHexResume > keep ? m_nRxHexResume - keep : 0;
+    m_rxMarks = {};
     return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // "$IIXDR" transducer sentences: one channel value each, in fixed columns
 // ("$IIXDR,G,123.4#80,G,OIL TEMP5*1C" and a CR).
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 class CData_ViewerDlg;
 
@@ -21,31 +23,67 @@ unsigned char XorOf(std::string_view text, std::size_t from, std::size_t to);
 // Checks the sentence found at i (i + 32 < text.size()); true and fills out when it is taken.
 bool ReadXdrSentence(std::string_view text, std::size_t i, XdrSentence& out);
 
-// Walks every sentence of the text in order, calling take(const XdrSentence&) for each one taken.
-// Returns the index the receive buffer keeps from: the last find (the last sentence is looked at again
-// with what follows it), or 0 when nothing was found or the text is too short.
+// Start of the part of `prefix` that ends the text (looked for from `from` on): a sentence start cut
+// by the end of a read. text.size() when there is none.
+inline std::size_t TrailingPrefixStart(std::string_view text, std::size_t from, std::string_view prefix) {
+    const std::size_t n = text.size();
+    from = std::min(from, n);
+    for (std::size_t len = std::min(prefix.size() - 1, n - from); len > 0; --len)
+        if (text.substr(n - len) == prefix.substr(0, len)) return n - len;
+    return n;
+}
+
+struct XdrWalk {
+    std::size_t lastFind = 0;  // the last sentence start found (0 when none)
+    // What this decoder still needs: an unfinished sentence or a cut "$IIXDR," at the end; the text's
+    // size when it is done with all of it. A text too short to be looked at is needed whole.
+    std::size_t keep = 0;
+};
+
+// Walks every sentence of the text from `pos` in order, calling take(const XdrSentence&) for each one
+// taken.
 template <class Take>
-std::size_t WalkXdrSentences(std::string_view text, Take&& take) {
+XdrWalk WalkXdrSentencesFrom(std::string_view text, std::size_t pos, Take&& take) {
     constexpr std::string_view kPrefix = "$IIXDR,";
-    if (text.size() < 34) return 0;
-    std::size_t i = text.find(kPrefix);
-    if (i == std::string_view::npos) return 0;
-    std::size_t last = i;
-    while (i + 32 < text.size()) {
+    const std::size_t n = text.size();
+    XdrWalk walk;
+    walk.keep = std::min(pos, n);
+    if (n < 34) return walk;
+    std::size_t i = text.find(kPrefix, pos);
+    if (i == std::string_view::npos) {
+        walk.keep = TrailingPrefixStart(text, pos, kPrefix);
+        return walk;
+    }
+    walk.lastFind = i;
+    while (i + 32 < n) {
         XdrSentence sentence;
         const bool taken = ReadXdrSentence(text, i, sentence);
         if (taken) take(sentence);
-        if (i + 33 >= text.size()) break;
         // Search again from this sentence's "*"; after a sentence that was not taken, just past its "$",
         // so that a sentence cut short does not take the whole next one with it.
-        const std::size_t next = text.find(kPrefix, taken ? i + 29 : i + 1);
-        if (next == std::string_view::npos) break;
-        i = last = next;
+        const std::size_t from = taken ? i + 29 : i + 1;
+        const std::size_t next = i + 33 >= n ? std::string_view::npos : text.find(kPrefix, from);
+        if (next == std::string_view::npos) {
+            walk.keep = TrailingPrefixStart(text, from, kPrefix);
+            return walk;
+        }
+        i = walk.lastFind = next;
     }
-    return last;
+    walk.keep = i;  // fewer than 33 characters from its "$": unfinished
+    return walk;
 }
 
-// Applies every taken sentence to its channel; returns the keep index as WalkXdrSentences does.
+// The walk from the start; returns the index ParseXdrSentences keeps from: the last find (the last
+// sentence is looked at again with what follows it), or 0 when nothing was found or the text is too
+// short.
+template <class Take>
+std::size_t WalkXdrSentences(std::string_view text, Take&& take) {
+    return WalkXdrSentencesFrom(text, 0, std::forward<Take>(take)).lastFind;
+}
+
+// Applies every taken sentence from `pos` to its channel.
+XdrWalk DecodeXdrSentencesFrom(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos);
+// The same from the start; returns the keep index as WalkXdrSentences does.
 std::size_t DecodeXdrSentences(CData_ViewerDlg& dlg, std::string_view text);
 
 }  // namespace links

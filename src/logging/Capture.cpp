@@ -62,8 +62,9 @@ void CData_ViewerDlg::OnBnClickedRecord() {
             logging::CaptureStream probe;
             opened = probe.Open(path, false) && probe.Close();
         } else {
-            // A raw capture starts empty; the others are appended to.
-            opened = m_fpCapture.Open(path, ext == "ebl");
+            // Every kind is appended to: a raw capture is a byte stream, so a new recording simply
+            // continues it and the blocks already there are kept.
+            opened = m_fpCapture.Open(path, false);
         }
         if (opened) {
             m_nLogFormat = *format;
@@ -282,7 +283,8 @@ bool CData_ViewerDlg::LogBinaryBlock(const std::uint8_t* bytes, int count, std::
 
 void CData_ViewerDlg::WriteTextLogLine(const std::string& chunk) {
     if (m_bCapturing != 1) return;
-    if (m_strCaptureExt == "txt" && !WriteCaptureBytes(chunk + "\r\n", true)) return;
+    // A cycle that finished no sentence adds no empty line.
+    if (m_strCaptureExt == "txt" && !chunk.empty() && !WriteCaptureBytes(chunk + "\r\n", true)) return;
     m_strStatus = " recording ... ";
     m_strStatusTail.clear();
 }

@@ -8,6 +8,7 @@
 #include "app/CData_ViewerDlg.h"
 #include "links/N2kHexSentences.h"
 #include "links/ReaderCycle.h"
+#include "links/ReceiveBuffer.h"
 #include "links/XdrSentences.h"
 #include "logging/PlaybackWindow.h"
 #include "platform/io/Paths.h"
@@ -15,30 +16,33 @@
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
-// The receive buffer is emptied when it grows past this.
+// A receive buffer and chunk past this keep only the unfinished sentence.
 constexpr std::size_t kRxTextLimit = 4000;
 // A thread that does not end within this bound is reported and left running rather than lose its file.
 constexpr std::chrono::milliseconds kPlaybackJoinBound{10000};
 
 // Step 8 and 9 of a pass: the chunk joins the receive buffer, which the transducer and hex sentence
-// decoders both read as it stands; the buffer then keeps from the earlier of their keep points.
+// decoders both read from their marks, as a live text link does; the buffer then keeps only what they
+// still need.
 void DecodePlaybackChunk(CData_ViewerDlg& dlg, const std::string& chunk) {
     std::string& rx = dlg.m_strRxText;
-    rx += chunk;
-    if (rx.size() > kRxTextLimit) {
-        rx.clear();
-        dlg.m_nRxHexResume = 0;
+    links::RxMarks& marks = dlg.m_rxMarks;
+    links::AppendReceived(rx, marks, chunk, kRxTextLimit);
+    links::RxKeeps keeps;
+    keeps.colour = rx.size();
+    if (rx.find("$IIXDR", marks.xdr) != npos) {
+        keeps.found = true;
+        keeps.xdr = links::DecodeXdrSentencesFrom(dlg, rx, marks.xdr).keep;
+    } else {
+        keeps.xdr = links::TrailingPrefixStart(rx, marks.xdr, "$IIXDR,");
     }
-    std::size_t keepXdr = npos;
-    std::size_t keepHex = npos;
-    if (rx.find("$IIXDR") != npos) keepXdr = links::DecodeXdrSentences(dlg, rx);
-    if (rx.find("$PZRQN,", std::min(dlg.m_nRxHexResume, rx.size())) != npos)
-        keepHex = links::DecodeHexSentences(dlg, rx, dlg.m_nRxHexResume);
-    if (keepXdr == npos && keepHex == npos) return;
-    const std::size_t keep = std::min(keepXdr, keepHex);
-    if (keepHex != npos) dlg.m_nRxHexResume = keepHex;
-    rx.erase(0, keep);
-    dlg.m_nRxHexResume = dlg.m_nRxHexResume > keep ? dlg.m_nRxHexResume - keep : 0;
+    if (rx.find("$PZRQN,", marks.hex) != npos) {
+        keeps.found = true;
+        keeps.hex = links::DecodeHexSentences(dlg, rx, marks.hex);
+    } else {
+        keeps.hex = links::TrailingPrefixStart(rx, marks.hex, "$PZRQN,");
+    }
+    links::SettleReceived(rx, marks, keeps);
 }
 
 void PostErrorBox(ui::Host& host, const std::string& text) {

@@ -123,7 +123,8 @@ TEST(ChannelUpdate, SlotTextTurnsBlanksAndPatchesTheCaptureLine) {
     d.dlg.m_strChanValue = "1#2#3#80";
     d.dlg.UpdateChannelValue(5, 8);
     EXPECT_EQ(d.SlotText(5), "1 2 ");
-    EXPECT_EQ(d.dlg.m_astrXdrPlaceholder[5], "$IIXDR,G,1#2#3#80,G,OIL#TEMP5*00\r");
+    // The patched line keeps a checksum that holds, so that a capture of it plays back.
+    EXPECT_EQ(d.dlg.m_astrXdrPlaceholder[5], "$IIXDR,G,1#2#3#80,G,OIL#TEMP5*05\r");
     EXPECT_EQ(d.dlg.m_aanSegGlyph[5], (std::array<int, 8>{0, 0, 0, 7, 0, 0, 0, 0}));
     EXPECT_EQ(d.dlg.m_aanValueGlyph[5], (std::array<int, 8>{0, 0, 0, 0, 7, 7, 7, 7}));
     EXPECT_EQ(d.dlg.m_astrSlotName[5], d.dlg.m_astrLabel[5]);

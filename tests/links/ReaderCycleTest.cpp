@@ -1,7 +1,12 @@
 // The reader cycle driven with a scripted link and a recording sink: no thread, no sleep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
 #include "LinkFixtures.h"
+#include "links/ColorDisplayRecords.h"
 #include "links/ReaderCycle.h"
 
 namespace {
@@ -34,6 +39,22 @@ links::CycleOutcome Feed(Dashboard& d, ReaderKind kind, const std::string& chunk
 }
 
 const std::string kEngine1000 = fixtures::Pzrqn(127488, 120000, {0x00, 0xA0, 0x0F, 0, 0, 0, 0, 0});
+
+// Engine instance `instance` at `rpm`.
+std::string Engine(int instance, int rpm, std::uint32_t stamp = 120000) {
+    const unsigned raw = static_cast<unsigned>(rpm) * 4;
+    return fixtures::Pzrqn(127488, stamp,
+                           {static_cast<std::uint8_t>(instance), static_cast<std::uint8_t>(raw & 0xFF),
+                            static_cast<std::uint8_t>(raw >> 8), 0, 0, 0, 0, 0});
+}
+
+// Every value shown in `slot` is outside its alarm window and beeps, so beeps count the updates.
+void BeepOnEveryUpdate(Dashboard& d, int slot) {
+    d.dlg.m_tblOptions[24] = 0x80;
+    d.dlg.m_tblOptions[64 + 2 * slot] = 0;
+    d.dlg.m_tblOptions[65 + 2 * slot] = 0;
+    d.dlg.m_tblOptions[160 + slot] = 2;
+}
 
 TEST(ReaderCycle, SerialTextTurnsControlAndHighBytesIntoStars) {
     Dashboard d;
@@ -71,20 +92,29 @@ TEST(ReaderCycle, SerialReadsOfFiveBytesOrFewerAreNotProcessed) {
     EXPECT_EQ(d.dlg.m_bFullRedraw.load(), 0);
 }
 
-TEST(ReaderCycle, BufferIsEmptiedWhenItGrowsPastItsLimit) {
+TEST(ReaderCycle, BufferPastItsLimitKeepsTheReadAndTheUnfinishedSentence) {
+    // Left over from earlier reads: noise, or noise and the start of a sentence. Noise stays while no
+    // decoder finds anything, up to the limit; past it the old text goes up to its last sentence start.
+    // The read itself always stays.
+    const std::string start = kEngine1000.substr(0, 30);
     struct Case {
         ReaderKind kind;
         std::size_t limit;
     };
     for (const Case& c :
          {Case{ReaderKind::SerialText, 4000}, Case{ReaderKind::Usb, 4000}, Case{ReaderKind::Network, 3999}}) {
-        for (std::size_t total : {c.limit, c.limit + 1}) {
-            Dashboard d;
-            RecordingSink sink;
-            d.dlg.m_strRxText.assign(total - 20, 'x');
-            Feed(d, c.kind, std::string(20, 'y'), sink);
-            EXPECT_EQ(d.dlg.m_strRxText.size(), total <= c.limit ? total : 0u)
-                << "kind " << static_cast<int>(c.kind) << " total " << total;
+        for (const std::string& unfinished : {std::string(), start}) {
+            for (std::size_t total : {c.limit, c.limit + 1}) {
+                Dashboard d;
+                RecordingSink sink;
+                d.dlg.m_strRxText.assign(total - 20 - unfinished.size(), 'x');
+                d.dlg.m_strRxText += unfinished;
+                const std::string kept =
+                    unfinished.empty() && total <= c.limit ? d.dlg.m_strRxText : std::string();
+                Feed(d, c.kind, std::string(20, 'y'), sink);
+                EXPECT_EQ(d.dlg.m_strRxText, (kept.empty() ? unfinished : kept) + std::string(20, 'y'))
+                    << "kind " << static_cast<int>(c.kind) << " total " << total;
+            }
         }
     }
 }
@@ -353,6 +383,147 @@ TEST(ReaderCycle, HexSentencesBeforeTheLastTransducerSentenceAreDecodedOnce) {
     EXPECT_EQ(d.host.Beeps().size(), 1u);
     Feed(d, ReaderKind::SerialText, kEngine1000, sink);
     EXPECT_EQ(d.host.Beeps().size(), 2u);
+}
+
+TEST(ReaderCycle, TransducerSentenceDoesNotHoldDecodedTextNorRepeat) {
+    // One transducer sentence, then reads of hex sentences only: each read is decoded, the buffer
+    // keeps nothing of what was decoded, and the transducer value is applied once.
+    for (ReaderKind kind : {ReaderKind::SerialText, ReaderKind::Network, ReaderKind::Usb}) {
+        Dashboard d;
+        RecordingSink sink;
+        d.Source(1, 1, 0, 0);
+        BeepOnEveryUpdate(d, 2);
+        Feed(d, kind, fixtures::Xdr("  12#080", "DEPTH   ", 2), sink);
+        for (int read = 0; read < 12; ++read) {
+            std::string chunk;
+            for (int k = 0; k < (kind == ReaderKind::Usb ? 16 : 14); ++k)
+                chunk += Engine(0, 1000 + read * 20 + k);
+            Feed(d, kind, chunk, sink);
+            EXPECT_EQ(d.SlotText(1), std::to_string(1000 + read * 20 + (kind == ReaderKind::Usb ? 15 : 13)))
+                << "kind " << static_cast<int>(kind) << " read " << read;
+            EXPECT_EQ(d.dlg.m_strRxText, "") << "read " << read;
+            EXPECT_EQ(d.host.Beeps().size(), 1u) << "read " << read;
+        }
+    }
+}
+
+// A long stream of transducer, hex and colour-display text with a value of its own in every sentence.
+struct MixedStream {
+    enum class Kind { Xdr, Hex, Colour };
+    struct Item {
+        Kind kind;
+        std::size_t end;   // just past the character that completes it
+        int x = 0, y = 0;  // colour records: the position, unique per record
+    };
+    std::string text;
+    std::vector<Item> items;
+    std::size_t longest = 0;
+
+    // Sentences until `total` is nearly reached, then blanks to exactly `total`.
+    MixedStream(std::size_t total, std::mt19937& random) {
+        constexpr std::size_t kRoom = 64;
+        int serial = 0;
+        while (text.size() + kRoom < total) {
+            std::string sentence;
+            Item item{static_cast<Kind>(random() % 3), 0};
+            ++serial;
+            switch (item.kind) {
+                case Kind::Xdr: {
+                    char value[16];
+                    std::snprintf(value, sizeof value, "%06d80", serial % 1000000);
+                    sentence = fixtures::Xdr(value, "SENSOR  ", static_cast<int>(random() % 8));
+                    break;
+                }
+                case Kind::Hex:
+                    sentence = Engine(static_cast<int>(random() % 8), 1000 + serial % 5000);
+                    break;
+                case Kind::Colour: {
+                    item.x = serial % 1000;
+                    item.y = serial / 1000 % 1000;
+                    char xy[2][4];
+                    std::snprintf(xy[0], sizeof xy[0], "%03d", item.x);
+                    std::snprintf(xy[1], sizeof xy[1], "%03d", item.y);
+                    sentence =
+                        fixtures::ColourRecord("170", xy[0], xy[1], "47 ", "12.5", "RECORD  ") + "\r\n";
+                    break;
+                }
+            }
+            text += sentence;
+            // A hex sentence is whole with its checksum, a colour record with its last quote.
+            item.end = text.size() - (item.kind == Kind::Xdr ? 0 : 2);
+            items.push_back(item);
+            longest = std::max(longest, sentence.size());
+        }
+        text.append(total - text.size(), ' ');
+    }
+};
+
+TEST(ReaderCycle, LongMixedStreamIsDecodedOnceWhateverTheReadSizes) {
+    struct Case {
+        ReaderKind kind;
+        int smallest, largest;
+    };
+    for (const Case& c : {Case{ReaderKind::SerialText, 6, 3999}, Case{ReaderKind::Network, 1, 3999},
+                          Case{ReaderKind::Usb, 1, 790}}) {
+        // Every read size once, in an order of their own, so reads end at all sorts of places.
+        std::mt19937 random(20261212);
+        std::vector<std::size_t> sizes(static_cast<std::size_t>(c.largest - c.smallest + 1));
+        std::iota(sizes.begin(), sizes.end(), static_cast<std::size_t>(c.smallest));
+        std::shuffle(sizes.begin(), sizes.end(), random);
+        const MixedStream stream(std::accumulate(sizes.begin(), sizes.end(), std::size_t{0}), random);
+
+        Dashboard d;
+        RecordingSink sink;
+        for (int s = 0; s < 16; ++s) {
+            d.dlg.m_abPageKind[0][s] = 0;  // channel values leave the draw list to the colour records
+            BeepOnEveryUpdate(d, s);
+        }
+        for (int s = 8; s < 16; ++s) d.Source(s, 1, s - 8, 0);
+        d.dlg.m_nDisplayType = 3;
+        d.dlg.m_nShowComStatus = 1;
+
+        const std::string what = "kind " + std::to_string(static_cast<int>(c.kind));
+        std::size_t fed = 0;
+        std::size_t item = 0;  // the first item not yet complete
+        std::size_t sent = 0;  // hex and transducer sentences complete so far
+        for (std::size_t size : sizes) {
+            const auto drawBefore = std::make_pair(d.dlg.m_anDrawX, d.dlg.m_anDrawY);
+            ScriptedLink link;
+            link.reads.push_back(stream.text.substr(fed, size));
+            sink.echoes.clear();
+            RunOne(d, c.kind, link, sink, c.largest);
+            fed += size;
+            // The buffer holds at most one read and one unfinished sentence, and keeps only that.
+            ASSERT_EQ(sink.echoes.size(), 1u);
+            ASSERT_LE(sink.echoes[0].size(), size + stream.longest) << what << " at " << fed;
+            ASSERT_LE(d.dlg.m_strRxText.size(), stream.longest) << what << " at " << fed;
+            // Items completed by this read: colour records land in slots 1, 2, .. in that order (the
+            // 17th in slot 1 again); hex and transducer sentences give at most one update each.
+            std::vector<const MixedStream::Item*> records;
+            for (; item < stream.items.size() && stream.items[item].end <= fed; ++item) {
+                if (stream.items[item].kind == MixedStream::Kind::Colour)
+                    records.push_back(&stream.items[item]);
+                else
+                    ++sent;
+            }
+            ASSERT_LE(d.host.Beeps().size(), sent) << what << " at " << fed;
+            if (records.empty()) {
+                ASSERT_EQ(std::make_pair(d.dlg.m_anDrawX, d.dlg.m_anDrawY), drawBefore)
+                    << what << " at " << fed;
+            }
+            for (std::size_t k = records.size() > 16 ? records.size() - 16 : 0; k < records.size(); ++k) {
+                const auto at =
+                    links::ScalePosition(links::kColourRecordScales, 3, records[k]->x, records[k]->y);
+                ASSERT_TRUE(at.has_value());
+                const std::size_t slot = (k + 1) % 16;
+                ASSERT_EQ(d.dlg.m_anDrawX[slot], at->x) << what << " at " << fed;
+                ASSERT_EQ(d.dlg.m_anDrawY[slot], at->y) << what << " at " << fed;
+            }
+        }
+        EXPECT_EQ(fed, stream.text.size());
+        EXPECT_EQ(item, stream.items.size());
+        EXPECT_EQ(d.host.Beeps().size(), sent) << what;
+    }
 }
 
 TEST(ReaderCycle, ComStatusEchoShowsTheWholeBuffer) {

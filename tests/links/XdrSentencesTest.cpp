@@ -29,8 +29,9 @@ TEST(XdrSentences, GoldenSentenceUpdatesItsChannel) {
     d.dlg.ParseXdrSentences(kOilTemp + "x");
     EXPECT_EQ(d.dlg.m_strChanValue, "123.4#80,");
     EXPECT_EQ(d.dlg.m_strChanName, "OIL TEM");
-    // The capture line is the sentence with the channel's own label in the name columns.
-    EXPECT_EQ(d.dlg.m_astrXdrPlaceholder[5], "$IIXDR,G,123.4#80,G,ENGINE 15*1C\r");
+    // The capture line is the sentence with the channel's own label in the name columns, and the
+    // checksum of what it now says.
+    EXPECT_EQ(d.dlg.m_astrXdrPlaceholder[5], "$IIXDR,G,123.4#80,G,ENGINE 15*65\r");
     EXPECT_EQ(d.SlotText(5), "123.");
     EXPECT_EQ(d.dlg.m_anDrawLevel[5], 0x80 * 14 / 256);
     EXPECT_EQ(d.dlg.m_strRxText, kOilTemp + "x");  // the last sentence stays for the next pass

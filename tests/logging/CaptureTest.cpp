@@ -203,7 +203,7 @@ TEST(Capture, TextReadersRecordWhereTheirCycleSays) {
     const std::string xdr =
         fixtures::Xdr("  12#000", "DEPTH   ", 2) + fixtures::Xdr("  13#000", "DEPTH   ", 3);
     // Serial and USB readers write the timed row after the searches of every cycle; the network reader
-    // only where it finds a transducer sentence, and it logs received hex sentences as they came.
+    // only where it finds a transducer sentence, and it logs received hex sentences once they are whole.
     const struct {
         ReaderKind kind;
         std::string chunk;
@@ -212,7 +212,7 @@ TEST(Capture, TextReadersRecordWhereTheirCycleSays) {
     } cases[] = {
         {ReaderKind::SerialText, hex, 1, false},
         {ReaderKind::Usb, hex, 1, false},
-        {ReaderKind::Network, hex, 0, true},
+        {ReaderKind::Network, hex + hex, 0, true},  // the first is whole once text follows it
         {ReaderKind::Network, xdr, 1, false},
     };
     for (const auto& c : cases) {
@@ -261,6 +261,32 @@ TEST(Capture, SerialBinaryRecordsItsBlockAtTheIntervalByKind) {
         r.TickAt(Utc(2024, 1, 31, 14, 5, 2), ReaderKind::SerialBinary, block);
         EXPECT_EQ(r.dir.Read(c.name), c.contents) << c.name;
     }
+}
+
+TEST(Capture, RawCaptureIsContinuedNotEmptied) {
+    // A raw capture from an earlier session; RECORD and a connect that starts recording both go on
+    // after its last byte.
+    const Bytes block = Frame(127488, 0x1000, {0x00, 0x10, 0x0F, 0, 0, 0, 0, 0}, 0x01);
+    const std::string earlier = std::string(27000, '\x5A');
+    Recorder r;
+    r.dir.Write("raw.ebl", earlier);
+    const auto feed = [&r, &block] {
+        fixtures::ScriptedLink link;
+        fixtures::RecordingSink sink;
+        link.reads = {AsText(block)};
+        links::NetworkCycle(r.dlg, link, sink, 3999, true);
+    };
+    r.Record("raw.ebl");
+    ASSERT_EQ(r.dlg.m_bCapturing, 1);
+    feed();
+    r.dlg.OnBnClickedRecord();  // stop
+    EXPECT_EQ(r.dir.Read("raw.ebl"), earlier + AsText(block));
+    r.dlg.StartCaptureOnConnect();
+    ASSERT_EQ(r.dlg.m_bCapturing, 1);
+    feed();
+    r.dlg.StopLogging();
+    EXPECT_EQ(r.dir.Read("raw.ebl"), earlier + AsText(block) + AsText(block));
+    EXPECT_TRUE(r.Boxes().empty());
 }
 
 TEST(Capture, CsvOnNetworkBinaryLinksWritesRowsAtTheInterval) {
