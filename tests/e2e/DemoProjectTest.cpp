@@ -32,7 +32,7 @@ int RunQuietly(const std::string& command) {
 }
 
 std::string Bytes(const std::string& path) {
-    return io::ReadFileBytes(path).value_or("<missing>");
+    return io::ReadFileBytes(path, io::kLogFileLimit).value_or("<missing>");
 }
 
 TEST(DemoProject, CommittedFilesAreWhatMakeDemoWrites) {

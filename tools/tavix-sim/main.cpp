@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    const auto bytes = io::ReadFileBytes(options->file);
+    const auto bytes = io::ReadFileBytes(options->file, io::kLogFileLimit);
     if (!bytes || bytes->empty()) {
         std::fprintf(stderr, "tavix-sim: cannot read %s, or it is empty\n", options->file.c_str());
         return 1;
