@@ -54,6 +54,7 @@ int CData_ViewerDlg::ParseBinaryN2kFrames(const std::uint8_t* bytes, int count) 
             if (filled > frame.data.size())
                 std::fill(msg.payload.begin() + frame.data.size(), msg.payload.begin() + filled, 0xFF);
             filled = frame.data.size();
+            msg.carried = frame.data.size();
             ++m_nN2kPacketCount;
             FormatN2kMessage(msg);
         });

@@ -12,117 +12,143 @@ namespace {
 
 using R = ValueRule;
 using F = FieldType;
+constexpr Codes kCodes = Codes::TopThree;
+constexpr Codes kNoCodes = Codes::None;
 constexpr Decimal kOne{1, 1};
-constexpr Decimal kPsiPerHundredPa{1450377, 100000000};  // 100 Pa in psi
+// 1 psi = 6894.757293168 Pa; 1 US gallon = 3.785411784 L.
+constexpr Decimal kPsiPerHundredPa{100'000'000'000, 6'894'757'293'168};
+constexpr Decimal kPsiPerKpa{1'000'000'000'000, 6'894'757'293'168};
+constexpr Decimal kGallonsPerTenthLitre{100'000'000, 3'785'411'784};
 constexpr Gate kNoGate{};
 constexpr Gate kByte0Instance{0, 0xFF, 0, Gate::SlotInstance};
 
 // 127488 engine parameters, rapid update.
 constexpr FieldRow kEngineRapid[] = {
-    {0, R::Integer, 1, F::U16, {25, 100}, {1, 100}, 0xFFFF, "RPM     ", 8, kNoGate},
-    {1, R::Whole, 3, F::U16, kPsiPerHundredPa, {92, 1000}, 0xFFFF, "OIL PSI ", 8, kNoGate},
-    {2, R::Integer, 5, F::U8, kOne, {256, 100}, 0, "TRIM    ", 8, kNoGate},
+    {0, R::Integer, 1, F::U16, {25, 100}, {1, 100}, kCodes, "RPM     ", 8, kNoGate},
+    {1, R::Whole, 3, F::U16, kPsiPerHundredPa, {92, 1000}, kCodes, "OIL PSI ", 8, kNoGate},
+    {2, R::Integer, 5, F::S8, kOne, {256, 100}, kCodes, "TRIM    ", 8, kNoGate},
 };
 
 // 127489 engine parameters, dynamic. Selectors 8..11 are the first four bits of discrete status 1.
 constexpr FieldRow kEngineDynamic[] = {
-    {0, R::KelvinToF, 5, F::U16, {1, 100}, {184, 100}, 0, "TEMP    ", 8, kNoGate},
-    {1, R::Whole, 1, F::U16, kPsiPerHundredPa, {24, 1000}, 0xFFFF, "OIL PSI ", 8, kNoGate},
-    {2, R::KelvinToF, 3, F::U16, {1, 10}, {115, 100}, 0, "TEMP    ", 8, kNoGate},
-    {3, R::OneDecimal, 7, F::U16, {1, 100}, {106, 1000}, 0x7FFF, "VOLTS   ", 8, kNoGate},
-    {4, R::OneDecimal, 9, F::U16, {264, 10000}, {214, 1000}, 0x7FFF, "TEMP    ", 8, kNoGate},
-    {6, R::KpaToPsi, 15, F::U16, {1, 10}, kOne, 0, "TEMP    ", 8, kNoGate},
-    {7, R::Integer, 17, F::U16, {1450377, 10000000}, {2, 10}, 0xFFFF, "TEMP    ", 8, kNoGate},
-    {8, R::StatusBit, 20, F::U8, {0, 1}, kOne, 0, "STATUS 1", 8, kNoGate},
-    {9, R::StatusBit, 20, F::U8, {1, 1}, kOne, 0, "STATUS 1", 8, kNoGate},
-    {10, R::StatusBit, 20, F::U8, {2, 1}, kOne, 0, "STATUS 1", 8, kNoGate},
-    {11, R::StatusBit, 20, F::U8, {3, 1}, kOne, 0, "STATUS 1", 8, kNoGate},
+    {0, R::KelvinToF, 5, F::U16, {1, 100}, {184, 100}, kCodes, "TEMP    ", 8, kNoGate},
+    {1, R::Whole, 1, F::U16, kPsiPerHundredPa, {24, 1000}, kCodes, "OIL PSI ", 8, kNoGate},
+    {2, R::KelvinToF, 3, F::U16, {1, 10}, {115, 100}, kCodes, "TEMP    ", 8, kNoGate},
+    {3, R::OneDecimal, 7, F::S16, {1, 100}, {106, 1000}, kCodes, "VOLTS   ", 8, kNoGate},
+    {4, R::OneDecimal, 9, F::S16, kGallonsPerTenthLitre, {214, 1000}, kCodes, "TEMP    ", 8, kNoGate},
+    {6, R::Integer, 15, F::U16, kPsiPerHundredPa, {1, 10}, kCodes, "TEMP    ", 8, kNoGate},
+    {7, R::Integer, 17, F::U16, kPsiPerKpa, {2, 10}, kCodes, "TEMP    ", 8, kNoGate},
+    {8, R::StatusBit, 20, F::U8, {0, 1}, kOne, kNoCodes, "STATUS 1", 8, kNoGate},
+    {9, R::StatusBit, 20, F::U8, {1, 1}, kOne, kNoCodes, "STATUS 1", 8, kNoGate},
+    {10, R::StatusBit, 20, F::U8, {2, 1}, kOne, kNoCodes, "STATUS 1", 8, kNoGate},
+    {11, R::StatusBit, 20, F::U8, {3, 1}, kOne, kNoCodes, "STATUS 1", 8, kNoGate},
 };
 
 // 127508 battery status.
 constexpr FieldRow kBatteryStatus[] = {
-    {0, R::OneDecimal, 1, F::S16, {1, 100}, {106, 1000}, 0, "VOLTS   ", 8, kNoGate},
-    {1, R::Integer, 3, F::S16, kOne, kOne, 0, "CURRENT ", 8, kNoGate},
-    {2, R::KelvinToF, 5, F::S16, {1, 100}, {184, 100}, 0, "TEMP    ", 8, kNoGate},
-    {3, R::Integer, 3, F::S16, kOne, {2, 1}, 0, "CURRENT ", 8, kNoGate},
+    {0, R::OneDecimal, 1, F::S16, {1, 100}, {106, 1000}, kCodes, "VOLTS   ", 8, kNoGate},
+    {1, R::Integer, 3, F::S16, kOne, kOne, kCodes, "CURRENT ", 8, kNoGate},
+    {2, R::KelvinToF, 5, F::U16, {1, 100}, {184, 100}, kCodes, "TEMP    ", 8, kNoGate},
+    {3, R::Integer, 3, F::S16, kOne, {2, 1}, kCodes, "CURRENT ", 8, kNoGate},
 };
 
 // 127505 fluid level: the slot's selector must be the fluid type (high nibble of byte 0).
 constexpr FieldRow kFluidLevel[] = {
-    {-1, R::Integer, 1, F::U16, {4, 1000}, {25, 10}, 0, "Fluid", 8, {0, 0x0F, 4, Gate::SlotSelector}, true},
+    {-1,
+     R::Integer,
+     1,
+     F::S16,
+     {4, 1000},
+     {25, 10},
+     kCodes,
+     "Fluid",
+     8,
+     {0, 0x0F, 4, Gate::SlotSelector},
+     true},
 };
 
 // 127493 transmission parameters, dynamic.
 constexpr FieldRow kTransmission[] = {
-    {0, R::Whole, 2, F::U16, kPsiPerHundredPa, {1, 100}, 0, "OIL PSI ", 8, kNoGate},
-    {1, R::KelvinToF, 4, F::U16, {1, 10}, {184, 100}, 0, "TEMP    ", 8, kNoGate},
+    {0, R::Whole, 2, F::U16, kPsiPerHundredPa, {1, 100}, kCodes, "OIL PSI ", 8, kNoGate},
+    {1, R::KelvinToF, 4, F::U16, {1, 10}, {184, 100}, kCodes, "TEMP    ", 8, kNoGate},
 };
 
 // 130311 environmental parameters.
 constexpr FieldRow kEnvironmental[] = {
-    {0, R::Temperature, 2, F::U16, kOne, kOne, 0, "OUT TEMP", 6, kNoGate},
-    {1, R::Humidity, 4, F::U16, kOne, kOne, 0, "Humidity", 6, kNoGate},
-    {2, R::Pressure, 6, F::U16, kOne, kOne, 0, "BARO IHG", 6, kNoGate},
+    {0, R::Temperature, 2, F::U16, kOne, kOne, kCodes, "OUT TEMP", 6, kNoGate},
+    {1, R::Humidity, 4, F::S16, kOne, kOne, kCodes, "Humidity", 6, kNoGate},
+    {2, R::Pressure, 6, F::U16, kOne, kOne, kCodes, "BARO IHG", 6, kNoGate},
 };
 
 // 130312 temperature: the slot's whole selector byte must be the temperature source (byte 2).
 constexpr FieldRow kTemperature[] = {
-    {-1, R::SourceTemperature, 3, F::U16, kOne, kOne, 0, "TEMP", 8, {2, 0xFF, 0, Gate::SlotSelectorByte}},
+    {-1,
+     R::SourceTemperature,
+     3,
+     F::U16,
+     kOne,
+     kOne,
+     kCodes,
+     "TEMP",
+     8,
+     {2, 0xFF, 0, Gate::SlotSelectorByte}},
 };
 
 // 130306 wind data: the wind reference (low 3 bits of byte 5) picks the rows.
 constexpr Gate kApparent{5, 0x07, 0, Gate::Constant, 2};
 constexpr Gate kTrueNorth{5, 0x07, 0, Gate::Constant, 0};
 constexpr FieldRow kWind[] = {
-    {0, R::Speed, 1, F::U16, kOne, kOne, 0, "WIND SPD", 8, kApparent},
-    {1, R::Angle, 3, F::U16, kOne, kOne, 0, "WIND DIR", 8, kApparent},
-    {2, R::Speed, 1, F::U16, kOne, kOne, 0, "WIND SPD", 8, kTrueNorth},
-    {3, R::Angle, 3, F::U16, kOne, kOne, 0, "WIND DIR", 8, kTrueNorth},
+    {0, R::Speed, 1, F::U16, kOne, kOne, kCodes, "WIND SPD", 8, kApparent},
+    {1, R::Angle, 3, F::U16, kOne, kOne, kNoCodes, "WIND DIR", 8, kApparent},
+    {2, R::Speed, 1, F::U16, kOne, kOne, kCodes, "WIND SPD", 8, kTrueNorth},
+    {3, R::Angle, 3, F::U16, kOne, kOne, kNoCodes, "WIND DIR", 8, kTrueNorth},
 };
 
 // 130323 meteorological station data: wind rows need the wind reference to be the slot's instance.
 constexpr Gate kWindReference{19, 0x07, 0, Gate::SlotInstance};
 constexpr FieldRow kMeteorological[] = {
-    {0, R::Speed, 15, F::U16, kOne, kOne, 0, "WIND SPD", 8, kWindReference},
-    {1, R::Angle, 17, F::U16, kOne, kOne, 0, "WIND DIR", 8, kWindReference},
-    {2, R::Pressure, 22, F::U16, kOne, kOne, 0, "BARO IHG", 6, kNoGate},
-    {3, R::Temperature, 24, F::U16, kOne, kOne, 0, "OUT TEMP", 6, kNoGate},
-    {4, R::Speed, 20, F::U16, kOne, kOne, 0, "WIND GST", 8, kNoGate},
-    {5, R::Degrees, 7, F::S32, kOne, kOne, 0, "LAT", 8, kNoGate},
-    {6, R::Degrees, 11, F::S32, kOne, kOne, 0, "LONG", 8, kNoGate},
-    {7, R::Date, 1, F::U16, kOne, kOne, 0, "Date", 8, kNoGate},
-    {8, R::TimeOfDay, 1, F::U16, kOne, kOne, 0, "Time", 8, kNoGate},
+    {0, R::Speed, 15, F::U16, kOne, kOne, kCodes, "WIND SPD", 8, kWindReference},
+    {1, R::Angle, 17, F::U16, kOne, kOne, kNoCodes, "WIND DIR", 8, kWindReference},
+    {2, R::Pressure, 22, F::U16, kOne, kOne, kCodes, "BARO IHG", 6, kNoGate},
+    {3, R::Temperature, 24, F::U16, kOne, kOne, kCodes, "OUT TEMP", 6, kNoGate},
+    {4, R::Speed, 20, F::U16, kOne, kOne, kCodes, "WIND GST", 8, kNoGate},
+    {5, R::Degrees, 7, F::S32, kOne, kOne, kCodes, "LAT", 8, kNoGate},
+    {6, R::Degrees, 11, F::S32, kOne, kOne, kCodes, "LONG", 8, kNoGate},
+    {7, R::Date, 1, F::U16, kOne, kOne, kCodes, "Date", 8, kNoGate},
+    {8, R::TimeOfDay, 1, F::U16, kOne, kOne, kCodes, "Time", 8, kNoGate},
 };
 
-// 127250 vessel heading: no instance test. The deviation field is read unsigned.
+// 127250 vessel heading: no instance test. The deviation is signed, so a negative one shows "----##80".
 constexpr FieldRow kVesselHeading[] = {
-    {0, R::Angle, 1, F::U16, kOne, kOne, 0, "HEADING", 8, kNoGate},
-    {1, R::Angle, 3, F::U16, kOne, kOne, 0, "WIND DIR", 8, kNoGate},
+    {0, R::Angle, 1, F::U16, kOne, kOne, kNoCodes, "HEADING", 8, kNoGate},
+    {1, R::Angle, 3, F::S16, kOne, kOne, kCodes, "WIND DIR", 8, kNoGate},
 };
 
 // 127257 attitude: signed fields, so any negative pitch or roll shows "----##80".
 constexpr FieldRow kAttitude[] = {
-    {0, R::Angle, 3, F::S16, kOne, kOne, 0, "PITCH", 8, kNoGate},
-    {1, R::Angle, 5, F::S16, kOne, kOne, 0, "Roll", 8, kNoGate},
+    {0, R::Angle, 3, F::S16, kOne, kOne, kCodes, "PITCH", 8, kNoGate},
+    {1, R::Angle, 5, F::S16, kOne, kOne, kCodes, "Roll", 8, kNoGate},
 };
 
 // 127251 rate of turn: every slot of the type, whatever its instance and selector.
 constexpr FieldRow kRateOfTurn[] = {
-    {-1, R::WrappedInteger, 1, F::S32, {1, 32000000}, {3, 4}, 0, "HEADING", 8, kNoGate},
+    {-1, R::WrappedInteger, 1, F::S32, {1, 32000000}, {3, 4}, kCodes, "HEADING", 8, kNoGate},
 };
 
 // 127245 rudder.
 constexpr FieldRow kRudder[] = {
-    {0, R::RudderAngle, 4, F::S16, kOne, kOne, 0, "Position", 8, kNoGate},
-    {1, R::RudderAngle, 2, F::S16, kOne, kOne, 0, "Angle", 8, kNoGate},
+    {0, R::RudderAngle, 4, F::S16, kOne, kOne, kCodes, "Position", 8, kNoGate},
+    {1, R::RudderAngle, 2, F::S16, kOne, kOne, kCodes, "Angle", 8, kNoGate},
 };
 
 // 127501 binary switch bank status of another bank: selector s shows indicator s + 1, two bits each
-// from byte 1 on. Selectors above 15 have no row and leave their slot alone.
+// from byte 1 on (3, what a byte the message did not carry reads as, is "not available" already).
+// Selectors above 15 have no row and leave their slot alone.
 constexpr std::array<FieldRow, 16> SwitchIndicatorRows() {
     std::array<FieldRow, 16> rows{};
     for (int s = 0; s < 16; ++s)
-        rows[s] = {s, R::SwitchIndicator, 1 + s / 4, F::U8, {2 * (s % 4), 1}, kOne, 0, "SWITCH", 8, kNoGate};
+        rows[s] = FieldRow{s,    R::SwitchIndicator, 1 + s / 4, F::U8, {2 * (s % 4), 1},
+                           kOne, kNoCodes,           "SWITCH",  8,     kNoGate};
     return rows;
 }
 constexpr std::array<FieldRow, 16> kSwitchIndicators = SwitchIndicatorRows();
@@ -131,10 +157,10 @@ constexpr std::array<FieldRow, 16> kSwitchIndicators = SwitchIndicatorRows();
 constexpr Decimal kKnotsPerCentimetrePerSecond{194384449, 10000000000};
 constexpr Decimal kMphPerCentimetrePerSecond{223693629, 10000000000};
 constexpr FieldRow kCogSog[] = {
-    {0, R::OneDecimal, 4, F::U16, kKnotsPerCentimetrePerSecond, {123, 1000}, 0, "WIND SPD", 8, kNoGate},
-    {1, R::Angle, 2, F::U16, kOne, kOne, 0, "WIND DIR", 8, kNoGate},
-    {2, R::OneDecimal, 4, F::U16, kMphPerCentimetrePerSecond, {28, 1000}, 0, "WIND SPD", 8, kNoGate},
-    {3, R::OneDecimal, 4, F::U16, kKnotsPerCentimetrePerSecond, {24, 1000}, 0, "WIND SPD", 8, kNoGate},
+    {0, R::OneDecimal, 4, F::U16, kKnotsPerCentimetrePerSecond, {123, 1000}, kCodes, "WIND SPD", 8, kNoGate},
+    {1, R::Angle, 2, F::U16, kOne, kOne, kNoCodes, "WIND DIR", 8, kNoGate},
+    {2, R::OneDecimal, 4, F::U16, kMphPerCentimetrePerSecond, {28, 1000}, kCodes, "WIND SPD", 8, kNoGate},
+    {3, R::OneDecimal, 4, F::U16, kKnotsPerCentimetrePerSecond, {24, 1000}, kCodes, "WIND SPD", 8, kNoGate},
 };
 
 constexpr PgnTable kTables[] = {
@@ -143,7 +169,8 @@ constexpr PgnTable kTables[] = {
     {127508, N2kPgnIndex::BatteryStatus, kByte0Instance, kBatteryStatus},
     {127505, N2kPgnIndex::FluidLevel, {0, 0x0F, 0, Gate::SlotInstance}, kFluidLevel},
     {127493, N2kPgnIndex::TransmissionDynamic, kByte0Instance, kTransmission},
-    {130311, N2kPgnIndex::EnvironmentalData, {1, 0x0F, 0, Gate::SlotInstance}, kEnvironmental},
+    // 130311: the temperature source is the low 6 bits of byte 1 (the humidity source is above it).
+    {130311, N2kPgnIndex::EnvironmentalData, {1, 0x3F, 0, Gate::SlotInstance}, kEnvironmental},
     {130323, N2kPgnIndex::MeteorologicalData, kNoGate, kMeteorological},
     {130306, N2kPgnIndex::WindData, kNoGate, kWind},
     {130312, N2kPgnIndex::Temperature, {1, 0xFF, 0, Gate::SlotInstance}, kTemperature},
@@ -159,10 +186,14 @@ std::int64_t RawOf(const FieldRow& row, const N2kMessage& msg) {
     switch (row.field) {
         case F::U8:
             return msg.U8(row.offset);
+        case F::S8:
+            return static_cast<std::int8_t>(msg.U8(row.offset));
         case F::U16:
             return msg.U16(row.offset);
         case F::S16:
             return msg.S16(row.offset);
+        case F::U32:
+            return msg.U32(row.offset);
         case F::S32:
             return msg.S32(row.offset);
     }
@@ -183,9 +214,9 @@ std::string WholeAndLevel(std::int64_t value, std::int64_t level) {
     return Printf("%4lld##%02X", static_cast<long long>(value), ClampLevel(level));
 }
 
-// Fahrenheit in hundredths from whole kelvin: K x 1.8 - 459.67.
-std::int64_t HundredthsFahrenheit(std::int64_t kelvin) {
-    return kelvin * 180 - 45967;
+// Fahrenheit in thousandths from hundredths of a kelvin, exactly: raw x 0.018 - 459.67.
+std::int64_t ThousandthsFahrenheit(std::int64_t centikelvin) {
+    return centikelvin * 18 - 459670;
 }
 
 std::string LocalTimeText(std::int64_t seconds, const char* format) {
@@ -228,9 +259,30 @@ int SwitchIndicatorState(const N2kMessage& msg, int indicator) {
     return msg.payload[1 + k / 4] >> (2 * (k % 4)) & 3;
 }
 
-std::string FormatRow(const FieldRow& row, const N2kMessage& msg, std::int64_t& seconds) {
+namespace {
+// Width and highest raw value of each field type, in the order of FieldType.
+struct FieldShape {
+    int bytes;
+    std::int64_t top;
+};
+constexpr FieldShape kFieldShapes[] = {{1, 0xFF},   {1, 0x7F},        {2, 0xFFFF},
+                                       {2, 0x7FFF}, {4, 0xFFFF'FFFF}, {4, 0x7FFF'FFFF}};
+static_assert(std::size(kFieldShapes) == static_cast<std::size_t>(FieldType::S32) + 1);
+}  // namespace
+
+int FieldBytes(FieldType type) {
+    return kFieldShapes[static_cast<int>(type)].bytes;
+}
+
+bool IsFieldCode(FieldType type, std::int64_t raw) {
+    const std::int64_t top = kFieldShapes[static_cast<int>(type)].top;
+    return raw >= top - 2 && raw <= top;
+}
+
+std::string FormatRow(const FieldRow& row, const N2kMessage& msg) {
     const std::int64_t raw = RawOf(row, msg);
-    if (row.notAvailable != 0 && raw == static_cast<std::int64_t>(row.notAvailable)) return " NA ##00";
+    const bool carried = msg.Carries(row.offset, FieldBytes(row.field));
+    if (row.codes == Codes::TopThree && (!carried || IsFieldCode(row.field, raw))) return kNotAvailableText;
     switch (row.rule) {
         case R::Integer: {
             const std::int64_t value = row.scale.TruncOf(raw);
@@ -241,26 +293,25 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg, std::int64_t& 
         case R::Whole:
             return Printf("%4.0f##%02X", row.scale.Of(raw), ClampLevel(row.level.TruncOf(raw)));
         case R::KelvinToF: {
-            const std::int64_t kelvin = row.scale.TruncOf(raw);
-            return WholeAndLevel(HundredthsFahrenheit(kelvin) / 100, row.level.TruncOf(kelvin - 255));
-        }
-        case R::KpaToPsi: {
-            const std::int64_t kpa = row.scale.TruncOf(raw);
-            return WholeAndLevel(kpa * 1450377 / 10000000, kpa);
+            // F = raw x 18 x num / den / 10 - 459.67, truncated toward zero like the whole-degree rows.
+            const std::int64_t den = 100 * row.scale.den;
+            const std::int64_t fahrenheit = (raw * 180 * row.scale.num - 45967 * row.scale.den) / den;
+            return WholeAndLevel(fahrenheit, row.level.TruncOf(row.scale.TruncOf(raw) - 255));
         }
         case R::StatusBit:
+            // A bit field has no code, but a status the message did not carry is not "off" or "on".
+            if (!carried) return kNotAvailableText;
             return (raw >> row.scale.num) & 1 ? "  ON##FF" : " OFF##00";
         case R::Temperature: {
-            const std::int64_t kelvin = raw / 100;
-            const std::int64_t f100 = HundredthsFahrenheit(kelvin);
-            const int level = ClampLevel((kelvin - 255) * 386 / 100);
-            if (f100 >= 10000) return WholeAndLevel(f100 / 100, level);
-            return Printf("%6.3f%02X", static_cast<double>(f100) / 100.0, level);
+            const std::int64_t f1000 = ThousandthsFahrenheit(raw);
+            const int level = ClampLevel((raw / 100 - 255) * 386 / 100);
+            if (f1000 >= 100000) return WholeAndLevel(f1000 / 1000, level);
+            return Printf("%6.3f%02X", static_cast<double>(f1000) / 1000.0, level);
         }
         case R::Pressure: {
+            // 1 inHg = 3386.389 Pa.
             const std::int64_t pa = raw * 100;
-            return Printf("%6.3f%02X", static_cast<double>(pa) * 0.00029522998,
-                          ClampLevel((pa - 90643) / 70));
+            return Printf("%6.3f%02X", static_cast<double>(pa) / 3386.389, ClampLevel((pa - 90643) / 70));
         }
         case R::Speed:
             return Printf("%4.1f##%02X", static_cast<double>(raw) * 1.9438444 * 0.01,
@@ -281,13 +332,16 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg, std::int64_t& 
             return Printf("%8.4f", static_cast<double>(raw) / 10000000.0);
         case R::Date:
         case R::TimeOfDay: {
-            if (msg.U16(1) != 0xFFFF)
-                seconds = static_cast<std::int64_t>(msg.U16(1)) * 86400 + msg.U32(3) / 10000;
+            // A local date or time needs both the days and the time of day.
+            const int timeAt = row.offset + 2;
+            const std::uint32_t time = msg.U32(timeAt);
+            if (!msg.Carries(timeAt, 4) || IsFieldCode(F::U32, time)) return kNotAvailableText;
+            const std::int64_t seconds = raw * 86400 + time / 10000;
             return LocalTimeText(seconds, row.rule == R::Date ? "%m/%d/%y" : "%H:%M:%S");
         }
         case R::SourceTemperature: {
             // Fahrenheit = raw x 0.018 - 459.67, in thousandths; the level from K = raw x 0.01.
-            const std::int64_t f1000 = raw * 18 - 459670;
+            const std::int64_t f1000 = ThousandthsFahrenheit(raw);
             const int source = msg.payload[2];
             std::int64_t level;
             if (source < 128)
@@ -320,7 +374,6 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg, std::int64_t& 
 int CData_ViewerDlg::FormatByTable(const links::N2kMessage& msg, std::uint32_t pgn) {
     const links::PgnTable* table = links::FindPgnTable(pgn);
     if (table == nullptr || msg.pgn != pgn) return 0;
-    std::int64_t seconds = 0;
     for (int slot = 0; slot < 16; ++slot) {
         const links::N2kSlotSource source{m_tblOptions[links::kSlotSourceOffset + 2 * slot],
                                           m_tblOptions[links::kSlotSourceOffset + 2 * slot + 1]};
@@ -328,7 +381,7 @@ int CData_ViewerDlg::FormatByTable(const links::N2kMessage& msg, std::uint32_t p
         for (const links::FieldRow& row : table->rows) {
             if (row.selector >= 0 && row.selector != source.Selector()) continue;
             if (!links::GatePasses(row.gate, msg, source)) continue;
-            m_strChanValue = links::FormatRow(row, msg, seconds);
+            m_strChanValue = links::FormatRow(row, msg);
             m_strChanName = row.name;
             UpdateChannelValue(slot, row.width);
             break;

@@ -10,7 +10,8 @@
 namespace links {
 
 // An exact decimal factor num / den, so that scalings of whole values stay whole (a raw 30815 in
-// 0.01 K is 95 degrees Fahrenheit, not 94.99999).
+// 0.01 K is 95 degrees Fahrenheit, not 94.99999). Unit conversions that do not terminate (psi, gallons)
+// are written as the exact quotient, so the one rounding is that of the final division.
 struct Decimal {
     std::int64_t num = 1;
     std::int64_t den = 1;
@@ -18,24 +19,31 @@ struct Decimal {
     double Of(std::int64_t raw) const { return static_cast<double>(raw * num) / static_cast<double>(den); }
 };
 
-enum class FieldType : std::uint8_t { U8, U16, S16, S32 };
+// The field's width and signedness as NMEA 2000 defines it.
+enum class FieldType : std::uint8_t { U8, S8, U16, S16, U32, S32 };
+// Bytes of a field type.
+int FieldBytes(FieldType type);
+
+// Whether the field's three highest raw values (not available, out of range, reserved) are codes rather
+// than data. Bit fields have none; the unsigned angles show their codes as "----##00" through the angle
+// rule already, so they keep that text.
+enum class Codes : std::uint8_t { TopThree, None };
 
 // How a row turns its raw field into a value text and a level.
 enum class ValueRule : std::uint8_t {
     Integer,      // "%4d##%02X" with trunc(raw x scale)
     OneDecimal,   // "%4.1f##%02X" with raw x scale
     Whole,        // "%4.0f##%02X" with raw x scale (rounded)
-    KelvinToF,    // K = trunc(raw x scale); "%4d##%02X" with trunc(K x 1.8 - 459.67); level (K - 255) x level
-    KpaToPsi,     // kPa = trunc(raw x scale); "%4d##%02X" with trunc(kPa x 0.1450377); level kPa
+    KelvinToF,    // kelvin = raw x scale: "%4d##%02X" with trunc(exact F); level (trunc(K) - 255) x level
     StatusBit,    // bit `scale.num` of the byte: "  ON##FF" or " OFF##00"
-    Temperature,  // 0.01 K: F below 100 as "%6.3f%02X", else "%4d##%02X"; level (K - 255) x 3.86
+    Temperature,  // 0.01 K: exact F below 100 as "%6.3f%02X", else "%4d##%02X"; level (K - 255) x 3.86
     Pressure,     // hPa: inches of mercury "%6.3f%02X"; level (Pa - 90643) / 70
     Speed,        // 0.01 m/s: knots "%4.1f##%02X"; level raw x 0.06
     Angle,        // 0.0001 rad: whole degrees "%4d##%02X", "----##00" at 360 and up, "----##80" below 0
     Humidity,     // 0.004 %: "%6.3f%02X" ("%6.2f%02X" from 100); level raw / 100
     Degrees,      // 1e-7 degree: "%8.4f", no level digits
-    Date,         // "%m/%d/%y" local time, no level digits
-    TimeOfDay,    // "%H:%M:%S" local time, no level digits
+    Date,         // days (u16 at offset) + time of day (u32 after it): "%m/%d/%y" local time, no level digits
+    TimeOfDay,    // the same fields: "%H:%M:%S" local time, no level digits
     SourceTemperature,  // 130312: "%4d##%02X" Fahrenheit; level by the temperature source (byte 2)
     WrappedInteger,     // "%4d##%02X" with trunc(raw x scale); level trunc(value x level), low 8 bits only
     RudderAngle,        // 0.0001 rad: whole degrees "%4d##%02X"; level degrees x 0.7 + 128
@@ -60,7 +68,7 @@ struct FieldRow {
     FieldType field;
     Decimal scale;
     Decimal level;
-    std::uint32_t notAvailable;  // raw code shown as " NA ##00"; 0: none
+    Codes codes;  // codes and fields the message did not carry show " NA ##00"
     const char* name;
     int width;
     Gate gate;
@@ -83,8 +91,13 @@ bool GatePasses(const Gate& gate, const N2kMessage& msg, const N2kSlotSource& sl
 // Indicator 1..28 of a switch bank status message: 0 off, 1 on, 2 error, 3 not available.
 int SwitchIndicatorState(const N2kMessage& msg, int indicator);
 
-// The value text of one row for one message ("%4d##%02X" and the like). seconds carries the date and
-// time of a message between rows (a days field of FFFF keeps the last one).
-std::string FormatRow(const FieldRow& row, const N2kMessage& msg, std::int64_t& seconds);
+// The text a field code, or a field the message did not carry, shows.
+inline constexpr const char* kNotAvailableText = " NA ##00";
+
+// True when the raw value is one of the top three codes of a field of this type.
+bool IsFieldCode(FieldType type, std::int64_t raw);
+
+// The value text of one row for one message ("%4d##%02X" and the like).
+std::string FormatRow(const FieldRow& row, const N2kMessage& msg);
 
 }  // namespace links

@@ -57,12 +57,15 @@ const HexPgnRule* FindHexPgnRule(std::uint32_t pgn) {
 std::int32_t BuildHexMessage(std::string_view text, std::size_t start, std::size_t star,
                              const HexPgnRule& rule, N2kMessage& msg) {
     msg.pgn = rule.pgn;
+    msg.carried = 0;
     std::size_t at = start + 26;
-    for (int k = 0; k < rule.pairs; ++k, at += 2)
+    for (int k = 0; k < rule.pairs; ++k, at += 2) {
+        const bool there = at + 1 < star;
         msg.payload[k] =
-            at + 1 < star
-                ? static_cast<std::uint8_t>(HexDigitValue(text[at]) * 16 + HexDigitValue(text[at + 1]))
-                : 0xFF;
+            there ? static_cast<std::uint8_t>(HexDigitValue(text[at]) * 16 + HexDigitValue(text[at + 1]))
+                  : 0xFF;
+        if (there) msg.carried = static_cast<std::size_t>(k) + 1;
+    }
     std::fill(msg.payload.begin() + rule.pairs, msg.payload.begin() + kLongestHexPayload, 0xFF);
     return ReadHexField(text, start + 14, 8, star);
 }

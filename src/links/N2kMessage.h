@@ -2,6 +2,7 @@
 // One NMEA 2000 message as the decoders hand it to the PGN formatters, and the per-slot choice of
 // what NMEA 2000 value a gauge slot shows.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace links {
@@ -10,7 +11,11 @@ struct N2kMessage {
     std::uint32_t pgn = 0;
     // Data bytes in wire order; bytes a message did not carry read as 0xFF ("not available").
     std::array<std::uint8_t, 1788> payload;
+    // How many of them the message carried: a field beyond them has no value, whatever the filler reads.
+    std::size_t carried = payload.size();
     N2kMessage() { payload.fill(0xFF); }
+
+    bool Carries(int at, int bytes) const { return static_cast<std::size_t>(at + bytes) <= carried; }
 
     unsigned U8(int at) const { return payload[at]; }
     unsigned U16(int at) const { return payload[at] | payload[at + 1] << 8; }

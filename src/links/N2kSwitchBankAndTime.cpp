@@ -19,9 +19,12 @@ bool FromChosenTimeSource(const N2kMessage& msg, int timeSource) {
     return chosen != 0 && chosen == (msg.payload[1] & 15) + 1;
 }
 
-std::int64_t SystemTimeSeconds(const N2kMessage& msg) {
-    if (msg.U16(2) == 0xFFFF) return 0;
-    return static_cast<std::int64_t>(msg.U16(2)) * 86400 + msg.U32(4) / 10000;
+std::optional<std::int64_t> SystemTimeSeconds(const N2kMessage& msg) {
+    const unsigned days = msg.U16(2);
+    const std::uint32_t time = msg.U32(4);
+    if (!msg.Carries(2, 6) || IsFieldCode(FieldType::U16, days) || IsFieldCode(FieldType::U32, time))
+        return std::nullopt;
+    return static_cast<std::int64_t>(days) * 86400 + time / 10000;
 }
 
 std::string SystemTimeText(std::int64_t seconds) {
@@ -47,7 +50,8 @@ int CData_ViewerDlg::FormatSwitchBankStatus(const links::N2kMessage& msg) {
 
 int CData_ViewerDlg::FormatSystemTime(const links::N2kMessage& msg) {
     if (msg.pgn != links::kPgnSystemTime || !links::FromChosenTimeSource(msg, m_nTimeSource)) return 0;
-    // Shown in the title with the next link-time update.
-    m_strSystemTime = links::SystemTimeText(links::SystemTimeSeconds(msg));
+    // Shown in the title with the next link-time update; a message without a whole moment changes nothing.
+    if (const std::optional<std::int64_t> seconds = links::SystemTimeSeconds(msg))
+        m_strSystemTime = links::SystemTimeText(*seconds);
     return 0;
 }

@@ -2,6 +2,7 @@
 // Two PGNs that do more than fill gauge slots: the switch bank status of the dashboard's own switch
 // module, and the system time the window title shows after the link time.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "links/N2kMessage.h"
@@ -18,9 +19,10 @@ std::string OwnSwitchStates(const N2kMessage& msg);
 // none, otherwise the message's time source (low four bits of byte 1) plus 1.
 bool FromChosenTimeSource(const N2kMessage& msg, int timeSource);
 
-// Seconds since 1 January 1970: days (bytes 2..3) and time of day (bytes 4..7, 0.0001 s). A days
-// field of FFFF (not available) gives 0.
-std::int64_t SystemTimeSeconds(const N2kMessage& msg);
+// Seconds since 1 January 1970: days (bytes 2..3) and time of day (bytes 4..7, 0.0001 s). Nothing when
+// either field holds a not-available, out-of-range or reserved code or was not carried: a moment
+// needs both.
+std::optional<std::int64_t> SystemTimeSeconds(const N2kMessage& msg);
 
 // "  System Time %m/%d/%y  %H:%M:%S" of that moment in local time.
 std::string SystemTimeText(std::int64_t seconds);

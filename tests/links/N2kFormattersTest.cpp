@@ -67,7 +67,7 @@ TEST(N2kFormatters, EngineDynamic) {
     links::BuildHexMessage(sentence, 0, sentence.find('*'), *links::FindHexPgnRule(127489), msg);
     // Discrete status 0x06: selector 8 + b shows bit b.
     Check(2, msg,
-          {{0, 0, " 175##B4", "TEMP    "},
+          {{0, 0, " 176##B4", "TEMP    "},
            {0, 1, "  44##48", "OIL PSI "},
            {0, 2, " 170##6D"},
            {0, 3, "14.2##96", "VOLTS   "},
@@ -90,11 +90,11 @@ TEST(N2kFormatters, EngineDynamic) {
 }
 
 TEST(N2kFormatters, BatteryStatus) {
-    // 12.50 V, -5.0 A, 308.15 K, 10.0 A.
+    // 12.50 V, -5.0 A, 308.15 K (95 F exactly), 10.0 A.
     Check(3, Message(127508, {0x00, 0xE2, 0x04, 0xCE, 0xFF, 0x5F, 0x78, 0}),
           {{0, 0, "12.5##84", "VOLTS   "},
            {0, 1, " -50##00", "CURRENT "},
-           {0, 2, "  94##61"},
+           {0, 2, "  95##61"},
            {0, 3, " -50##00"},
            {0, 4, kUntouched},
            {1, 0, kUntouched}});
@@ -110,7 +110,7 @@ TEST(N2kFormatters, FluidLevelSelectorIsTheFluidType) {
 
 TEST(N2kFormatters, Transmission) {
     Check(5, Message(127493, {0x00, 0x00, 0xD0, 0x07, 0xCC, 0x0D, 0, 0}),
-          {{0, 0, "  29##14", "OIL PSI "}, {0, 1, " 175##B4", "TEMP    "}, {0, 2, kUntouched}});
+          {{0, 0, "  29##14", "OIL PSI "}, {0, 1, " 176##B4", "TEMP    "}, {0, 2, kUntouched}});
 }
 
 TEST(N2kFormatters, EnvironmentalParametersAndTheCommonRules) {
@@ -121,17 +121,19 @@ TEST(N2kFormatters, EnvironmentalParametersAndTheCommonRules) {
     links::N2kMessage msg;
     links::BuildHexMessage(sentence, 0, sentence.find('*'), *links::FindHexPgnRule(130311), msg);
     Check(6, msg,
-          {{0, 0, "67.73092", "OUT TEMP"},
+          {{0, 0, "68.00092", "OUT TEMP"},
            {0, 1, " 0.00000", "Humidity"},
-           {0, 2, "29.90798", "BARO IHG"},
+           {0, 2, "29.91498", "BARO IHG"},
            {0, 3, kUntouched},
            {1, 0, kUntouched}});
-    // Instance in the low 4 bits of byte 1. Temperature at 100 F and up: whole degrees; below -10 F:
-    // seven characters. Humidity from 100 % with two decimals; pressure below 90643 Pa: level 0.
-    Check(6, Message(130311, {0x00, 0x31, 0x53, 0x7A, 0xA8, 0x61, 0x84, 0x03}),
-          {{1, 0, " 103##DF"}, {1, 1, "100.00FA"}, {1, 2, "26.57100"}});
+    // The instance is the temperature source, the low 6 bits of byte 1 (the humidity source above it):
+    // source 49 reaches no slot. Temperature at 100 F and up: whole degrees; below -10 F: seven
+    // characters. Humidity from 100 % with two decimals; pressure below 90643 Pa: level 0.
+    Check(6, Message(130311, {0x00, 0x41, 0x53, 0x7A, 0xA8, 0x61, 0x84, 0x03}),
+          {{1, 0, " 104##DF"}, {1, 1, "100.00FA"}, {1, 2, "26.57700"}});
+    Check(6, Message(130311, {0x00, 0x31, 0x53, 0x7A, 0xA8, 0x61, 0x84, 0x03}), {{1, 0, kUntouched}});
     Check(6, Message(130311, {0x00, 0x01, 0x53, 0x61, 0xD4, 0x30, 0, 0}),
-          {{1, 0, "-11.47000"}, {1, 1, "50.0007D"}});
+          {{1, 0, "-11.20000"}, {1, 1, "50.0007D"}});
 }
 
 TEST(N2kFormatters, TemperatureBySource) {
@@ -177,20 +179,20 @@ TEST(N2kFormatters, MeteorologicalStation) {
            {2, 1, "  90##BB", "WIND DIR"},
            {0, 0, kUntouched},
            {0, 1, kUntouched},
-           {0, 2, "29.90798", "BARO IHG"},
-           {0, 3, "67.73092", "OUT TEMP"},
+           {0, 2, "29.91498", "BARO IHG"},
+           {0, 3, "68.00092", "OUT TEMP"},
            {0, 4, "23.3##48", "WIND GST"},
            {0, 5, " 47.1234", "LAT"},
            {0, 6, "-122.5000", "LONG"},
            {0, 7, "12/09/26", "Date"},
            {0, 8, "12:34:56", "Time"},
            {0, 9, kUntouched}});
-    // A days field of FFFF keeps the moment an earlier slot computed, or 1 January 1970.
+    // A date or time needs both fields: a code in either makes both not available.
     msg.payload[1] = msg.payload[2] = 0xFF;
-    Check(7, msg, {{0, 7, "01/01/70"}, {0, 8, "00:00:00"}});
+    Check(7, msg, {{0, 7, " NA ##00"}, {0, 8, " NA ##00"}});
 }
 
-TEST(N2kFormatters, DaysFieldOfFfffKeepsTheEarlierSlotsMoment) {
+TEST(N2kFormatters, DateAndTimeSlotsOfOneMessage) {
     Dashboard d;
     d.Source(0, 7, 0, 7);
     d.Source(1, 7, 0, 8);
@@ -219,9 +221,10 @@ TEST(N2kFormatters, VesselHeading) {
            {0, 1, "   9##82", "WIND DIR"},
            {0, 2, kUntouched}});
     Check(9, heading(0, 31591), {{0, 0, "   0##7C"}, {0, 1, " 181##04"}});
-    // 360 degrees and up, the not-available code among them, and a deviation of -2 degrees read unsigned.
-    Check(9, heading(62832, 0xFFC1), {{0, 0, "----##00"}, {0, 1, "----##00"}});
-    Check(9, heading(0xFFFF, 0), {{0, 0, "----##00"}});
+    // 360 degrees and up, the not-available code among them. The deviation is signed: -2 degrees is
+    // negative like a pitch, and its own codes are not available.
+    Check(9, heading(62832, -349), {{0, 0, "----##00"}, {0, 1, "----##80"}});
+    Check(9, heading(0xFFFF, 0x7FFF), {{0, 0, "----##00"}, {0, 1, " NA ##00"}});
 }
 
 TEST(N2kFormatters, AttitudeAnglesAreSigned) {
@@ -232,8 +235,8 @@ TEST(N2kFormatters, AttitudeAnglesAreSigned) {
           {{0, 0, "----##80", "PITCH"}, {3, 1, "  29##90", "Roll"}, {0, 2, kUntouched}});
     // -174 is -0.997 degrees, truncated to 0; -175 is -1.003 degrees.
     Check(10, attitude(-174, -175), {{0, 0, "   0##7C"}, {0, 1, "----##80"}});
-    // The not-available code 7FFF is scaled like any other value: 187 degrees.
-    Check(10, attitude(0x7FFF, 0), {{0, 0, " 187##08"}});
+    // The not-available code 7FFF is no angle.
+    Check(10, attitude(0x7FFF, 0), {{0, 0, " NA ##00"}});
 }
 
 TEST(N2kFormatters, RateOfTurnLevelKeepsItsLowEightBits) {
@@ -248,7 +251,8 @@ TEST(N2kFormatters, RateOfTurnLevelKeepsItsLowEightBits) {
     Check(11, rate(-64000000), {{0, 0, "  -2##FF"}});
     Check(11, rate(31999999), {{0, 0, "   0##00"}});
     Check(11, rate(-31999999), {{0, 0, "   0##00"}});
-    Check(11, rate(INT32_MAX), {{0, 0, "  67##32"}});
+    Check(11, rate(INT32_MAX - 3), {{0, 0, "  67##32"}});
+    Check(11, rate(INT32_MAX), {{0, 0, " NA ##00"}});
     Check(11, rate(INT32_MIN), {{0, 0, " -67##CE"}});
 }
 
@@ -262,7 +266,7 @@ TEST(N2kFormatters, RudderLevelCentresOn128) {
            {2, 1, "  -9##79", "Angle"},
            {2, 2, kUntouched},
            {3, 0, kUntouched}});
-    Check(13, rudder(2, 1745, 0x7FFF), {{2, 1, "   9##86"}, {2, 0, " 187##FF"}});
+    Check(13, rudder(2, 1745, 0x7FFF), {{2, 1, "   9##86"}, {2, 0, " NA ##00"}});
     Check(13, rudder(2, 0, -32768), {{2, 0, "-187##00"}});
 }
 
@@ -281,8 +285,9 @@ TEST(N2kFormatters, CogSogByCogReference) {
            {0, 0, kUntouched},
            {2, 0, kUntouched}});
     Check(15, cogSog(0, 0, 0), {{0, 0, " 0.0##00"}, {0, 1, "   0##7C"}});
-    // The not-available code is scaled like any other value; the level stops at 255.
-    Check(15, cogSog(0, 0xFFFF, 0xFFFF), {{0, 0, "1273.9##FF"}, {0, 1, "----##00"}, {0, 2, "1466.0##FF"}});
+    // The not-available codes: no speed; the course shows the angle rule's text. The level stops at 255.
+    Check(15, cogSog(0, 0xFFFF, 0xFFFF), {{0, 0, " NA ##00"}, {0, 1, "----##00"}, {0, 2, " NA ##00"}});
+    Check(15, cogSog(0, 0, 0xFFFC), {{0, 0, "1273.8##FF"}, {0, 2, "1465.9##FF"}});
 }
 
 TEST(N2kFormatters, SwitchIndicatorsOfAnotherBank) {

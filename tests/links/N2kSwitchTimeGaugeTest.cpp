@@ -47,7 +47,7 @@ TEST(SystemTime, OnlyTheChosenSourceSetsTheTitleText) {
     };
     for (const Case& c : {Case{0x13, 0x3C, 0x51, "  System Time 12/09/26  12:34:56"},
                           Case{0xF3, 0x3C, 0x51, "  System Time 12/09/26  12:34:56"},
-                          Case{0x03, 0xFF, 0xFF, "  System Time 01/01/70  00:00:00"},
+                          Case{0x03, 0xFF, 0xFF, "before"},  // days not available: no moment
                           Case{0x00, 0x3C, 0x51, "before"},  // no source chosen
                           Case{0x10, 0x3C, 0x51, "before"},  // low four bits 0: none
                           Case{0x02, 0x3C, 0x51, "before"},  // source 1 chosen
