@@ -1,8 +1,8 @@
 #include "prefs/CConnectSettings.h"
 
-#include "platform/io/Paths.h"
 #include "platform/io/SerialPort.h"
 #include "platform/ui/DataExchange.h"
+#include "prefs/PageKit.h"
 
 namespace prefs {
 
@@ -276,7 +276,7 @@ void CConnectSettings::OnBnClickedPrefSave() {
     std::array<std::uint8_t, 32> bytes{};
     std::copy(v.adapterRows.begin(), v.adapterRows.end(), bytes.begin());
     bytes[31] = static_cast<std::uint8_t>(v.initByte);
-    const std::string path = io::ResolveForReading(v.projectDir, v.optionsFile);
+    const std::string path = TableFilePath(v.projectDir, v.optionsFile);
     const RewriteResult result =
         RewriteOptionsSection(path, kAdapterSection, bytes, AdapterNames::ConnectPage);
     if (!ReportRewrite(GetHost(), result, path)) return;

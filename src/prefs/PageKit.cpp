@@ -1,6 +1,6 @@
 #include "prefs/PageKit.h"
 
-#include "platform/io/Paths.h"
+#include "app/FileCommit.h"
 #include "platform/io/TextFile.h"
 
 namespace prefs {
@@ -71,7 +71,8 @@ std::string SectionReadMessage(const SectionReadResult& result, std::string_view
 }
 
 std::string TableFilePath(const std::string& projectDir, const std::string& name) {
-    return io::ResolveForReading(projectDir, name);
+    // The same file for the page's load and its section rewrite, and never one outside the folder.
+    return app::TableFileForWriting(projectDir, name);
 }
 
 std::optional<std::string> ChooseTableFile(ui::Host& host, const std::string& initialName) {

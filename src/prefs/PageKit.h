@@ -29,7 +29,9 @@ SectionReadResult ReadOptionsSection(const std::string& path, OptionsSection sec
 // The message for a failed read of path ("" when it was read).
 std::string SectionReadMessage(const SectionReadResult& result, std::string_view path);
 
-// The file a page works on: its name taken in the project folder.
+// The file a page loads its section from and rewrites: the name's file name in the project folder, so a
+// name with folders ("../x.txt", "/tmp/x.txt") never reaches a file elsewhere. Empty when the name has no
+// file name.
 std::string TableFilePath(const std::string& projectDir, const std::string& name);
 
 // The Open dialog of the table pages; the chosen file's name, or none when cancelled.
