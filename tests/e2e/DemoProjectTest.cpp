@@ -37,7 +37,9 @@ std::string Bytes(const std::string& path) {
 
 TEST(DemoProject, CommittedFilesAreWhatMakeDemoWrites) {
     TempDir out;
-    ASSERT_EQ(RunQuietly("'" + ToolPath("make-demo") + "' '" + out.Path() + "'"), 0);
+    std::string command = "'";
+    command.append(ToolPath("make-demo")).append("' '").append(out.Path()).append("'");
+    ASSERT_EQ(RunQuietly(command), 0);
     int files = 0;
     for (const auto& entry : fs::directory_iterator(out.Path())) {
         const std::string name = entry.path().filename().string();

@@ -1,7 +1,14 @@
 // CONNECT against the simulated unit: its stream reaches the gauges and the title, and its answers
 // reach the program, over a loopback TCP gateway and over a pseudo-terminal COM port.
 #include <gtest/gtest.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <memory>
 
 #include "LinkPeers.h"
@@ -192,4 +199,66 @@ TEST_F(LinkSimUnit, AUnitThatGoesAwayIsALostLinkThatEndsTheReaderAndConnectConne
         }
         EXPECT_TRUE(host.Boxes().empty());
     }
+}
+
+namespace {
+
+// Sets the loopback interface of this process's network namespace up or down.
+bool SetLoopback(bool up) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool ok = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    if (ok) {
+        request.ifr_flags = static_cast<short>(up ? request.ifr_flags | IFF_UP : request.ifr_flags & ~IFF_UP);
+        ok = ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Whether this process may make a network namespace of its own (root, or the capability).
+bool CanMakeNetworkNamespace() {
+    const pid_t child = ::fork();
+    if (child == 0) _exit(::unshare(CLONE_NEWNET) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+TEST_F(LinkSimUnit, AGatewayThatVanishesWithoutClosingIsALostLink) {
+    // A gateway whose power or cable goes sends no close. In a network namespace of its own the test
+    // takes the loopback interface down under an open link: nothing more arrives and nothing answers,
+    // and the link must still be seen as lost within seconds.
+    if (!CanMakeNetworkNamespace()) GTEST_SKIP() << "no network namespace can be made here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::unshare(CLONE_NEWNET) != 0 || !SetLoopback(true)) _exit(2);
+            sim::SimUnit gateway;
+            if (!gateway.StartTcp()) _exit(3);
+            dlg->m_strIPAddress = "127.0.0.1";
+            dlg->m_nTcpPort = gateway.Port();
+            dlg->m_nConnectionType = 4;
+            const std::string stream = EngineFrame(7000);
+            {
+                std::lock_guard data(dlg->m_mxData);
+                dlg->m_nTcpBufferSize = static_cast<int>(stream.size());
+            }
+            dlg->OnBnClickedConnect();
+            if (dlg->m_bConnected != 1 || !gateway.WaitForPeer(3s)) _exit(4);
+            gateway.Serve({{stream, 0}});
+            if (!sink.WaitForTitle(
+                    [](const std::string& t) { return t.find("Link Time") != std::string::npos; }))
+                _exit(5);
+            if (!SetLoopback(false)) _exit(6);
+            const bool lost = sink.WaitForTitle(
+                [](const std::string& t) { return t == "recieving.. NMEA 2000: link lost"; }, 15s);
+            std::fprintf(stderr, "title: %s\n", sink.LastTitle().c_str());
+            _exit(lost ? 0 : 7);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

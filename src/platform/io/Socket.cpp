@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -63,7 +64,21 @@ bool ConnectWithTimeout(int fd, const sockaddr_in& address, int timeoutMs) {
     const int saved = errno;
     ::fcntl(fd, F_SETFL, flags);
     errno = saved;
+    if (result == 0) WatchPeer(fd);
     return result == 0;
+}
+
+void WatchPeer(int fd) {
+    // A gateway that loses power or its cable sends no close: without probes the link would look
+    // open, with its last values on the screen, for hours. Quiet for 2 s, then a probe a second;
+    // three unanswered probes, or sent data unacknowledged for 5 s, fail the next receive.
+    const int on = 1, idle = 2, interval = 1, count = 3;
+    const unsigned unackedMs = 5000;
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unackedMs, sizeof unackedMs);
 }
 
 bool SetNonBlocking(int fd) {

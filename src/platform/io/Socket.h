@@ -16,8 +16,12 @@ bool ParseDottedAddress(const std::string& text, in_addr& address);
 // Looks a host name up; the first IPv4 address of the answer. False when there is none.
 bool LookUpHost(const std::string& name, in_addr& address);
 
-// Connects a blocking stream socket, giving up after timeoutMs. errno is set on failure.
+// Connects a blocking stream socket, giving up after timeoutMs. errno is set on failure. A connected
+// socket watches its peer (WatchPeer).
 bool ConnectWithTimeout(int fd, const sockaddr_in& address, int timeoutMs = kConnectTimeoutMs);
+// Keep-alive probes on a connected stream socket, so a peer that vanishes without closing (power or
+// cable gone) fails the receive within seconds instead of never.
+void WatchPeer(int fd);
 bool SetNonBlocking(int fd);
 // Shuts down both directions and closes; fd becomes kInvalidSocket. Invalid sockets are left alone.
 void CloseSocket(int& fd);
