@@ -29,7 +29,7 @@ class CDrelkin : public ui::Dialog {
     void SetSwitches(const std::array<std::string, kSwitches>& labels,
                      const std::array<std::uint8_t, 16>& states);
     // Names into the statics and each switch's picture from its state.
-    void OnShowWindow(bool show);
+    void OnShowWindow(bool show) override;
     void OnOK() override;
     std::optional<CtlColors> OnCtlColor(int id) override;
 

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CData_ViewerDlg dlg(host);
     dlg.m_strProjectDir = "/nonexistent-tavix-fuzz/";
     io::TextReader file = io::TextReader::FromBytes(text.substr(0, cut));
-    const std::string kept = dlg.ReadProjectLines(file, dlg.m_strProjectDir, "p.zrp");
+    const std::string kept = dlg.ReadProjectLines(file, dlg.m_strProjectDir, "p.zrp", false);
     if (!kept.empty() && kept != "p.zrp") std::abort();
     if (dlg.m_bWebSnapshot != 0) std::abort();
     // Every name kept is cut after its extension.
