@@ -38,6 +38,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The window has painted once the project's web snapshot holds a picture.
+bool PaintedWithin60s(const std::string& project) {
+    const std::string snapshot = project + "/snapshot.bmp";
+    for (int i = 0; i < 600; ++i) {
+        std::error_code error;
+        const auto size = fs::file_size(snapshot, error);
+        if (!error && size > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 // ------------------------------------------------------------------ the fixture
 
 std::string Checked(const std::string& body) {
@@ -356,16 +368,7 @@ TEST(EndToEnd, EndRequestClosesTheWindowAndSaves) {
         Child tavix({std::string(TAVIX_BUILD_DIR) + "/src/tavix"},
                     {"XDG_CONFIG_HOME=" + config.Path(), "QT_QPA_PLATFORM=offscreen"});
         ASSERT_TRUE(tavix.Started());
-        // The window has painted once its web snapshot holds a picture.
-        const std::string snapshot = project + "/snapshot.bmp";
-        auto painted = [&snapshot] {
-            std::error_code error;
-            const auto size = fs::file_size(snapshot, error);
-            return !error && size > 0;
-        };
-        for (int i = 0; i < 600 && !painted(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(painted());
+        ASSERT_TRUE(PaintedWithin60s(project));
         tavix.Signal(signal);
         EXPECT_EQ(tavix.Wait(std::chrono::seconds(60)), 0);
 
@@ -407,15 +410,7 @@ TEST(EndToEnd, EndRequestDoesNotWaitBehindBoxes) {
         Child tavix(args, {"XDG_CONFIG_HOME=" + config.Path(), "QT_QPA_PLATFORM=offscreen"});
         ASSERT_TRUE(tavix.Started());
         if (c.replaceProjectByFolder) {
-            const std::string snapshot = project + "/snapshot.bmp";
-            auto painted = [&snapshot] {
-                std::error_code error;
-                const auto size = fs::file_size(snapshot, error);
-                return !error && size > 0;
-            };
-            for (int i = 0; i < 600 && !painted(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            ASSERT_TRUE(painted());
+            ASSERT_TRUE(PaintedWithin60s(project));
             fs::remove(project + "/demo.zrp");
             fs::create_directory(project + "/demo.zrp");
         } else {
