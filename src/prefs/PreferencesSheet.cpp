@@ -326,10 +326,27 @@ void CData_ViewerDlg::OnBnClickedDisplay() {
     const bool dirChanged = m_strProjectDir != oldDir;
     const bool fileChanged = m_strProjectFile != oldFile;
     if ((dirChanged && AskToReloadProject(m_host)) || (fileChanged && AskToReloadProject(m_host))) {
-        m_strProjectFile = ReadProjectFile(m_strProjectDir, m_strProjectFile);
-        OnOK();
-        if (m_pMainDialog) m_pMainDialog->OnOK();
-        return;
+        // Page and label changes not yet saved belong to the project being left: they are asked about,
+        // and saved in its folder, before the new project's names are read. Cancel goes on as after No.
+        const std::string newDir = m_strProjectDir;
+        {
+            std::lock_guard lock(m_mxData);
+            m_strProjectDir = oldDir;
+        }
+        const bool end = ConfirmEnd();
+        {
+            std::lock_guard lock(m_mxData);
+            m_strProjectDir = newDir;
+        }
+        if (end) {
+            m_strProjectFile = ReadProjectFile(m_strProjectDir, m_strProjectFile);
+            // Answered above: ending for the new project asks nothing more.
+            MarkPagesSaved();
+            MarkLabelsSaved();
+            OnOK();
+            if (m_pMainDialog) m_pMainDialog->OnOK();
+            return;
+        }
     }
     // The new project stays named after No, and the shut-down save writes these names into its file: take
     // the ones the FILES page read from it, so that file does not get the old project's tables.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
+#include "app/UnsavedChanges.h"
 #include "platform/io/Paths.h"
 #include "prefs/OptionsTable.h"
 #include "prefs/PreferencesSheet.h"
@@ -52,6 +53,9 @@ struct FilesFixture : ::testing::Test {
         dlg.m_strThemeFile = "theme.txt";
         for (int n = 0; n < 12; ++n) dlg.m_astrCalFile[n] = Numbered("cal", n, ".txt");
         for (int n = 0; n < 16; ++n) dlg.m_astrLabel[n] = Numbered("S", n);
+        // As loaded: nothing is waiting to be saved.
+        dlg.MarkPagesSaved();
+        dlg.MarkLabelsSaved();
     }
     void RunSheet(ui::ScriptedHost::DialogScript script) {
         host.ScriptNextDialog(std::move(script));
@@ -182,6 +186,45 @@ TEST_F(FilesFixture, ProjectQuestionYesEndsTheProgramWithoutCopyingBack) {
     EXPECT_TRUE(dlg.m_bEndRequested);
     EXPECT_EQ(dlg.m_strProjectDir, other.Path() + "/");
     EXPECT_EQ(dlg.m_astrLabel[0], "S0");  // no label padded: nothing was copied back
+}
+
+TEST_F(FilesFixture, UnsavedPagesAreAskedAboutAndSavedInTheProjectBeingLeft) {
+    // Yes to the new project with a page placement not yet saved: the question comes while the old
+    // project's names are still in force, so Yes writes its own page table and never the new project's.
+    struct Case {
+        int answer;
+        bool ends;
+        bool oldPagesWritten;
+    };
+    for (const Case c :
+         {Case{ui::IDYES, true, true}, Case{ui::IDNO, true, false}, Case{ui::IDCANCEL, false, false}}) {
+        SCOPED_TRACE(c.answer);
+        TempDir other;
+        other.Write("b.zrp", "");
+        other.Write("pages.txt", "the new project's own pages");
+        std::filesystem::remove(dir.File("pages.txt"));
+        dlg.m_bEndRequested = false;
+        dlg.m_strProjectDir = dir.Path() + "/";
+        dlg.m_strProjectFile = "boat.zrp";
+        dlg.m_strPageDescFile = "pages.txt";
+        dlg.MarkPagesSaved();
+        dlg.m_tblPages.kind[0][0] ^= 0x01;
+        host.ClearRecord();
+        host.AnswerNext(ui::IDYES);  // quit to reload the new project
+        host.AnswerNext(c.answer);   // save the changed pages
+        RunSheet([&](ui::DialogDriver& d) {
+            ASSERT_TRUE(d.SelectTab(kFilesTab));
+            d.Type(1069, other.File("b.zrp"));
+            EXPECT_TRUE(d.Click(kPrefOk));
+        });
+        const auto boxes = host.Boxes();
+        ASSERT_GE(boxes.size(), 2u) << ::testing::PrintToString(BoxTexts());
+        EXPECT_EQ(boxes[1].text, app::kSaveChangesQuestion);
+        EXPECT_EQ(dlg.m_bEndRequested != 0, c.ends);
+        EXPECT_EQ(std::filesystem::exists(dir.File("pages.txt")), c.oldPagesWritten);
+        EXPECT_EQ(other.Read("pages.txt"), "the new project's own pages");
+        io::ChangeDirectory(dir.Path() + "/");
+    }
 }
 
 TEST_F(FilesFixture, ProjectQuestionNoTwiceKeepsTheNewNamesAndGoesOn) {
