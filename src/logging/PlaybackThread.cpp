@@ -10,6 +10,7 @@
 #include "links/ReaderCycle.h"
 #include "links/ReceiveBuffer.h"
 #include "links/XdrSentences.h"
+#include "logging/CaptureFormat.h"
 #include "logging/PlaybackWindow.h"
 #include "platform/io/Paths.h"
 
@@ -32,7 +33,9 @@ void DecodePlaybackChunk(CData_ViewerDlg& dlg, const std::string& chunk) {
     keeps.colour = rx.size();
     if (rx.find("$IIXDR", marks.xdr) != npos) {
         keeps.found = true;
-        keeps.xdr = links::DecodeXdrSentencesFrom(dlg, rx, marks.xdr).keep;
+        // A row's channel lines hold the values as shown; sentences logged as received are calibrated as
+        // they were live.
+        keeps.xdr = links::DecodeXdrSentencesFrom(dlg, rx, marks.xdr, logging::IsRowChannelLine).keep;
     } else {
         keeps.xdr = links::TrailingPrefixStart(rx, marks.xdr, "$IIXDR,");
     }

@@ -1,10 +1,13 @@
 // A text capture recorded from a live link against the simulated unit plays back to the values that
-// were shown live: a serial (pseudo-terminal) link and a network (TCP) link, with the unit's sentences
-// cut at all sorts of places by the link's reads.
+// were shown live: a serial (pseudo-terminal) link and network (TCP, UDP) links, with the unit's
+// sentences cut at all sorts of places by the link's reads, a calibrated channel and a channel with an
+// alarm window.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <array>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -22,7 +25,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Slots 0..3 show transducer channels 0..3, slots 8 and 9 the speeds of engines 0 and 1.
+constexpr int kCalibrated = 1;
+constexpr int kAlarmed = 2;
+
+// Slots 0..3 show transducer channels 0..3, slots 8 and 9 the speeds of engines 0 and 1. Channel 1 is
+// calibrated by a table that doubles the value (a value calibrated twice shows four times the reading);
+// channel 2 blinks outside the levels 90..FF.
 void ShowTheGauges(CData_ViewerDlg& dlg) {
     for (int s : {0, 1, 2, 3, 8, 9}) {
         dlg.m_abPageKind[0][s] = 1;
@@ -32,6 +40,16 @@ void ShowTheGauges(CData_ViewerDlg& dlg) {
         dlg.m_tblOptions[256 + 2 * s] = static_cast<std::uint8_t>(1 << 4 | (s - 8));
         dlg.m_tblOptions[257 + 2 * s] = 0;
     }
+    for (int n = 0; n < 256; ++n) {
+        char entry[9];
+        std::snprintf(entry, sizeof entry, "%4d##%02X", 2 * n, n);
+        std::memcpy(dlg.m_tblCal[kCalibrated].data() + n * 8, entry, 8);
+    }
+    dlg.m_abChannelCfg[16 + kCalibrated] = 0x80;
+    dlg.m_tblOptions[24] = 0x80;
+    dlg.m_tblOptions[64 + 2 * kAlarmed] = 0x90;
+    dlg.m_tblOptions[65 + 2 * kAlarmed] = 0xFF;
+    dlg.m_tblOptions[160 + kAlarmed] = 1;
 }
 
 std::string Engine(int instance, int rpm) {
@@ -42,12 +60,13 @@ std::string Engine(int instance, int rpm) {
 }
 
 // Readings that change every time: transducer channels 0..3 and the two engines in turn. At the end
-// channel 0 shows "  156.80" and the engines 1540 and 1570 rpm.
+// channel 0 shows "  156.80" and the engines 1540 and 1570 rpm. Channel 2 is outside its alarm window
+// (level 80) until its last reading (level A0), which it shows steadily.
 std::string UnitStream() {
     std::string stream;
     for (int k = 0; k < 60; ++k) {
         char value[16];
-        std::snprintf(value, sizeof value, "%5d.80", 100 + k);
+        std::snprintf(value, sizeof value, "%5d.%s", 100 + k, k == 58 ? "A0" : "80");
         stream += fixtures::Xdr(value, "SENSOR  ", k % 4);
         if (k % 3 == 0) stream += Engine(k % 2, 1000 + 10 * k);
     }
@@ -127,6 +146,21 @@ class CaptureRoundTrip : public ::testing::Test {
         return live;
     }
 
+    // Every row of the capture holds the alarmed channel's reading, also while it blinks on the screen.
+    void ExpectRowsHoldTheAlarmedValue() {
+        std::ifstream file(dir.File("live.txt"));
+        std::string line;
+        int rows = 0;
+        // A row: time, count, then a 33-character cell per channel line.
+        const std::size_t cell = 22 + 33 * kAlarmed;
+        while (std::getline(file, line)) {
+            if (line.empty() || line[0] == '$' || line.size() < cell + 33) continue;
+            ++rows;
+            EXPECT_NE(line.substr(cell + 9, 4), "    ") << line;
+        }
+        EXPECT_GT(rows, 0);
+    }
+
     // Plays the capture on a fresh window, from the start to the end.
     Shown PlayBack() {
         ::chmod(dir.File("live.txt").c_str(), 0444);
@@ -181,6 +215,7 @@ TEST_F(CaptureRoundTrip, SerialTextCapturePlaysBackToTheLiveValues) {
     std::string stream = UnitStream();
     stream.append(kReadSize - stream.size() % kReadSize + kReadSize, ' ');
     const Shown live = RecordLive(dlg, sim::CutPlan(stream, {13, 61, 7, 40}, 2));
+    ExpectRowsHoldTheAlarmedValue();
     EXPECT_EQ(PlayBack(), live);
 }
 
@@ -196,6 +231,23 @@ TEST_F(CaptureRoundTrip, NetworkTextCapturePlaysBackToTheLiveValues) {
     }
     const std::string stream = UnitStream() + std::string(8, ' ');
     const Shown live = RecordLive(dlg, sim::CutPlan(stream, {13, 61, 7, 40}, 2));
+    ExpectRowsHoldTheAlarmedValue();
+    EXPECT_EQ(PlayBack(), live);
+}
+
+TEST_F(CaptureRoundTrip, UdpTextCapturePlaysBackToTheLiveValues) {
+    CData_ViewerDlg dlg{host};
+    dlg.m_strIPAddress = "127.0.0.1";
+    dlg.m_nTcpPort = linktest::FreeUdpPort();
+    dlg.m_nConnectionType = 6;
+    {
+        std::lock_guard data(dlg.m_mxData);
+        dlg.m_nTcpBufferSize = 64;  // every datagram fits a read
+    }
+    ASSERT_TRUE(unit.StartUdp(0, static_cast<std::uint16_t>(dlg.m_nTcpPort))) << unit.Error();
+    const std::string stream = UnitStream() + std::string(8, ' ');
+    const Shown live = RecordLive(dlg, sim::CutPlan(stream, {13, 61, 7, 40}, 2));
+    ExpectRowsHoldTheAlarmedValue();
     EXPECT_EQ(PlayBack(), live);
 }
 
