@@ -407,6 +407,8 @@ class CData_ViewerDlg {
     // rotate false: the network reader's colour-display record, written without file rotation.
     void CaptureTimedRecord(int readerKind, const std::uint8_t* bytes, int count, bool rotate);
     void WriteTextLogLine(const std::string& chunk);
+    // The colour display records of one scan as one line of a text capture (the title stays).
+    void LogColourRecords(const std::string& line);
     void LogN2kBinaryBlock(const std::uint8_t* bytes, int count);
 
     // Link settings are with the settings in app/; [ComPorts] and FtdiLibrary are read from the store.

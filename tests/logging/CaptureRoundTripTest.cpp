@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -50,6 +52,7 @@ void ShowTheGauges(CData_ViewerDlg& dlg) {
     dlg.m_tblOptions[64 + 2 * kAlarmed] = 0x90;
     dlg.m_tblOptions[65 + 2 * kAlarmed] = 0xFF;
     dlg.m_tblOptions[160 + kAlarmed] = 1;
+    dlg.m_nDisplayType = 3;  // a layout that places colour records
 }
 
 std::string Engine(int instance, int rpm) {
@@ -73,10 +76,33 @@ std::string UnitStream() {
     return stream;
 }
 
+// A colour display screen: 30 records of every kind of gauge, three to a line; with engines, an engine
+// speed after every line (at the end 1260 and 1290 rpm).
+std::string ColourStream(bool engines = false) {
+    static const char* const kCodes[] = {"003", "004", "006", "008", "079", "107", "110"};
+    std::string stream;
+    for (int k = 0; k < 30; ++k) {
+        char x[4], y[4], value[4], text[5], label[9];
+        std::snprintf(x, sizeof x, "%03d", 10 * k);
+        std::snprintf(y, sizeof y, "%03d", 5 * k);
+        std::snprintf(value, sizeof value, "%3d", 47 + k);
+        std::snprintf(text, sizeof text, "%4d", 100 + k);
+        std::snprintf(label, sizeof label, "GAUGE%3d", k);
+        stream += fixtures::ColourRecord(kCodes[k % 7], x, y, value, text, label);
+        if (k % 3 == 2) stream += "\r\n";
+        if (k % 3 == 2 && engines) stream += Engine(k % 2, 1000 + 10 * k);
+    }
+    return stream;
+}
+
 struct Shown {
-    std::array<std::string, 16> text;
+    std::array<std::string, 16> text;  // as long as the slot's length says
+    std::array<std::string, 16> head;  // the first four characters, which colour records write
+    std::array<std::string, 16> name;
     std::array<int, 16> kind{};
     std::array<int, 16> level{};
+    std::array<int, 16> x{};
+    std::array<int, 16> y{};
     bool operator==(const Shown&) const = default;
 };
 
@@ -86,17 +112,36 @@ Shown ShownNow(CData_ViewerDlg& dlg) {
     for (int s = 0; s < 16; ++s) {
         const auto& rec = dlg.m_aszSlotValueText[s];
         shown.text[s] = std::string(rec.data(), static_cast<std::size_t>(rec[8]));
+        shown.head[s] = std::string(rec.data(), 4);
+        shown.name[s] = dlg.m_astrSlotName[s];
         shown.kind[s] = dlg.m_anDrawKind[s];
         shown.level[s] = dlg.m_anDrawLevel[s];
+        shown.x[s] = dlg.m_anDrawX[s];
+        shown.y[s] = dlg.m_anDrawY[s];
     }
     return shown;
 }
 
 std::ostream& operator<<(std::ostream& out, const Shown& shown) {
     for (int s = 0; s < 16; ++s)
-        out << "\n  slot " << s << " \"" << shown.text[s] << "\" kind " << shown.kind[s] << " level "
-            << shown.level[s];
+        out << "\n  slot " << s << " \"" << shown.text[s] << "\" \"" << shown.head[s] << "\" \""
+            << shown.name[s] << "\" kind " << shown.kind[s] << " level " << shown.level[s] << " at "
+            << shown.x[s] << "," << shown.y[s];
     return out;
+}
+
+// The unit's last readings show and the reader has taken everything.
+bool ShowsTheLastReadings(const Shown& shown, const std::string& rx) {
+    return shown.text[0].starts_with("  15") && shown.text[8] + shown.text[9] == "15401570" &&
+           rx.find_first_not_of(' ') == std::string::npos;
+}
+
+bool ShowsTheLastColourRecord(const Shown& shown, const std::string&) {
+    return std::find(shown.name.begin(), shown.name.end(), "GAUGE 29") != shown.name.end();
+}
+
+bool ShowsTheLastColourRecordAndEngines(const Shown& shown, const std::string& rx) {
+    return ShowsTheLastColourRecord(shown, rx) && shown.text[8] + shown.text[9] == "12601290";
 }
 
 class CaptureRoundTrip : public ::testing::Test {
@@ -109,7 +154,8 @@ class CaptureRoundTrip : public ::testing::Test {
     void TearDown() override { ui::SetButtonImageLoader(nullptr); }
 
     // Records the stream the unit serves while the link is open; returns what the gauges showed.
-    Shown RecordLive(CData_ViewerDlg& dlg, const sim::ChunkPlan& plan) {
+    Shown RecordLive(CData_ViewerDlg& dlg, const sim::ChunkPlan& plan,
+                     bool (*drainedWhen)(const Shown&, const std::string& rx) = ShowsTheLastReadings) {
         dlg.m_pReaderSink = &sink;
         dlg.m_nReaderSleepMs = 10;
         dlg.m_strProjectDir = dir.Path() + "/";
@@ -126,13 +172,11 @@ class CaptureRoundTrip : public ::testing::Test {
         EXPECT_EQ(dlg.m_bCapturing, 1);
         unit.Serve(plan);
         EXPECT_TRUE(unit.WaitForChunksSent(plan.size(), 10s));
-        // The reader has taken everything once the last readings show and only blanks are left.
         const bool drained = linktest::Eventually(
             [&] {
                 const Shown now = ShownNow(dlg);
                 std::lock_guard data(dlg.m_mxData);
-                return now.text[0].starts_with("  15") && now.text[8] + now.text[9] == "15401570" &&
-                       dlg.m_strRxText.find_first_not_of(' ') == std::string::npos;
+                return drainedWhen(now, dlg.m_strRxText);
             },
             10s);
         EXPECT_TRUE(drained) << ShownNow(dlg);
@@ -159,6 +203,20 @@ class CaptureRoundTrip : public ::testing::Test {
             EXPECT_NE(line.substr(cell + 9, 4), "    ") << line;
         }
         EXPECT_GT(rows, 0);
+    }
+
+    // The capture holds every colour record once, whatever else it logged of the received text.
+    void ExpectEachColourRecordOnce() {
+        std::ifstream file(dir.File("live.txt"), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        for (int k = 0; k < 30; ++k) {
+            char label[16];
+            std::snprintf(label, sizeof label, "\"GAUGE%3d\"", k);
+            std::size_t count = 0;
+            for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1))
+                ++count;
+            EXPECT_EQ(count, 1u) << label;
+        }
     }
 
     // Plays the capture on a fresh window, from the start to the end.
@@ -216,6 +274,48 @@ TEST_F(CaptureRoundTrip, SerialTextCapturePlaysBackToTheLiveValues) {
     stream.append(kReadSize - stream.size() % kReadSize + kReadSize, ' ');
     const Shown live = RecordLive(dlg, sim::CutPlan(stream, {13, 61, 7, 40}, 2));
     ExpectRowsHoldTheAlarmedValue();
+    EXPECT_EQ(PlayBack(), live);
+}
+
+TEST_F(CaptureRoundTrip, ColourDisplayCapturePlaysBackToTheLiveSlots) {
+    ASSERT_TRUE(unit.StartPty()) << unit.Error();
+    const std::string settings = dir.File("tavix.ini");
+    {
+        auto store = io::SettingsStore::OpenFile(settings);
+        ASSERT_TRUE(store);
+        store->SetComPortDevice(5, unit.PtyPath());
+        ASSERT_TRUE(store->Sync());
+    }
+    CData_ViewerDlg dlg{host};
+    dlg.m_strSettingsPath = settings;
+    dlg.m_nComPort = 4;  // COM5
+    dlg.m_nConnectionType = 0;
+    constexpr int kReadSize = 97;  // a read takes two or three records, cut at changing places
+    {
+        std::lock_guard data(dlg.m_mxData);
+        dlg.m_nSerialBufferSize = kReadSize;
+    }
+    std::string stream = ColourStream();
+    stream.append(kReadSize - stream.size() % kReadSize + kReadSize, ' ');
+    const Shown live = RecordLive(dlg, sim::CutPlan(stream, {13, 150, 61, 40}, 2), ShowsTheLastColourRecord);
+    ExpectEachColourRecordOnce();
+    EXPECT_EQ(PlayBack(), live);
+}
+
+TEST_F(CaptureRoundTrip, NetworkColourDisplayAndHexCapturePlaysBackToTheLiveSlots) {
+    ASSERT_TRUE(unit.StartTcp()) << unit.Error();
+    CData_ViewerDlg dlg{host};
+    dlg.m_strIPAddress = "127.0.0.1";
+    dlg.m_nTcpPort = unit.Port();
+    dlg.m_nConnectionType = 1;
+    {
+        std::lock_guard data(dlg.m_mxData);
+        dlg.m_nTcpBufferSize = 97;
+    }
+    const std::string stream = ColourStream(true) + std::string(8, ' ');
+    const Shown live =
+        RecordLive(dlg, sim::CutPlan(stream, {13, 150, 61, 40}, 2), ShowsTheLastColourRecordAndEngines);
+    ExpectEachColourRecordOnce();
     EXPECT_EQ(PlayBack(), live);
 }
 

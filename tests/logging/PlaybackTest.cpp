@@ -134,6 +134,19 @@ TEST(PlaybackRules, SentencesForwardedFromAChunk) {
     for (const Case& c : cases) EXPECT_EQ(logging::SentencesToForward(c.chunk), c.sent) << c.chunk;
 }
 
+TEST(PlaybackRules, WholeLinesOfAChunk) {
+    using Lines = std::vector<std::string_view>;
+    struct Case {
+        const char* chunk;
+        bool atLineStart;
+        Lines lines;
+    };
+    for (const Case& c : {Case{"ab\ncd\nef", true, {"ab", "cd"}}, Case{"ab\ncd\nef", false, {"cd"}},
+                          Case{"ab\n\ncd\n", false, {"", "cd"}}, Case{"\nab\n", false, {"ab"}},
+                          Case{"abc", true, {}}, Case{"abc", false, {}}, Case{"", true, {}}})
+        EXPECT_EQ(logging::WholeLines(c.chunk, c.atLineStart), c.lines) << c.chunk << " " << c.atLineStart;
+}
+
 TEST(PlaybackRules, PositionText) {
     EXPECT_EQ(logging::FilePositionText(0), "File Position =  0.0%");
     EXPECT_EQ(logging::FilePositionText(5), "File Position =  0.5%");
