@@ -345,8 +345,11 @@ class CData_ViewerDlg {
     std::array<std::string, 16> m_astrXdrPlaceholder;  // each channel's latest "$IIXDR" line
     std::array<std::array<int, 8>, 16> m_aanValueGlyph{};
     std::array<std::array<int, 8>, 16> m_aanSegGlyph{};
-    void UpdateChannelValue(int channel, int width);
-    void SetSlotDisplayText(int channel, int length);
+    // asShown: the value text holds the display characters as they were shown (a capture row's channel
+    // line), so a calibrated channel does not look it up in its table a second time.
+    void UpdateChannelValue(int channel, int width, bool asShown = false);
+    // patchLine false: only the slot shows the text (an alarm's blink), the channel line keeps its value.
+    void SetSlotDisplayText(int channel, int length, bool patchLine = true);
 
     // Decoders (links/XdrSentences.cpp, links/N2kHexSentences.cpp, links/BinaryN2kFrames.cpp) and the
     // PGN formatters (links/N2kFormatters.cpp). Each formatter returns 0.
@@ -404,6 +407,8 @@ class CData_ViewerDlg {
     // rotate false: the network reader's colour-display record, written without file rotation.
     void CaptureTimedRecord(int readerKind, const std::uint8_t* bytes, int count, bool rotate);
     void WriteTextLogLine(const std::string& chunk);
+    // The colour display records of one scan as one line of a text capture (the title stays).
+    void LogColourRecords(const std::string& line);
     void LogN2kBinaryBlock(const std::uint8_t* bytes, int count);
 
     // Link settings are with the settings in app/; [ComPorts] and FtdiLibrary are read from the store.

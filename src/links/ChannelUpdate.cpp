@@ -73,12 +73,12 @@ bool LevelInWindow(const AlarmWindow& window, int level) {
 
 }  // namespace links
 
-void CData_ViewerDlg::UpdateChannelValue(int channel, int width) {
+void CData_ViewerDlg::UpdateChannelValue(int channel, int width, bool asShown) {
     if (channel < 0 || channel > 15) return;
     const int c = channel;
     m_astrSlotName[c] = m_astrLabel[c];
 
-    if (m_abChannelCfg[16 + c] & 0x80) {
+    if ((m_abChannelCfg[16 + c] & 0x80) && !asShown) {
         const long long n = std::clamp<long long>(links::LeadingInteger(m_strChanValue), 0, 255);
         if (c < 12)
             std::memcpy(m_achDisplayBuf.data(), m_tblCal[c].data() + n * 8, 8);
@@ -114,8 +114,9 @@ void CData_ViewerDlg::UpdateChannelValue(int channel, int width) {
                                     m_tblOptions[128 + 2 * c], m_tblOptions[160 + c]};
     if (window.enable == 0 || links::LevelInWindow(window, level)) return;
     if (m_abBlink[c] == 1) {
+        // The blank is only shown: the channel line keeps the reading, so that a capture records it.
         std::fill_n(m_achDisplayBuf.begin(), 4, ' ');
-        SetSlotDisplayText(c, 6);
+        SetSlotDisplayText(c, 6, false);
         m_abBlink[c] = 0;
     } else {
         m_abBlink[c] = 1;
@@ -123,7 +124,7 @@ void CData_ViewerDlg::UpdateChannelValue(int channel, int width) {
     if (window.enable > 1) m_host.Beep(0);
 }
 
-void CData_ViewerDlg::SetSlotDisplayText(int channel, int length) {
+void CData_ViewerDlg::SetSlotDisplayText(int channel, int length, bool patchLine) {
     if (channel < 0 || channel > 15) return;
     const int c = channel;
     length = std::clamp(length, 0, 8);
@@ -131,22 +132,24 @@ void CData_ViewerDlg::SetSlotDisplayText(int channel, int length) {
     for (int k = 0; k < 8; ++k)
         if (label[k] != '#') m_aanSegGlyph[c][k] = 0;
 
-    std::string& line = m_astrXdrPlaceholder[c];
-    if (line.size() < 33) {
-        static const char kHex[] = "0123456789ABCDEF";
-        line = "$IIXDR,G, 0000000,G,NOTUSED ";
-        line += kHex[c];
-        line += "*00\r";
-    }
-    line.replace(20, 8, reinterpret_cast<const char*>(label), 8);
-    line.replace(9, 8, m_achDisplayBuf.data(), 8);
-    // The line is recorded in captures and read back on playback: it stays a sentence whose checksum
-    // holds for what it now says.
-    if (line[29] == '*') {
-        static const char kHex[] = "0123456789ABCDEF";
-        const unsigned char sum = links::XorOf(line, 1, 29);
-        line[30] = kHex[sum >> 4];
-        line[31] = kHex[sum & 15];
+    if (patchLine) {
+        std::string& line = m_astrXdrPlaceholder[c];
+        if (line.size() < 33) {
+            static const char kHex[] = "0123456789ABCDEF";
+            line = "$IIXDR,G, 0000000,G,NOTUSED ";
+            line += kHex[c];
+            line += "*00\r";
+        }
+        line.replace(20, 8, reinterpret_cast<const char*>(label), 8);
+        line.replace(9, 8, m_achDisplayBuf.data(), 8);
+        // The line is recorded in captures and read back on playback: it stays a sentence whose checksum
+        // holds for what it now says.
+        if (line[29] == '*') {
+            static const char kHex[] = "0123456789ABCDEF";
+            const unsigned char sum = links::XorOf(line, 1, 29);
+            line[30] = kHex[sum >> 4];
+            line[31] = kHex[sum & 15];
+        }
     }
 
     for (int k = 0; k < length; ++k) {

@@ -118,6 +118,8 @@ ColourScan ScanColourRecords(std::string_view text, std::size_t pos) {
         r.value = ColourRecordValue(record);
         r.text = Clamped(text, quote[2] + 1, 4);
         r.label = Clamped(text, quote[4] + 1, 8);
+        r.start = f;
+        r.end = quote[5] + 1;
         scan.records.push_back(std::move(r));
         // On right after the closing quote: a record that follows with no line break is not passed over.
         pos = quote[5] + 1;
@@ -125,6 +127,28 @@ ColourScan ScanColourRecords(std::string_view text, std::size_t pos) {
     scan.keep = last == npos ? 0 : last;
     scan.needed = unfinished != npos ? unfinished : text.ends_with('m') && n - 1 >= pos ? n - 1 : n;
     return scan;
+}
+
+std::string ColourRecordsLine(std::string_view text, const ColourScan& scan) {
+    std::string line;
+    for (const ColourRecord& r : scan.records) {
+        if (!line.empty()) line += ' ';
+        line += text.substr(r.start, r.end - r.start);
+    }
+    return line;
+}
+
+std::string WithoutColourRecords(std::string_view text) {
+    const ColourScan scan = ScanColourRecords(text);
+    if (scan.records.empty()) return std::string(text);
+    std::string rest;
+    std::size_t from = 0;
+    for (const ColourRecord& r : scan.records) {
+        rest += text.substr(from, r.start - from);
+        from = r.end;
+    }
+    rest += text.substr(from);
+    return rest;
 }
 
 }  // namespace links

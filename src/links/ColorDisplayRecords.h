@@ -24,8 +24,9 @@ struct ColourRecord {
     int x = 0;  // unscaled
     int y = 0;
     int value = 0;
-    std::string text;   // the 4 characters after the third quote (fewer at the end of the text)
-    std::string label;  // the 8 characters after the fifth quote (fewer at the end of the text)
+    std::string text;                // the 4 characters after the third quote (fewer at the end of the text)
+    std::string label;               // the 8 characters after the fifth quote (fewer at the end of the text)
+    std::size_t start = 0, end = 0;  // the record in the scanned text: its "m" to past its sixth quote
 };
 
 struct ColourScan {
@@ -40,6 +41,13 @@ struct ColourScan {
 // keep is the last record start found (a record cut by the end of the read is finished next time), or
 // everything when there was none.
 ColourScan ScanColourRecords(std::string_view text, std::size_t pos = 0);
+
+// The records a scan took, each as it came, one after another with a blank between them: one line of a
+// text capture. Played back as one scan, every record lands in the slot it had live.
+std::string ColourRecordsLine(std::string_view text, const ColourScan& scan);
+
+// The text without its whole records (they are logged on lines of their own).
+std::string WithoutColourRecords(std::string_view text);
 
 // Scans from `pos` and places every whole record into its slot's name, text and draw entry.
 ColourScan ApplyColourRecords(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos);

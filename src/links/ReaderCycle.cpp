@@ -106,21 +106,28 @@ void ProcessText(CData_ViewerDlg& dlg, ReaderKind kind, const TextRules& rules, 
     }
 
     // Colour display records start "m0" or "m1".
+    std::string colourLine;
     if (std::min(rx.find("m0", marks.colour), rx.find("m1", marks.colour)) != npos) {
         keeps.found = true;
         dlg.m_strStatus2 = SystemTimeText(dlg.m_clock.Now());
         dlg.m_strStatus = rules.colourStatus;
         dlg.m_strStatusTail.clear();
-        keeps.colour = ApplyColourRecords(dlg, rx, marks.colour).needed;
+        const ColourScan scan = ApplyColourRecords(dlg, rx, marks.colour);
+        keeps.colour = scan.needed;
+        // A text capture gets the records of each scan as one line: rows hold channel lines only, and
+        // the slot a record takes depends on the scan it came in.
+        if (capturing) colourLine = ColourRecordsLine(rx, scan);
         if (network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, false);
     } else {
         keeps.colour = rx.ends_with('m') && rx.size() - 1 >= marks.colour ? rx.size() - 1 : rx.size();
     }
     // A network text capture gets the received text as the decoders finish with it: whole sentences,
-    // so that a sentence cut by a read is not cut in the file and plays back as it was shown.
+    // so that a sentence cut by a read is not cut in the file and plays back as it was shown. Colour
+    // records go on lines of their own, one per scan.
     std::string finished;
     SettleReceived(rx, marks, keeps, logText ? &finished : nullptr);
-    if (logText) dlg.WriteTextLogLine(finished);
+    if (logText) dlg.WriteTextLogLine(WithoutColourRecords(finished));
+    dlg.LogColourRecords(colourLine);
     if (!network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, true);
 }
 

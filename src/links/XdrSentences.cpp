@@ -32,12 +32,14 @@ bool ReadXdrSentence(std::string_view text, std::size_t i, XdrSentence& out) {
     return true;
 }
 
-XdrWalk DecodeXdrSentencesFrom(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos) {
-    return WalkXdrSentencesFrom(text, pos, [&dlg](const XdrSentence& s) {
+XdrWalk DecodeXdrSentencesFrom(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos,
+                               bool (*asShown)(std::string_view line)) {
+    return WalkXdrSentencesFrom(text, pos, [&dlg, asShown](const XdrSentence& s) {
         dlg.m_strChanName.assign(s.name);
         dlg.m_strChanValue.assign(s.value);
         dlg.m_astrXdrPlaceholder[s.channel].assign(s.line);
-        dlg.UpdateChannelValue(s.channel, static_cast<int>(s.value.size()));
+        dlg.UpdateChannelValue(s.channel, static_cast<int>(s.value.size()),
+                               asShown != nullptr && asShown(s.line));
     });
 }
 

@@ -81,8 +81,10 @@ std::size_t WalkXdrSentences(std::string_view text, Take&& take) {
     return WalkXdrSentencesFrom(text, 0, std::forward<Take>(take)).lastFind;
 }
 
-// Applies every taken sentence from `pos` to its channel.
-XdrWalk DecodeXdrSentencesFrom(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos);
+// Applies every taken sentence from `pos` to its channel. asShown, when given, tells the sentences
+// whose value holds the display characters as they were shown (calibration done).
+XdrWalk DecodeXdrSentencesFrom(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos,
+                               bool (*asShown)(std::string_view line) = nullptr);
 // The same from the start; returns the keep index as WalkXdrSentences does.
 std::size_t DecodeXdrSentences(CData_ViewerDlg& dlg, std::string_view text);
 

@@ -288,3 +288,10 @@ void CData_ViewerDlg::WriteTextLogLine(const std::string& chunk) {
     m_strStatus = " recording ... ";
     m_strStatusTail.clear();
 }
+
+void CData_ViewerDlg::LogColourRecords(const std::string& line) {
+    // Rows hold channel lines only: a text capture keeps a colour display's records as they came, so
+    // that playback shows them.
+    if (m_bCapturing == 1 && m_strCaptureExt == "txt" && !line.empty())
+        WriteCaptureBytes(line + "\r\n", true);
+}

@@ -17,6 +17,7 @@ constexpr std::size_t kCodeAt = 15;   // first level digit, printed by its code
 constexpr std::size_t kNameAt = 20;   // eight-character channel name
 constexpr std::size_t kDigitAt = 28;  // channel hex digit
 constexpr std::size_t kShortLine0 = 29;
+constexpr std::size_t kLineEnd = 32;  // the carriage return of a channel line
 
 // Characters [at, at + n) of a line that may be short: what is there.
 std::string_view Columns(const std::string& line, std::size_t at, std::size_t n) {
@@ -119,6 +120,10 @@ std::string RowCells(int kind, const ChannelLines& lines, bool withCode) {
         }
     }
     return cells;
+}
+
+bool IsRowChannelLine(std::string_view line) {
+    return line.size() > kLineEnd && line[kLineEnd] == ',';
 }
 
 std::string LogRow(int kind, const std::string& cells, const std::string& time, int count, bool web,

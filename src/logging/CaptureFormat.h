@@ -54,6 +54,11 @@ std::string ResetChannelLine(int channel);
 // (csv header) cell.
 std::string RowCells(int kind, const ChannelLines& lines, bool withCode);
 
+// True for a channel line (the 33 characters from its "$") as a text capture's row holds it: the
+// cell's comma stands where the line's carriage return was. Its value is the one that was shown, already
+// calibrated; a sentence as received ends with its carriage return.
+bool IsRowChannelLine(std::string_view line);
+
 // One whole row with its line feed. time: "%Y%m%d%H%M%S"; web: the log is a web page, whose row holds
 // the unit's status texts instead of the time and count.
 std::string LogRow(int kind, const std::string& cells, const std::string& time, int count, bool web,

@@ -88,6 +88,22 @@ std::vector<std::string> SentencesToForward(std::string_view chunk) {
     return sentences;
 }
 
+std::vector<std::string_view> WholeLines(std::string_view chunk, bool atLineStart) {
+    std::vector<std::string_view> lines;
+    std::size_t line = 0;
+    if (!atLineStart) {
+        line = chunk.find('\n');
+        if (line == std::string_view::npos) return lines;
+        ++line;
+    }
+    for (std::size_t end = chunk.find('\n', line); end != std::string_view::npos;
+         end = chunk.find('\n', line)) {
+        lines.push_back(chunk.substr(line, end - line));
+        line = end + 1;
+    }
+    return lines;
+}
+
 std::string FilePositionText(int position) {
     char text[40];
     std::snprintf(text, sizeof text, "File Position = %4.1f%%", position / 10.0);

@@ -58,6 +58,10 @@ struct PlaybackControls {
 // is cut by the chunk's end is not sent.
 std::vector<std::string> SentencesToForward(std::string_view chunk);
 
+// The lines of a chunk that are whole in it, without their line feeds: from its start when it starts a
+// line, else from after its first line feed; a line the chunk's end cuts is left out.
+std::vector<std::string_view> WholeLines(std::string_view chunk, bool atLineStart);
+
 // "File Position = %4.1f%%" of a position.
 std::string FilePositionText(int position);
 

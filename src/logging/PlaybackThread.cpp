@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "app/CData_ViewerDlg.h"
+#include "links/ColorDisplayRecords.h"
 #include "links/N2kHexSentences.h"
 #include "links/ReaderCycle.h"
 #include "links/ReceiveBuffer.h"
 #include "links/XdrSentences.h"
+#include "logging/CaptureFormat.h"
 #include "logging/PlaybackWindow.h"
 #include "platform/io/Paths.h"
 
@@ -23,8 +25,8 @@ constexpr std::chrono::milliseconds kPlaybackJoinBound{10000};
 
 // Step 8 and 9 of a pass: the chunk joins the receive buffer, which the transducer and hex sentence
 // decoders both read from their marks, as a live text link does; the buffer then keeps only what they
-// still need.
-void DecodePlaybackChunk(CData_ViewerDlg& dlg, const std::string& chunk) {
+// still need. Colour display records are read from the chunk's own whole lines.
+void DecodePlaybackChunk(CData_ViewerDlg& dlg, const std::string& chunk, bool atLineStart) {
     std::string& rx = dlg.m_strRxText;
     links::RxMarks& marks = dlg.m_rxMarks;
     links::AppendReceived(rx, marks, chunk, kRxTextLimit);
@@ -32,7 +34,9 @@ void DecodePlaybackChunk(CData_ViewerDlg& dlg, const std::string& chunk) {
     keeps.colour = rx.size();
     if (rx.find("$IIXDR", marks.xdr) != npos) {
         keeps.found = true;
-        keeps.xdr = links::DecodeXdrSentencesFrom(dlg, rx, marks.xdr).keep;
+        // A row's channel lines hold the values as shown; sentences logged as received are calibrated as
+        // they were live.
+        keeps.xdr = links::DecodeXdrSentencesFrom(dlg, rx, marks.xdr, logging::IsRowChannelLine).keep;
     } else {
         keeps.xdr = links::TrailingPrefixStart(rx, marks.xdr, "$IIXDR,");
     }
@@ -43,6 +47,10 @@ void DecodePlaybackChunk(CData_ViewerDlg& dlg, const std::string& chunk) {
         keeps.hex = links::TrailingPrefixStart(rx, marks.hex, "$PZRQN,");
     }
     links::SettleReceived(rx, marks, keeps);
+    // Colour display records, from the chunk's whole lines: a line holds the records of one scan of the
+    // live reader, whose slot counter starts again with every scan.
+    for (std::string_view line : logging::WholeLines(chunk, atLineStart))
+        links::ApplyColourRecords(dlg, line, 0);
 }
 
 void PostErrorBox(ui::Host& host, const std::string& text) {
@@ -143,12 +151,16 @@ logging::PlaybackPass CData_ViewerDlg::ReadLogFileStep(int& p) {
     }
     m_nPlaybackPos = n;
     std::string chunk;
-    if (!m_playbackFile.ReadChunk(logging::PlaybackOffset(n, m_nPlaybackFileSize),
-                                  logging::kPlaybackChunkBytes, chunk)) {
+    const std::int64_t offset = logging::PlaybackOffset(n, m_nPlaybackFileSize);
+    if (!m_playbackFile.ReadChunk(offset, logging::kPlaybackChunkBytes, chunk)) {
         PostErrorBox(m_host, "Error Reading from file");
         if (!m_playbackFile.Close()) PostErrorBox(m_host, "Could not Close File");
         return logging::PlaybackPass::Ended;
     }
+
+    std::string before;
+    const bool atLineStart =
+        offset == 0 || (m_playbackFile.ReadChunk(offset - 1, 1, before) && before == "\n");
 
     // The window follows the newest position; positions posted while one is on its way merge.
     m_playbackControls.slider = n;
@@ -165,7 +177,7 @@ logging::PlaybackPass CData_ViewerDlg::ReadLogFileStep(int& p) {
     std::string title;
     {
         std::lock_guard data(m_mxData);
-        DecodePlaybackChunk(*this, chunk);
+        DecodePlaybackChunk(*this, chunk, atLineStart);
     }
 
     if (m_bConnected != 0) {

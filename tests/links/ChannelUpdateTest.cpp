@@ -156,6 +156,8 @@ TEST(ChannelUpdate, OutsideTheWindowBlinksAndBeepsWhenAsked) {
             d.dlg.m_strChanValue = "99.9##C8";
             d.dlg.UpdateChannelValue(6, 8);
             texts.push_back(d.SlotText(6));
+            // The blank is only shown: the channel line, which captures record, keeps the reading.
+            EXPECT_EQ(d.dlg.m_astrXdrPlaceholder[6].substr(9, 8), "99.9##C8") << update;
         }
         if (enable == 0) {
             EXPECT_EQ(texts, (std::vector<std::string>{"99.9", "99.9", "99.9", "99.9"}));

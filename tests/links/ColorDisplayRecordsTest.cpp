@@ -250,4 +250,19 @@ TEST(ColourRecords, ReaderDrawsARecordCutBetweenTwoSerialReads) {
     EXPECT_EQ(sink.titles.back(), "connected to color display port    System Time 12/09/26  12:34:56");
 }
 
+TEST(ColourRecords, RecordsOfAScanAsOneLineAndTheTextWithoutThem) {
+    // Each record as it came, a blank between them; what lies around and between them is left out.
+    const std::string text = "$PZRQS,V,1.0*00\r\n" + kOilTemp + "\r\n" + kBoost + "m0x $IIXDR";
+    const links::ColourScan scan = links::ScanColourRecords(text);
+    ASSERT_EQ(scan.records.size(), 2u);
+    EXPECT_EQ(links::ColourRecordsLine(text, scan), kOilTemp + " " + kBoost);
+    EXPECT_EQ(links::WithoutColourRecords(text), "$PZRQS,V,1.0*00\r\n\r\nm0x $IIXDR");
+    // Played back as one scan, the line gives the records the slots they had.
+    const links::ColourScan again = links::ScanColourRecords(links::ColourRecordsLine(text, scan));
+    ASSERT_EQ(again.records.size(), 2u);
+    EXPECT_EQ(again.records[1].slot, 2);
+    EXPECT_EQ(again.records[1].label, "BOOST   ");
+    EXPECT_EQ(links::WithoutColourRecords("no records here"), "no records here");
+}
+
 }  // namespace

@@ -5,13 +5,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "app/CData_ViewerDlg.h"
+#include "links/LinkFixtures.h"
 #include "links/ReaderCycle.h"
+#include "logging/CaptureFormat.h"
 #include "logging/Playback.h"
 #include "logging/PlaybackWindow.h"
 #include "platform/ui/BitmapButton.h"
@@ -129,6 +132,19 @@ TEST(PlaybackRules, SentencesForwardedFromAChunk) {
         {"no sentence", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(logging::SentencesToForward(c.chunk), c.sent) << c.chunk;
+}
+
+TEST(PlaybackRules, WholeLinesOfAChunk) {
+    using Lines = std::vector<std::string_view>;
+    struct Case {
+        const char* chunk;
+        bool atLineStart;
+        Lines lines;
+    };
+    for (const Case& c : {Case{"ab\ncd\nef", true, {"ab", "cd"}}, Case{"ab\ncd\nef", false, {"cd"}},
+                          Case{"ab\n\ncd\n", false, {"", "cd"}}, Case{"\nab\n", false, {"ab"}},
+                          Case{"abc", true, {}}, Case{"abc", false, {}}, Case{"", true, {}}})
+        EXPECT_EQ(logging::WholeLines(c.chunk, c.atLineStart), c.lines) << c.chunk << " " << c.atLineStart;
 }
 
 TEST(PlaybackRules, PositionText) {
@@ -347,6 +363,35 @@ TEST_F(Playback, OneStepPerCaptureInterval) {
     EXPECT_EQ(dlg.ReadLogFileStep(p), logging::PlaybackPass::Moved);
     EXPECT_EQ(dlg.ReadLogFileStep(p), logging::PlaybackPass::NotDue);
     EXPECT_EQ(p, 1);
+}
+
+TEST_F(Playback, RowValuesAreShownAsRecordedAndReceivedTextIsCalibratedOnce) {
+    // Channels 1 and 2 are calibrated by a table that doubles the value.
+    for (int c : {1, 2}) {
+        for (int n = 0; n < 256; ++n) {
+            char entry[9];
+            std::snprintf(entry, sizeof entry, "%4d##%02X", 2 * n, n);
+            std::memcpy(dlg.m_tblCal[c].data() + n * 8, entry, 8);
+        }
+        dlg.m_abChannelCfg[16 + c] = 0x80;
+        dlg.m_abPageKind[0][c] = 1;
+    }
+    // A sentence logged as it was received (channel 1, reading 101), and a row whose channel line holds
+    // what channel 2 showed (202, already calibrated).
+    logging::ChannelLines lines;
+    lines[0] = fixtures::Xdr(" 202##65", "SENSOR  ", 2);
+    const std::string row =
+        logging::LogRow(logging::kLogText, logging::RowCells(logging::kLogText, lines, true),
+                        "20261212185031", 1, false, {}, {});
+    dir.Write("calibrated.txt",
+              logging::TextModeBytes(fixtures::Xdr("  101.80", "SENSOR  ", 1) + "\r\n" + row));
+    ::chmod(dir.File("calibrated.txt").c_str(), 0444);
+    dlg.m_strLogFile = "calibrated.txt";
+    StartWithoutThread();
+    ASSERT_TRUE(ui::DialogDriver(Window()).Click(CFilePLayback::kIdStepForward));
+    EXPECT_EQ(dlg.ReadLogFileStep(p), logging::PlaybackPass::Moved);
+    EXPECT_EQ(SlotText(1), " 202");
+    EXPECT_EQ(SlotText(2), " 202");
 }
 
 TEST_F(Playback, ThreadPlaysToTheEndWaitsThereAndRecordStopsIt) {
