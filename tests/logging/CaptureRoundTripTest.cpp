@@ -245,6 +245,21 @@ class CaptureRoundTrip : public ::testing::Test {
         return played;
     }
 
+    // The window's serial text link on COM5, which the settings map to the unit's pseudo-terminal.
+    void UseThePtyUnit(CData_ViewerDlg& dlg, int readSize) {
+        ASSERT_TRUE(unit.StartPty()) << unit.Error();
+        const std::string settings = dir.File("tavix.ini");
+        auto store = io::SettingsStore::OpenFile(settings);
+        ASSERT_TRUE(store);
+        store->SetComPortDevice(5, unit.PtyPath());
+        ASSERT_TRUE(store->Sync());
+        dlg.m_strSettingsPath = settings;
+        dlg.m_nComPort = 4;  // COM5
+        dlg.m_nConnectionType = 0;
+        std::lock_guard data(dlg.m_mxData);
+        dlg.m_nSerialBufferSize = readSize;
+    }
+
     TempDir dir;
     TestHost host;
     linktest::RecordingSink sink;
@@ -252,23 +267,9 @@ class CaptureRoundTrip : public ::testing::Test {
 };
 
 TEST_F(CaptureRoundTrip, SerialTextCapturePlaysBackToTheLiveValues) {
-    ASSERT_TRUE(unit.StartPty()) << unit.Error();
-    const std::string settings = dir.File("tavix.ini");
-    {
-        auto store = io::SettingsStore::OpenFile(settings);
-        ASSERT_TRUE(store);
-        store->SetComPortDevice(5, unit.PtyPath());
-        ASSERT_TRUE(store->Sync());
-    }
-    CData_ViewerDlg dlg{host};
-    dlg.m_strSettingsPath = settings;
-    dlg.m_nComPort = 4;  // COM5
-    dlg.m_nConnectionType = 0;
     constexpr int kReadSize = 29;  // cuts the 33-character sentences at a different place each time
-    {
-        std::lock_guard data(dlg.m_mxData);
-        dlg.m_nSerialBufferSize = kReadSize;
-    }
+    CData_ViewerDlg dlg{host};
+    ASSERT_NO_FATAL_FAILURE(UseThePtyUnit(dlg, kReadSize));
     // A serial read waits for its whole size: blanks make the stream's end a whole read.
     std::string stream = UnitStream();
     stream.append(kReadSize - stream.size() % kReadSize + kReadSize, ' ');
@@ -278,23 +279,9 @@ TEST_F(CaptureRoundTrip, SerialTextCapturePlaysBackToTheLiveValues) {
 }
 
 TEST_F(CaptureRoundTrip, ColourDisplayCapturePlaysBackToTheLiveSlots) {
-    ASSERT_TRUE(unit.StartPty()) << unit.Error();
-    const std::string settings = dir.File("tavix.ini");
-    {
-        auto store = io::SettingsStore::OpenFile(settings);
-        ASSERT_TRUE(store);
-        store->SetComPortDevice(5, unit.PtyPath());
-        ASSERT_TRUE(store->Sync());
-    }
-    CData_ViewerDlg dlg{host};
-    dlg.m_strSettingsPath = settings;
-    dlg.m_nComPort = 4;  // COM5
-    dlg.m_nConnectionType = 0;
     constexpr int kReadSize = 97;  // a read takes two or three records, cut at changing places
-    {
-        std::lock_guard data(dlg.m_mxData);
-        dlg.m_nSerialBufferSize = kReadSize;
-    }
+    CData_ViewerDlg dlg{host};
+    ASSERT_NO_FATAL_FAILURE(UseThePtyUnit(dlg, kReadSize));
     std::string stream = ColourStream();
     stream.append(kReadSize - stream.size() % kReadSize + kReadSize, ' ');
     const Shown live = RecordLive(dlg, sim::CutPlan(stream, {13, 150, 61, 40}, 2), ShowsTheLastColourRecord);
