@@ -458,7 +458,7 @@ class CData_ViewerDlg {
     void SetConnectBitmaps(int normal, int selected);
 
     // Reader threads (links/ReaderThreads.cpp): one runs while a link is open.
-    int m_nReaderSleepMs = 0;  // tests: the sleep between cycles instead of the reader's own (0: own)
+    int m_nReaderSleepMs = 0;          // tests: the sleep between cycles instead of the reader's own (0: own)
     int m_nReaderJoinBoundMs = 10000;  // how long a stop waits for a reader to end
     // Whether each link's reader (links::kReaderSerial, kReaderNetwork, kReaderUsb) still runs, and
     // whether a stop that gave up waiting left it the link's handle to close when it ends.
