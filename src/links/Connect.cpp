@@ -11,7 +11,7 @@
 
 namespace {
 
-// The Part's messages for a reader that does not end when asked, by reader.
+// What the user is told of a reader that does not end when asked, by reader.
 constexpr std::array<const char*, 3> kReaderStuckMessage{"Unable terminate sio read thread",
                                                          "Unable terminate TCP read thread",
                                                          "Unable terminate USB read thread"};
