@@ -117,14 +117,11 @@ std::array<std::string, 8> AddressRows(const std::string& ipAddress) {
     return rows;
 }
 
-namespace {
-// A row as the file holds it: cut at a NUL, then cut or padded with blanks to 8 characters.
 std::string FileRow(std::string text) {
     if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
     text.resize(8, ' ');
     return text;
 }
-}  // namespace
 
 std::string FormatLabelTable(const std::array<std::string, kLabelRows>& rows, const std::string& ipAddress) {
     io::TextWriter out;

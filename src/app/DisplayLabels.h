@@ -33,4 +33,7 @@ std::array<std::string, 8> AddressRows(const std::string& ipAddress);
 // The file text (lines end in '\n'): the header and rows 0..79 of rows, then the address rows.
 std::string FormatLabelTable(const std::array<std::string, kLabelRows>& rows, const std::string& ipAddress);
 
+// A row as the file holds it: cut at a NUL, then cut or padded with blanks to 8 characters.
+std::string FileRow(std::string text);
+
 }  // namespace app

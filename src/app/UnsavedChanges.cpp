@@ -3,19 +3,9 @@
 #include <algorithm>
 
 #include "app/CData_ViewerDlg.h"
+#include "app/DisplayLabels.h"
 
 namespace app {
-
-namespace {
-
-// A label as the table file holds it, so a label padded by the preferences equals the one read back.
-std::string AsStored(std::string text) {
-    if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-    text.resize(8, ' ');
-    return text;
-}
-
-}  // namespace
 
 PagesState PagesStateOf(const std::uint8_t (&kind)[16][16], const std::uint8_t (&cell)[16][16],
                         const std::uint8_t (&nmea)[16]) {
@@ -34,8 +24,8 @@ LabelsState LabelsStateOf(std::span<const std::string> labels, const std::array<
                           const std::array<int, 16>& switchIcons, const std::array<std::uint8_t, 13>& flags,
                           const std::array<std::uint8_t, 30>& settings) {
     LabelsState s;
-    for (std::size_t i = 0; i < s.labels.size() && i < labels.size(); ++i) s.labels[i] = AsStored(labels[i]);
-    for (std::size_t i = 0; i < s.switchNames.size(); ++i) s.switchNames[i] = AsStored(switchNames[i]);
+    for (std::size_t i = 0; i < s.labels.size() && i < labels.size(); ++i) s.labels[i] = FileRow(labels[i]);
+    for (std::size_t i = 0; i < s.switchNames.size(); ++i) s.switchNames[i] = FileRow(switchNames[i]);
     s.switchIcons = switchIcons;
     s.flags = flags;
     s.settings = settings;

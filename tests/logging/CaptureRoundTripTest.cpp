@@ -260,6 +260,16 @@ class CaptureRoundTrip : public ::testing::Test {
         dlg.m_nSerialBufferSize = readSize;
     }
 
+    // The window's TCP text link to the unit on loopback.
+    void UseTheTcpUnit(CData_ViewerDlg& dlg, int readSize) {
+        ASSERT_TRUE(unit.StartTcp()) << unit.Error();
+        dlg.m_strIPAddress = "127.0.0.1";
+        dlg.m_nTcpPort = unit.Port();
+        dlg.m_nConnectionType = 1;
+        std::lock_guard data(dlg.m_mxData);
+        dlg.m_nTcpBufferSize = readSize;
+    }
+
     TempDir dir;
     TestHost host;
     linktest::RecordingSink sink;
@@ -290,15 +300,8 @@ TEST_F(CaptureRoundTrip, ColourDisplayCapturePlaysBackToTheLiveSlots) {
 }
 
 TEST_F(CaptureRoundTrip, NetworkColourDisplayAndHexCapturePlaysBackToTheLiveSlots) {
-    ASSERT_TRUE(unit.StartTcp()) << unit.Error();
     CData_ViewerDlg dlg{host};
-    dlg.m_strIPAddress = "127.0.0.1";
-    dlg.m_nTcpPort = unit.Port();
-    dlg.m_nConnectionType = 1;
-    {
-        std::lock_guard data(dlg.m_mxData);
-        dlg.m_nTcpBufferSize = 97;
-    }
+    ASSERT_NO_FATAL_FAILURE(UseTheTcpUnit(dlg, 97));
     const std::string stream = ColourStream(true) + std::string(8, ' ');
     const Shown live =
         RecordLive(dlg, sim::CutPlan(stream, {13, 150, 61, 40}, 2), ShowsTheLastColourRecordAndEngines);
@@ -307,15 +310,8 @@ TEST_F(CaptureRoundTrip, NetworkColourDisplayAndHexCapturePlaysBackToTheLiveSlot
 }
 
 TEST_F(CaptureRoundTrip, NetworkTextCapturePlaysBackToTheLiveValues) {
-    ASSERT_TRUE(unit.StartTcp()) << unit.Error();
     CData_ViewerDlg dlg{host};
-    dlg.m_strIPAddress = "127.0.0.1";
-    dlg.m_nTcpPort = unit.Port();
-    dlg.m_nConnectionType = 1;
-    {
-        std::lock_guard data(dlg.m_mxData);
-        dlg.m_nTcpBufferSize = 37;
-    }
+    ASSERT_NO_FATAL_FAILURE(UseTheTcpUnit(dlg, 37));
     const std::string stream = UnitStream() + std::string(8, ' ');
     const Shown live = RecordLive(dlg, sim::CutPlan(stream, {13, 61, 7, 40}, 2));
     ExpectRowsHoldTheAlarmedValue();
