@@ -8,6 +8,7 @@
 #include "LinkPeers.h"
 #include "app/CData_ViewerDlg.h"
 #include "platform/io/SettingsStore.h"
+#include "support/ComPortSettings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -26,10 +27,7 @@ class LinkSerial : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(pty.name.empty());
         const std::string settings = dir.File("tavix.ini");
-        auto store = io::SettingsStore::OpenFile(settings);
-        ASSERT_TRUE(store);
-        store->SetComPortDevice(5, pty.name);
-        ASSERT_TRUE(store->Sync());
+        ASSERT_TRUE(MapComPort(settings, 5, pty.name));
         dlg = std::make_unique<CData_ViewerDlg>(host);
         dlg->m_strSettingsPath = settings;
         dlg->m_nComPort = 4;  // COM5

@@ -16,6 +16,7 @@
 #include "links/N2kFrameBuilder.h"
 #include "platform/io/SettingsStore.h"
 #include "sim/SimUnit.h"
+#include "support/ComPortSettings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -80,12 +81,7 @@ TEST_F(LinkSimUnit, TcpGatewayStreamIsDecodedAndItsAnswerIsTheReply) {
 TEST_F(LinkSimUnit, PtyComPortStreamIsDecodedAfterPassThroughAndItsAnswerIsTheReply) {
     ASSERT_TRUE(unit.StartPty()) << unit.Error();
     const std::string settings = dir.File("tavix.ini");
-    {
-        auto store = io::SettingsStore::OpenFile(settings);
-        ASSERT_TRUE(store);
-        store->SetComPortDevice(5, unit.PtyPath());
-        ASSERT_TRUE(store->Sync());
-    }
+    ASSERT_TRUE(MapComPort(settings, 5, unit.PtyPath()));
     dlg->m_strSettingsPath = settings;
     dlg->m_nComPort = 4;  // COM5
     dlg->m_nConnectionType = 0;
@@ -162,9 +158,7 @@ TEST_F(LinkSimUnit, AUnitThatGoesAwayIsALostLinkThatEndsTheReaderAndConnectConne
             ASSERT_TRUE(serial ? peer->StartPty() : peer->StartTcp(port)) << peer->Error();
             port = peer->Port();
             if (serial) {
-                auto store = io::SettingsStore::OpenFile(settings);
-                store->SetComPortDevice(5, peer->PtyPath());
-                ASSERT_TRUE(store->Sync());
+                ASSERT_TRUE(MapComPort(settings, 5, peer->PtyPath()));
             }
             dlg->m_nTcpPort = port;
             dlg->m_nConnectionType = c.connectionType;

@@ -20,6 +20,7 @@
 #include "platform/io/SettingsStore.h"
 #include "platform/ui/BitmapButton.h"
 #include "sim/SimUnit.h"
+#include "support/ComPortSettings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -249,10 +250,7 @@ class CaptureRoundTrip : public ::testing::Test {
     void UseThePtyUnit(CData_ViewerDlg& dlg, int readSize) {
         ASSERT_TRUE(unit.StartPty()) << unit.Error();
         const std::string settings = dir.File("tavix.ini");
-        auto store = io::SettingsStore::OpenFile(settings);
-        ASSERT_TRUE(store);
-        store->SetComPortDevice(5, unit.PtyPath());
-        ASSERT_TRUE(store->Sync());
+        ASSERT_TRUE(MapComPort(settings, 5, unit.PtyPath()));
         dlg.m_strSettingsPath = settings;
         dlg.m_nComPort = 4;  // COM5
         dlg.m_nConnectionType = 0;

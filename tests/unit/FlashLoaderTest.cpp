@@ -10,6 +10,7 @@
 #include "app/CData_ViewerDlg.h"
 #include "platform/io/SettingsStore.h"
 #include "sim/SimUnit.h"
+#include "support/ComPortSettings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 #include "unit/FlashHex.h"
@@ -33,10 +34,7 @@ class FlashLoader : public ::testing::Test {
     void ConnectPty() {
         ASSERT_TRUE(unit.StartPty()) << unit.Error();
         const std::string settings = dir.File("tavix.ini");
-        auto store = io::SettingsStore::OpenFile(settings);
-        ASSERT_TRUE(store);
-        store->SetComPortDevice(6, unit.PtyPath());
-        ASSERT_TRUE(store->Sync());
+        ASSERT_TRUE(MapComPort(settings, 6, unit.PtyPath()));
         dlg->m_strSettingsPath = settings;
         dlg->m_nComPort = 5;  // COM6
         dlg->m_nConnectionType = 0;

@@ -9,6 +9,7 @@
 #include "OcdPeer.h"
 #include "app/CData_ViewerDlg.h"
 #include "platform/io/SettingsStore.h"
+#include "support/ComPortSettings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 #include "unit/FlashHex.h"
@@ -23,10 +24,7 @@ class FlashOcd : public ::testing::Test {
   protected:
     void Connect(OcdPeer& peer) {
         const std::string settings = dir.File("tavix.ini");
-        auto store = io::SettingsStore::OpenFile(settings);
-        ASSERT_TRUE(store);
-        store->SetComPortDevice(3, peer.Path());
-        ASSERT_TRUE(store->Sync());
+        ASSERT_TRUE(MapComPort(settings, 3, peer.Path()));
         dlg = std::make_unique<CData_ViewerDlg>(host);
         dlg->m_strSettingsPath = settings;
         dlg->m_strProjectDir = dir.Path() + "/";
