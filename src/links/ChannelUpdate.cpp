@@ -133,9 +133,9 @@ void CData_ViewerDlg::SetSlotDisplayText(int channel, int length, bool patchLine
         if (label[k] != '#') m_aanSegGlyph[c][k] = 0;
 
     if (patchLine) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
         std::string& line = m_astrXdrPlaceholder[c];
         if (line.size() < 33) {
-            static const char kHex[] = "0123456789ABCDEF";
             line = "$IIXDR,G, 0000000,G,NOTUSED ";
             line += kHex[c];
             line += "*00\r";
@@ -145,7 +145,6 @@ void CData_ViewerDlg::SetSlotDisplayText(int channel, int length, bool patchLine
         // The line is recorded in captures and read back on playback: it stays a sentence whose checksum
         // holds for what it now says.
         if (line[29] == '*') {
-            static const char kHex[] = "0123456789ABCDEF";
             const unsigned char sum = links::XorOf(line, 1, 29);
             line[30] = kHex[sum >> 4];
             line[31] = kHex[sum & 15];

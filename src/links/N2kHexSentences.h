@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "links/N2kMessage.h"
+#include "links/ReceiveBuffer.h"
 
 class CData_ViewerDlg;
 
@@ -53,12 +54,7 @@ std::size_t WalkHexSentences(std::string_view text, std::size_t pos, Take&& take
     const std::size_t n = text.size();
     while (pos < n) {
         const std::size_t s = text.find(kPrefix, pos);
-        if (s == std::string_view::npos) {
-            // Keep a prefix cut by the end of the read.
-            for (std::size_t len = std::min(kPrefix.size() - 1, n - pos); len > 0; --len)
-                if (text.substr(n - len) == kPrefix.substr(0, len)) return n - len;
-            return n;
-        }
+        if (s == std::string_view::npos) return TrailingPrefixStart(text, pos, kPrefix);  // a cut prefix
         const std::size_t star = text.find('*', s + kPrefix.size());
         const std::size_t dollar = text.find('$', s + 1);
         if (dollar < star) {

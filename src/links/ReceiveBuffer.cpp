@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "links/XdrSentences.h"
-
 namespace links {
 namespace {
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "links/ReceiveBuffer.h"
+
 class CData_ViewerDlg;
 
 namespace links {
@@ -22,16 +24,6 @@ unsigned char XorOf(std::string_view text, std::size_t from, std::size_t to);
 
 // Checks the sentence found at i (i + 32 < text.size()); true and fills out when it is taken.
 bool ReadXdrSentence(std::string_view text, std::size_t i, XdrSentence& out);
-
-// Start of the part of `prefix` that ends the text (looked for from `from` on): a sentence start cut
-// by the end of a read. text.size() when there is none.
-inline std::size_t TrailingPrefixStart(std::string_view text, std::size_t from, std::string_view prefix) {
-    const std::size_t n = text.size();
-    from = std::min(from, n);
-    for (std::size_t len = std::min(prefix.size() - 1, n - from); len > 0; --len)
-        if (text.substr(n - len) == prefix.substr(0, len)) return n - len;
-    return n;
-}
 
 struct XdrWalk {
     std::size_t lastFind = 0;  // the last sentence start found (0 when none)

@@ -31,21 +31,12 @@ void DecodePlaybackChunk(CData_ViewerDlg& dlg, const std::string& chunk, bool at
     links::RxMarks& marks = dlg.m_rxMarks;
     links::AppendReceived(rx, marks, chunk, kRxTextLimit);
     links::RxKeeps keeps;
+    keeps.found = rx.find("$IIXDR", marks.xdr) != npos || rx.find("$PZRQN,", marks.hex) != npos;
+    // A row's channel lines hold the values as shown; sentences logged as received are calibrated as they
+    // were live.
+    keeps.xdr = links::DecodeXdrSentencesFrom(dlg, rx, marks.xdr, logging::IsRowChannelLine).keep;
+    keeps.hex = links::DecodeHexSentences(dlg, rx, marks.hex);
     keeps.colour = rx.size();
-    if (rx.find("$IIXDR", marks.xdr) != npos) {
-        keeps.found = true;
-        // A row's channel lines hold the values as shown; sentences logged as received are calibrated as
-        // they were live.
-        keeps.xdr = links::DecodeXdrSentencesFrom(dlg, rx, marks.xdr, logging::IsRowChannelLine).keep;
-    } else {
-        keeps.xdr = links::TrailingPrefixStart(rx, marks.xdr, "$IIXDR,");
-    }
-    if (rx.find("$PZRQN,", marks.hex) != npos) {
-        keeps.found = true;
-        keeps.hex = links::DecodeHexSentences(dlg, rx, marks.hex);
-    } else {
-        keeps.hex = links::TrailingPrefixStart(rx, marks.hex, "$PZRQN,");
-    }
     links::SettleReceived(rx, marks, keeps);
     // Colour display records, from the chunk's whole lines: a line holds the records of one scan of the
     // live reader, whose slot counter starts again with every scan.
@@ -158,6 +149,7 @@ logging::PlaybackPass CData_ViewerDlg::ReadLogFileStep(int& p) {
         return logging::PlaybackPass::Ended;
     }
 
+    // Whether the chunk starts a line: colour records are read from whole lines only.
     std::string before;
     const bool atLineStart =
         offset == 0 || (m_playbackFile.ReadChunk(offset - 1, 1, before) && before == "\n");
