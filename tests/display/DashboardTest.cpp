@@ -93,6 +93,13 @@ struct Dashboard {
         dlg.m_anDrawX[slot] = x;
         dlg.m_anDrawY[slot] = y;
     }
+    // Web snapshots on, of layout 2, written to `file` in the project folder `folder`.
+    void SnapshotsOfLayout2(const TempDir& folder, const std::string& file) {
+        dlg.m_strProjectDir = folder.Path() + "/";
+        dlg.m_strWebBitmapPath = folder.File(file);
+        dlg.m_bWebSnapshot = 1;
+        Layout(2);
+    }
     void ValuesPaint() {
         dlg.m_bFullRedraw = 0;
         dlg.OnPaint();
@@ -328,10 +335,7 @@ TEST(Dashboard, AResetCoversItsWholeAreaWhateverTheBackgroundPicture) {
 TEST(Dashboard, WebSnapshotFileOfLayout2) {
     Dashboard d;
     TempDir dir;
-    d.dlg.m_strProjectDir = dir.Path() + "/";
-    d.dlg.m_strWebBitmapPath = dir.File("snap.bmp");
-    d.dlg.m_bWebSnapshot = 1;
-    d.Layout(2);
+    d.SnapshotsOfLayout2(dir, "snap.bmp");
     d.dlg.OnPaint();  // a reset canvas: background everywhere
 
     const std::string b = dir.Read("snap.bmp");
@@ -372,10 +376,7 @@ TEST(Dashboard, WebSnapshotFileOfLayout2) {
 TEST(Dashboard, WebSnapshotIsWrittenOnlyWhenItChangedAndAtMostOnceASecond) {
     Dashboard d;
     TempDir dir;
-    d.dlg.m_strProjectDir = dir.Path() + "/";
-    d.dlg.m_strWebBitmapPath = dir.File("snap.bmp");
-    d.dlg.m_bWebSnapshot = 1;
-    d.Layout(2);
+    d.SnapshotsOfLayout2(dir, "snap.bmp");
     d.dlg.OnPaint();
     const std::string first = dir.Read("snap.bmp");
     ASSERT_EQ(first.size(), 1260054u);
@@ -420,10 +421,7 @@ TEST(Dashboard, WebSnapshotIsWrittenOnlyWhenItChangedAndAtMostOnceASecond) {
 TEST(Dashboard, UnwritableSnapshotPathIsReportedOnceThenSnapshotsStayOff) {
     Dashboard d;
     TempDir dir;
-    d.dlg.m_strProjectDir = dir.Path() + "/";
-    d.dlg.m_strWebBitmapPath = dir.File("no/such/folder/snap.bmp");
-    d.dlg.m_bWebSnapshot = 1;
-    d.Layout(2);
+    d.SnapshotsOfLayout2(dir, "no/such/folder/snap.bmp");
     d.dlg.OnPaint();
     d.ValuesPaint();
     d.dlg.OnPaint();

@@ -237,33 +237,55 @@ double Difference(const gfx::Bitmap& snapshot, const gfx::Bitmap& strip, const g
     return count ? sum / count : std::numeric_limits<double>::max();
 }
 
-// Whether the snapshot in `path` shows every gauge at its cell in the frame the decoder chose, as the
-// test below checks it; false while it is missing or only partly written.
-bool SnapshotShowsGauges(const std::string& path, const std::vector<Gauge>& gauges,
-                         const std::array<GaugeStyle, kGaugeStyleCount>& styles) {
-    const auto snapshot = gfx::LoadBmpFile(path);
-    if (!snapshot || snapshot->Width() != 1200 || snapshot->Height() != 790) return false;
+// Every way the snapshot differs from each gauge's frame at its cell, as text: a gauge's area must fit
+// the frame the decoder chose better than the same area a few pixels off, and better than any other frame.
+// Empty when the snapshot shows them all.
+std::vector<std::string> GaugeMismatches(const gfx::Bitmap& snapshot, const std::vector<Gauge>& gauges,
+                                         const std::array<GaugeStyle, kGaugeStyleCount>& styles) {
+    std::vector<std::string> mismatches;
     for (const Gauge& g : gauges) {
+        const std::string where =
+            "slot " + std::to_string(g.slot) + ", kind " + std::to_string(g.kind) + ": ";
         const GaugeStyle& style = styles[static_cast<std::size_t>(LookOfKind(g.kind).record)];
         const auto strip = gfx::LoadBmpFile(style.m_strBitmap);
-        if (!strip) return false;
+        if (!strip) {
+            mismatches.push_back(where + "no strip " + style.m_strBitmap);
+            continue;
+        }
         const auto offset = SpriteOffset(g.kind);
         const auto sprite =
             gfx::Rect::FromSize(g.x + offset.x, g.y + offset.y, style.m_nWidth, style.m_nHeight);
         const int frames = std::max(1, strip->Width() / style.m_nWidth);
         const int expected = frames == 1 ? 0 : g.level;
-        const double atExpected = Difference(*snapshot, *strip, sprite, expected);
-        if (!(atExpected < 30)) return false;
+        const double atExpected = Difference(snapshot, *strip, sprite, expected);
+        const auto check = [&](bool fits, const std::string& what, double other) {
+            if (!fits)
+                mismatches.push_back(where + what + ": " + std::to_string(atExpected) + " vs " +
+                                     std::to_string(other));
+        };
+        check(atExpected < 30, "frame at its cell", 30);
         for (int d : {-12, 12}) {
             const auto moved =
                 gfx::Rect::FromSize(sprite.left + d, sprite.top + d, sprite.Width(), sprite.Height());
-            if (!(atExpected < Difference(*snapshot, *strip, moved, expected))) return false;
+            const double there = Difference(snapshot, *strip, moved, expected);
+            check(atExpected < there, "moved by " + std::to_string(d), there);
         }
         for (int f = 0; f < frames; ++f) {
-            if (f != expected && !(atExpected < Difference(*snapshot, *strip, sprite, f))) return false;
+            if (f == expected) continue;
+            const double other = Difference(snapshot, *strip, sprite, f);
+            check(atExpected < other, "frame " + std::to_string(f), other);
         }
     }
-    return true;
+    return mismatches;
+}
+
+// Whether the snapshot in `path` shows every gauge as the test below checks it; false while it is missing
+// or only partly written.
+bool SnapshotShowsGauges(const std::string& path, const std::vector<Gauge>& gauges,
+                         const std::array<GaugeStyle, kGaugeStyleCount>& styles) {
+    const auto snapshot = gfx::LoadBmpFile(path);
+    return snapshot && snapshot->Width() == 1200 && snapshot->Height() == 790 &&
+           GaugeMismatches(*snapshot, gauges, styles).empty();
 }
 
 TEST(EndToEnd, SimulatedUnitToSnapshotAndSavedSettings) {
@@ -288,7 +310,7 @@ TEST(EndToEnd, SimulatedUnitToSnapshotAndSavedSettings) {
         store->WriteDword("ConnectionType", 0x80 | 1);  // TCP text, connect at start-up
         store->WriteString("IPAddress", "127.0.0.1");
         store->WriteDword("TCPPort", std::stoi(port));
-        store->WriteDword("TCPBufferSize", 3000);
+        store->WriteDword("TCPBufferSize", 2000);
     }
     std::array<GaugeStyle, kGaugeStyleCount> styles;
     const auto gauges = ExpectedGauges(project, fixture, styles);
@@ -319,30 +341,7 @@ TEST(EndToEnd, SimulatedUnitToSnapshotAndSavedSettings) {
     ASSERT_TRUE(snapshot) << error;
     EXPECT_EQ(snapshot->Width(), 1200);
     EXPECT_EQ(snapshot->Height(), 790);
-    for (const Gauge& g : gauges) {
-        SCOPED_TRACE("slot " + std::to_string(g.slot) + ", kind " + std::to_string(g.kind));
-        const GaugeStyle& style = styles[static_cast<std::size_t>(LookOfKind(g.kind).record)];
-        const auto strip = gfx::LoadBmpFile(style.m_strBitmap);
-        ASSERT_TRUE(strip) << style.m_strBitmap;
-        const auto offset = SpriteOffset(g.kind);
-        const auto sprite =
-            gfx::Rect::FromSize(g.x + offset.x, g.y + offset.y, style.m_nWidth, style.m_nHeight);
-        const int frames = std::max(1, strip->Width() / style.m_nWidth);
-        const int expected = frames == 1 ? 0 : g.level;
-        const double atExpected = Difference(*snapshot, *strip, sprite, expected);
-        // At its cell: the area fits the frame there better than a few pixels off.
-        EXPECT_LT(atExpected, 30);
-        for (int d : {-12, 12}) {
-            const auto moved =
-                gfx::Rect::FromSize(sprite.left + d, sprite.top + d, sprite.Width(), sprite.Height());
-            EXPECT_LT(atExpected, Difference(*snapshot, *strip, moved, expected)) << "moved by " << d;
-        }
-        for (int f = 0; f < frames; ++f) {
-            if (f != expected) {
-                EXPECT_LT(atExpected, Difference(*snapshot, *strip, sprite, f)) << "frame " << f;
-            }
-        }
-    }
+    EXPECT_EQ(GaugeMismatches(*snapshot, gauges, styles), std::vector<std::string>{});
 
     // Closing saved the settings (values start-up did not find are there now) and the project.
     std::int32_t displayType = -1;
