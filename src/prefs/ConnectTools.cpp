@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/io/Ftd2xx.h"
 #include "platform/io/SerialPort.h"
 #include "platform/io/SharedLibrary.h"
 #include "platform/io/Socket.h"
@@ -67,40 +68,37 @@ std::vector<std::string> ComOpenTest(int comNumber, const ComDeviceFn& device) {
 }
 
 UsbDeviceList ListUsbDevices(const std::vector<std::string>& libraries) {
-    using ListDevices = long (*)(void*, void*, unsigned);
-    constexpr unsigned kListNumberOnly = 0x80000000u;
-    constexpr unsigned kListAll = 0x20000000u;
-    constexpr unsigned kByDescription = 2;
-    constexpr std::size_t kMaxDevices = 64;  // more than any boat carries
     UsbDeviceList result;
     io::SharedLibrary library;
     if (!library.LoadFirst(libraries)) {
         result.error = "Error: Can't Load ft8u245.dll";
         return result;
     }
-    const auto list = reinterpret_cast<ListDevices>(library.Symbol("FT_ListDevices"));
-    if (!list) {
+    // The library builds its device list once and hands it out whole into nodes sized by that list, so a
+    // device plugged in between the two calls cannot make it write past them.
+    const auto create =
+        reinterpret_cast<ftd2xx::PFN_FT_CreateDeviceInfoList>(library.Symbol("FT_CreateDeviceInfoList"));
+    const auto get =
+        reinterpret_cast<ftd2xx::PFN_FT_GetDeviceInfoList>(library.Symbol("FT_GetDeviceInfoList"));
+    if (!create || !get) {
         result.error = "Error: Can't Find FT_ListDevices";
         return result;
     }
-    unsigned count = 0;
-    if (list(&count, nullptr, kListNumberOnly) != 0) {
+    ftd2xx::DWORD count = 0;
+    if (create(&count) != ftd2xx::FT_OK) {
         result.error = "FT_ListDevices failed";
         return result;
     }
-    count = std::min<unsigned>(count, kMaxDevices);
-    std::vector<std::array<char, 64>> buffers(count);
-    std::vector<char*> pointers;
-    for (auto& b : buffers) pointers.push_back(b.data());
-    pointers.push_back(nullptr);
-    unsigned listed = count;
-    if (count > 0 && list(pointers.data(), &listed, kListAll | kByDescription) != 0) {
+    if (count == 0) return result;
+    std::vector<ftd2xx::FT_DEVICE_LIST_INFO_NODE> nodes(count);
+    ftd2xx::DWORD listed = count;
+    if (get(nodes.data(), &listed) != ftd2xx::FT_OK) {
         result.error = "FT_ListDevices failed";
         return result;
     }
-    for (std::size_t i = 0; i < std::min<std::size_t>(listed, buffers.size()); ++i) {
-        buffers[i].back() = '\0';
-        result.descriptions.emplace_back(buffers[i].data());
+    for (std::size_t i = 0; i < std::min<std::size_t>(listed, nodes.size()); ++i) {
+        nodes[i].Description[sizeof nodes[i].Description - 1] = '\0';
+        result.descriptions.emplace_back(nodes[i].Description);
     }
     return result;
 }

@@ -269,6 +269,16 @@ TEST(ConnectValues, TypeRadiosAndRowBytes) {
 
 namespace {
 
+TEST(ConnectUsbList, TheOwnLibraryListsItsDevices) {
+    // The library built here, over two devices it is told of: every one is listed by its description.
+    ::setenv("TAVIX_FTDI_DEVICES", "/dev/ttyUSB7:/dev/ttyUSB9", 1);
+    const prefs::UsbDeviceList list =
+        prefs::ListUsbDevices({std::string(TAVIX_BUILD_DIR) + "/src/libtavix_ftd2xx.so"});
+    ::unsetenv("TAVIX_FTDI_DEVICES");
+    EXPECT_EQ(list.error, "");
+    EXPECT_EQ(list.descriptions, (std::vector<std::string>{"/dev/ttyUSB7", "/dev/ttyUSB9"}));
+}
+
 TEST(ConnectUsbList, RowsCutAtThirtyTwoAndTheChosenRowIsTheDevice) {
     EXPECT_EQ(prefs::ListUsbDevices({"/nonexistent/libnone.so"}).error, "Error: Can't Load ft8u245.dll");
     TestHost host;
