@@ -24,6 +24,13 @@ std::string TableFileForWriting(std::string_view projectDir, std::string_view st
     return io::ResolveForWriting(projectDir, name);
 }
 
+std::string TableFileForReading(std::string_view projectDir, std::string_view stored) {
+    const std::string name = io::SplitPath(stored).name;
+    if (!name.empty() && name != "." && name != "..")
+        if (auto inProject = io::FindInFolder(projectDir, name)) return *inProject;
+    return io::ResolveForReading(projectDir, stored);
+}
+
 CommitResult CommitFileBytes(std::string_view bytes, const std::string& path) {
     if (!CanCommitFile(path)) return CommitResult::CannotOpen;
     return io::WriteFileAtomic(path, bytes) ? CommitResult::Written : CommitResult::WriteFailed;

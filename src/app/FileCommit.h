@@ -24,6 +24,10 @@ bool CanCommitFile(const std::string& path);
 // folder, so a name with folders ("../x.txt", "/tmp/x.txt", "C:\x.txt") never writes elsewhere.
 // Empty when the name has no file name.
 std::string TableFileForWriting(std::string_view projectDir, std::string_view stored);
+// The file a table load reads: the project folder's file of that name when there is one (the file SAVE and
+// the preference pages write), else where the name itself points, so a table saved once is the one read
+// from then on.
+std::string TableFileForReading(std::string_view projectDir, std::string_view stored);
 
 // Shows the writer's message for a failed commit ("Could not Open File" or "Error Writing to file",
 // caption "Error"); true when the file was written.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
+#include "app/FileCommit.h"
 #include "app/TableFile.h"
 #include "platform/io/Paths.h"
 #include "platform/io/TextFile.h"
@@ -34,12 +35,12 @@ std::string CData_ViewerDlg::ReadTableFile(std::string name, std::span<std::uint
         if (!picked) return {};
         name = *picked;
     }
-    auto bytes = io::ReadFileBytes(io::ResolveForReading(m_strProjectDir, name));
+    auto bytes = io::ReadFileBytes(app::TableFileForReading(m_strProjectDir, name));
     if (!bytes) {
         auto picked = PickTableFile(m_host, name, m_strProjectDir);
         if (!picked) return {};
         name = *picked;
-        bytes = io::ReadFileBytes(io::ResolveForReading(m_strProjectDir, name));
+        bytes = io::ReadFileBytes(app::TableFileForReading(m_strProjectDir, name));
         if (!bytes) {
             ui::ErrorBox(m_host, name);
             return {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/FileCommit.h"
 #include "platform/io/Paths.h"
 #include "platform/ui/DataExchange.h"
 #include "prefs/PageKit.h"
@@ -129,7 +130,7 @@ bool CCalTable::OnInitDialog() {
     SetDlgItemText(id::kScaleFactor, "1.0");
     SetDlgItemText(id::kOffset, "0");
 
-    const std::string path = io::ResolveForReading(m_strProjectDir, m_strFileName);
+    const std::string path = app::TableFileForReading(m_strProjectDir, m_strFileName);
     const auto result = m_model.Load(path);
     SetDlgItemText(id::kAddress, m_model.address);
     // A load stopped by an error shows the rows read and the one it stopped at.

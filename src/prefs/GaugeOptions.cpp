@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/FileCommit.h"
 #include "platform/io/Paths.h"
 #include "platform/ui/DataExchange.h"
 
@@ -389,7 +390,7 @@ bool GaugeOptions::OnInitDialog() {
 
 int GaugeOptions::ReadOptionsFile() {
     const std::string name = GetDlgItemText(id::kFileName);
-    const std::string path = io::ResolveForReading(m_values.projectDir, name);
+    const std::string path = app::TableFileForReading(m_values.projectDir, name);
     const OptionsReadResult result = prefs::ReadOptionsFile(path);
     if (!result.ok()) {
         ui::ErrorBox(GetHost(), OptionsReadMessage(result, path));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/FileCommit.h"
 #include "app/ProjectFile.h"
 #include "logging/LogToCsv.h"
 #include "platform/io/Paths.h"
@@ -170,7 +171,8 @@ void TableFileNames::MarkFlashDone(std::size_t button) {
 // Entry k of the image table: the table named in its field, the image beside it in the project folder.
 void TableFileNames::FlashImage(std::size_t entry) {
     const unit::FlashImageFile& image = unit::kFlashImageFiles[entry];
-    const std::string source = io::JoinPath(m_values.projectDir, GetDlgItemText(image.tableFieldId));
+    const std::string source =
+        app::TableFileForReading(m_values.projectDir, GetDlgItemText(image.tableFieldId));
     const std::string target = io::JoinPath(m_values.projectDir, image.imageName);
     ConvertTableToHex(source, target, image.startAddress, image.eraseRange);
     MarkFlashDone(entry);

@@ -1,8 +1,10 @@
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "AppTestSupport.h"
 #include "app/DisplayLabels.h"
+#include "app/FileCommit.h"
 
 namespace {
 
@@ -163,6 +165,26 @@ TEST(DisplayLabels, SaveWritesTablesOnlyInsideTheProjectFolder) {
         EXPECT_EQ(Tree(outer.Path()), c.tree);
         // The stored names themselves are kept as the project gave them.
         EXPECT_EQ(f.dlg.m_strLabelsFile, c.labels);
+    }
+}
+
+TEST(DisplayLabels, ALoadAfterSaveReadsWhatSaveWrote) {
+    // A name that points out of the project folder is read from there until SAVE has written the
+    // project's own copy; from then on the copy is what a load reads, so saved edits are not lost.
+    TempDir outer;
+    std::filesystem::create_directories(outer.File("a"));
+    const std::string project = outer.File("a/");
+    const std::vector<std::string> names = {"../x.txt", outer.File("x.txt"), "sub/x.txt"};
+    std::filesystem::create_directories(outer.File("a/sub"));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(outer.File("a/x.txt"));
+        for (const char* elsewhere : {"x.txt", "a/sub/x.txt"})
+            std::ofstream(outer.File(elsewhere)) << "elsewhere";
+        const std::string before = app::TableFileForReading(project, name);
+        EXPECT_NE(before, app::TableFileForWriting(project, name));
+        std::ofstream(app::TableFileForWriting(project, name)) << "saved";
+        EXPECT_EQ(app::TableFileForReading(project, name), app::TableFileForWriting(project, name));
     }
 }
 
