@@ -54,7 +54,7 @@ XdrWalk WalkXdrSentencesFrom(std::string_view text, std::size_t pos, Take&& take
         // Search again from this sentence's "*"; after a sentence that was not taken, just past its "$",
         // so that a sentence cut short does not take the whole next one with it.
         const std::size_t from = taken ? i + 29 : i + 1;
-        const std::size_t next = i + 33 >= n ? std::string_view::npos : text.find(kPrefix, from);
+        const std::size_t next = text.find(kPrefix, from);
         if (next == std::string_view::npos) {
             walk.keep = TrailingPrefixStart(text, from, kPrefix);
             return walk;

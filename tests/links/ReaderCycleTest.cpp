@@ -318,6 +318,23 @@ TEST(ReaderCycle, BadChecksumDoesNotHoldBackTheSentencesAfterIt) {
     EXPECT_EQ(d.dlg.m_strStatus2, "N2K: Link Time 00:01:00  ");
 }
 
+TEST(ReaderCycle, ABrokenTransducerSentenceDoesNotTakeTheNextOneWithIt) {
+    // A sentence cut short, and a read that ends 33 characters after its "$": the good sentence that
+    // starts inside those characters is kept, finished by the next read and applied once.
+    for (ReaderKind kind : {ReaderKind::SerialText, ReaderKind::Usb}) {
+        Dashboard d;
+        RecordingSink sink;
+        BeepOnEveryUpdate(d, 5);
+        const std::string good = fixtures::Xdr("  12#080", "DEPTH   ", 5);
+        const std::string broken = good.substr(0, 11);
+        const std::size_t head = 33 - broken.size();
+        Feed(d, kind, "\n" + broken + good.substr(0, head), sink);
+        EXPECT_TRUE(d.host.Beeps().empty());
+        Feed(d, kind, good.substr(head) + "\n", sink);
+        EXPECT_EQ(d.host.Beeps().size(), 1u) << "kind " << static_cast<int>(kind);
+    }
+}
+
 TEST(ReaderCycle, PurgeRequestPerReaderKind) {
     struct Case {
         ReaderKind kind;
