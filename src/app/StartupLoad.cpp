@@ -87,6 +87,7 @@ void CData_ViewerDlg::LoadStartupTables() {
     m_nPageCount = app::BoundedPageCount(m_tblOptions[0]);
     m_nDisplayType = app::BoundedDisplayType(m_tblOptions[6]);
     m_strRxText.clear();
+    m_rxMarks = {};
     BuildGaugeMenus();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/CData_ViewerDlg.h"
+#include "links/ReceiveBuffer.h"
 
 namespace links {
 namespace {
@@ -125,7 +126,7 @@ ColourScan ScanColourRecords(std::string_view text, std::size_t pos) {
         pos = quote[5] + 1;
     }
     scan.keep = last == npos ? 0 : last;
-    scan.needed = unfinished != npos ? unfinished : text.ends_with('m') && n - 1 >= pos ? n - 1 : n;
+    scan.needed = unfinished != npos ? unfinished : TrailingPrefixStart(text, pos, "m0");
     return scan;
 }
 

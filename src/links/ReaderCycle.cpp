@@ -119,7 +119,7 @@ void ProcessText(CData_ViewerDlg& dlg, ReaderKind kind, const TextRules& rules, 
         if (capturing) colourLine = ColourRecordsLine(rx, scan);
         if (network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, false);
     } else {
-        keeps.colour = rx.ends_with('m') && rx.size() - 1 >= marks.colour ? rx.size() - 1 : rx.size();
+        keeps.colour = TrailingPrefixStart(rx, marks.colour, "m0");  // a record key cut by the read
     }
     // A network text capture gets the received text as the decoders finish with it: whole sentences,
     // so that a sentence cut by a read is not cut in the file and plays back as it was shown. Colour

@@ -24,8 +24,6 @@ std::size_t LastSentenceStart(std::string_view text) {
 }  // namespace
 
 void AppendReceived(std::string& rx, RxMarks& marks, std::string_view chunk, std::size_t limit) {
-    // A buffer emptied elsewhere (a new project) leaves marks behind its end.
-    for (std::size_t* mark : {&marks.xdr, &marks.hex, &marks.colour}) *mark = std::min(*mark, rx.size());
     if (rx.size() + chunk.size() > limit) {
         const std::size_t start = LastSentenceStart(rx);
         const std::size_t cut = start != npos && rx.size() - start <= kLongestSentence ? start : rx.size();

@@ -163,7 +163,12 @@ class Child {
         int status = 0;
         while (pid_ > 0) {
             const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_ || done < 0) {
+            if (done < 0) {
+                ADD_FAILURE() << "waitpid failed";
+                pid_ = -1;
+                return -1;
+            }
+            if (done == pid_) {
                 pid_ = -1;
                 break;
             }

@@ -33,6 +33,7 @@
 #include "platform/io/SettingsStore.h"
 #include "platform/ui/headless/ScriptedHost.h"
 #include "sim/SimUnit.h"
+#include "support/ComPortSettings.h"
 
 namespace {
 
@@ -173,9 +174,10 @@ int main(int argc, char** argv) {
         dlg.m_nTcpPort = unit.Port();
         if (options.readSize > 0) dlg.m_nTcpBufferSize = options.readSize;
     } else {
-        auto store = io::SettingsStore::OpenFile(settings);
-        store->SetComPortDevice(5, unit.PtyPath());
-        store->Sync();
+        if (!MapComPort(settings, 5, unit.PtyPath())) {
+            std::fprintf(stderr, "link-lag: cannot write %s\n", settings.c_str());
+            return 1;
+        }
         dlg.m_strSettingsPath = settings;
         dlg.m_nComPort = 4;
         dlg.m_nConnectionType = 0;

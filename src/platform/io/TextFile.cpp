@@ -36,29 +36,34 @@ std::string TextModeEncode(std::string_view text) {
     return bytes;
 }
 
-int OpenRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+int OpenRegularFile(const std::string& path, struct stat* info) {
+    // O_NOCTTY: a terminal named in place of a file never becomes this program's controlling terminal.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (error != 0) {
         ::close(fd);
         errno = error;
         return -1;
     }
+    if (info != nullptr) *info = st;
     return fd;
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes) {
-    const int fd = OpenRegularFile(path);
+    struct stat st {};
+    const int fd = OpenRegularFile(path, &st);
     if (fd < 0) return std::nullopt;
     const auto fail = [fd](int error) -> std::optional<std::string> {
         ::close(fd);
         errno = error;
         return std::nullopt;
     };
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail(errno);
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return fail(EFBIG);
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size));

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace io {
 
 // Bounds for files read whole. Tables, projects and themes are tens of KB; the bound leaves ample room
@@ -17,8 +19,8 @@ inline constexpr std::size_t kLogFileLimit = 64 * 1024 * 1024;
 
 // Opens path for reading without blocking (a FIFO or a device never stalls the caller) and keeps it
 // only when it is a regular file. The descriptor, or -1 with errno set (EISDIR for a folder, EINVAL
-// for anything else that is not a regular file).
-int OpenRegularFile(const std::string& path);
+// for anything else that is not a regular file). info, when given, gets the file's status.
+int OpenRegularFile(const std::string& path, struct stat* info = nullptr);
 
 // Reads a file as a text-mode stream: the CR of each CR LF is dropped (before any line limit counts),
 // a bare LF ends a line as well, and a 0x1A byte ends the file.
