@@ -313,40 +313,27 @@ void CData_ViewerDlg::OnBnClickedDisplay() {
     pages.AddTo(sheet);
     if (sheet.DoModal() != 1) return;
 
-    // The project folder and name.
-    const std::string oldDir = m_strProjectDir;
-    const std::string oldFile = m_strProjectFile;
+    // The project folder and name the FILES page chose. Quitting to load another project: page and label
+    // changes not yet saved belong to the project being left, so they are asked about (and saved in its
+    // folder) while its names are still in force; Cancel goes on as after No.
+    const auto [newDir, newFile] = prefs::SplitProjectPath(pages.files.m_values.projectPath);
+    const bool dirChanged = newDir != m_strProjectDir;
+    const bool fileChanged = newFile != m_strProjectFile;
+    const bool reload =
+        (dirChanged && AskToReloadProject(m_host)) || (fileChanged && AskToReloadProject(m_host));
+    const bool end = reload && ConfirmEnd();
     {
         // The capture rotation reads the folder on a reader thread, under this lock.
         std::lock_guard lock(m_mxData);
-        std::tie(m_strProjectDir, m_strProjectFile) =
-            prefs::SplitProjectPath(pages.files.m_values.projectPath);
+        m_strProjectDir = newDir;
+        m_strProjectFile = newFile;
     }
     if (!io::ChangeDirectory(m_strProjectDir)) ui::StatusBox(m_host, m_strProjectDir);
-    const bool dirChanged = m_strProjectDir != oldDir;
-    const bool fileChanged = m_strProjectFile != oldFile;
-    if ((dirChanged && AskToReloadProject(m_host)) || (fileChanged && AskToReloadProject(m_host))) {
-        // Page and label changes not yet saved belong to the project being left: they are asked about,
-        // and saved in its folder, before the new project's names are read. Cancel goes on as after No.
-        const std::string newDir = m_strProjectDir;
-        {
-            std::lock_guard lock(m_mxData);
-            m_strProjectDir = oldDir;
-        }
-        const bool end = ConfirmEnd();
-        {
-            std::lock_guard lock(m_mxData);
-            m_strProjectDir = newDir;
-        }
-        if (end) {
-            m_strProjectFile = ReadProjectFile(m_strProjectDir, m_strProjectFile);
-            // Answered above: ending for the new project asks nothing more.
-            MarkPagesSaved();
-            MarkLabelsSaved();
-            OnOK();
-            if (m_pMainDialog) m_pMainDialog->OnOK();
-            return;
-        }
+    if (end) {
+        m_strProjectFile = ReadProjectFile(m_strProjectDir, m_strProjectFile);
+        OnOK();
+        if (m_pMainDialog) m_pMainDialog->EndDialog(ui::IDOK);  // the question is answered already
+        return;
     }
     // The new project stays named after No, and the shut-down save writes these names into its file: take
     // the ones the FILES page read from it, so that file does not get the old project's tables.
