@@ -44,13 +44,19 @@ struct SettingRange {
     int low, high;
     bool clamp;  // false: an out-of-range value is refused and the default kept
 };
+// The COM port is stored less one.
 constexpr std::array<SettingRange, 6> kSettingRanges = {{
-    {"ComPort", &CData_ViewerDlg::m_nComPort, 0, 199, false},
-    {"TCPPort", &CData_ViewerDlg::m_nTcpPort, 0, 64000, false},
-    {"USBDeviceNumber", &CData_ViewerDlg::m_nUsbDevice, 0, 99, false},
-    {"TCPBufferSize", &CData_ViewerDlg::m_nTcpBufferSize, 10, 2000, true},
-    {"SerialBufferSize", &CData_ViewerDlg::m_nSerialBufferSize, 200, 1500, true},
-    {"USBBufferSize", &CData_ViewerDlg::m_nUsbBufferSize, 10, 2000, true},
+    {"ComPort", &CData_ViewerDlg::m_nComPort, app::kComPortBounds.low - 1, app::kComPortBounds.high - 1,
+     false},
+    {"TCPPort", &CData_ViewerDlg::m_nTcpPort, app::kTcpPortBounds.low, app::kTcpPortBounds.high, false},
+    {"USBDeviceNumber", &CData_ViewerDlg::m_nUsbDevice, app::kUsbDeviceBounds.low, app::kUsbDeviceBounds.high,
+     false},
+    {"TCPBufferSize", &CData_ViewerDlg::m_nTcpBufferSize, app::kTcpBufferBounds.low,
+     app::kTcpBufferBounds.high, true},
+    {"SerialBufferSize", &CData_ViewerDlg::m_nSerialBufferSize, app::kSerialBufferBounds.low,
+     app::kSerialBufferBounds.high, true},
+    {"USBBufferSize", &CData_ViewerDlg::m_nUsbBufferSize, app::kUsbBufferBounds.low,
+     app::kUsbBufferBounds.high, true},
 }};
 
 // Stored strings are cut at the first NUL, as the value's text ends there.
@@ -157,6 +163,5 @@ std::string CData_ViewerDlg::SettingsPath() const {
 }
 
 std::unique_ptr<io::SettingsStore> CData_ViewerDlg::OpenSettingsStore() const {
-    if (!m_strSettingsPath.empty()) return io::SettingsStore::OpenFile(m_strSettingsPath);
-    return io::SettingsStore::Open(m_strProgramName);
+    return io::SettingsStore::OpenFile(SettingsPath());
 }

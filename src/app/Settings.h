@@ -15,4 +15,16 @@ int SerialBaudForIndex(int index);
 // USB rate for a stored USB baud index; the index is taken modulo 8.
 int UsbBaudForIndex(int index);
 
+// What the CONNECT page takes for each number of the link (the COM port as the user counts it, from 1);
+// the settings file is held to the same bounds when it is read.
+struct SettingBounds {
+    int low, high;
+};
+inline constexpr SettingBounds kComPortBounds{1, 200};
+inline constexpr SettingBounds kTcpPortBounds{0, 64000};
+inline constexpr SettingBounds kUsbDeviceBounds{0, 99};
+inline constexpr SettingBounds kTcpBufferBounds{10, 2000};
+inline constexpr SettingBounds kSerialBufferBounds{200, 1500};
+inline constexpr SettingBounds kUsbBufferBounds{10, 2000};
+
 }  // namespace app

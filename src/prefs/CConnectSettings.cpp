@@ -1,5 +1,6 @@
 #include "prefs/CConnectSettings.h"
 
+#include "app/Settings.h"
 #include "platform/io/SerialPort.h"
 #include "platform/ui/DataExchange.h"
 #include "prefs/PageKit.h"
@@ -55,13 +56,25 @@ struct NumberEdit {
     int spinLow, spinHigh;  // 0, 0: no spin
     int ConnectPageValues::*value;
 };
+constexpr unsigned Low(app::SettingBounds b) {
+    return static_cast<unsigned>(b.low);
+}
+constexpr unsigned High(app::SettingBounds b) {
+    return static_cast<unsigned>(b.high);
+}
 const std::array<NumberEdit, 6> kNumberEdits = {{
-    {id::kComPort, "COM PORT", 1, 200, 1, 99, &ConnectPageValues::comPort},
-    {id::kTcpBuffer, "TCP Buffer", 10, 2000, 10, 900, &ConnectPageValues::tcpBuffer},
-    {id::kSerialBuffer, "Serial Buffer", 200, 1500, 200, 799, &ConnectPageValues::serialBuffer},
-    {id::kTcpPort, "TCP PORT", 0, 64000, 0, 0, &ConnectPageValues::tcpPort},
-    {id::kDevice, "Device Number", 0, 99, 0, 0, &ConnectPageValues::usbDevice},
-    {id::kUsbBuffer, "USB BUFFER", 10, 2000, 0, 0, &ConnectPageValues::usbBuffer},
+    {id::kComPort, "COM PORT", Low(app::kComPortBounds), High(app::kComPortBounds), 1, 99,
+     &ConnectPageValues::comPort},
+    {id::kTcpBuffer, "TCP Buffer", Low(app::kTcpBufferBounds), High(app::kTcpBufferBounds), 10, 900,
+     &ConnectPageValues::tcpBuffer},
+    {id::kSerialBuffer, "Serial Buffer", Low(app::kSerialBufferBounds), High(app::kSerialBufferBounds), 200,
+     799, &ConnectPageValues::serialBuffer},
+    {id::kTcpPort, "TCP PORT", Low(app::kTcpPortBounds), High(app::kTcpPortBounds), 0, 0,
+     &ConnectPageValues::tcpPort},
+    {id::kDevice, "Device Number", Low(app::kUsbDeviceBounds), High(app::kUsbDeviceBounds), 0, 0,
+     &ConnectPageValues::usbDevice},
+    {id::kUsbBuffer, "USB BUFFER", Low(app::kUsbBufferBounds), High(app::kUsbBufferBounds), 0, 0,
+     &ConnectPageValues::usbBuffer},
 }};
 const std::vector<std::string> kBauds = {"2400", "4800", "9600", "19200", "38400", "57600", "115200"};
 const std::vector<std::string> kIntervals = {"fastest", "1 Sec", "2 Sec", "5 Sec", "10 Sec",
