@@ -442,6 +442,8 @@ class CData_ViewerDlg {
     std::array<void*, ftd2xx::kEntryPointCount> m_pfnFT{};
     int m_nUsbReplyWaitMs = 2000;  // a reply wait gives up after the device's read time-out
     void LoadFtdiLibrary();
+    // Where the D2XX library is looked for, in order: the settings' FtdiLibrary, the maker's, our own.
+    std::vector<std::string> FtdiLibraryCandidates(const io::SettingsStore* store) const;
     int OpenUsbDevice();
     int UsbSend(const void* buffer, int length, int waitReply);
 

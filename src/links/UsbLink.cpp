@@ -16,14 +16,17 @@ constexpr const char* kOwnLibraryName = "libtavix_ftd2xx.so";
 
 }  // namespace
 
-void CData_ViewerDlg::LoadFtdiLibrary() {
-    m_pfnFT.fill(nullptr);
+std::vector<std::string> CData_ViewerDlg::FtdiLibraryCandidates(const io::SettingsStore* store) const {
     std::string configured;
-    if (const std::unique_ptr<io::SettingsStore> store = OpenSettingsStore())
-        store->ReadString("FtdiLibrary", configured);
+    if (store != nullptr) store->ReadString("FtdiLibrary", configured);
     const std::string own =
         !m_strOwnFtdiLibrary.empty() ? m_strOwnFtdiLibrary : io::ProgramFolder() + "/" + kOwnLibraryName;
-    if (!m_libFtdi.LoadFirst({configured, "libftd2xx.so", own})) {
+    return {configured, "libftd2xx.so", own};
+}
+
+void CData_ViewerDlg::LoadFtdiLibrary() {
+    m_pfnFT.fill(nullptr);
+    if (!m_libFtdi.LoadFirst(FtdiLibraryCandidates(OpenSettingsStore().get()))) {
         m_host.MessageBox("Error: Can't Load ft8u245.dll", m_strProgramName);
         return;
     }

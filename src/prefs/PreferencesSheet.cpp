@@ -118,22 +118,6 @@ void CopyIntoPages(const CData_ViewerDlg& dlg, SheetPages& pages) {
     std::copy_n(o.begin() + 336, c.adapterRows.size(), c.adapterRows.begin());
     c.initByte = o[367];
     c.programAdapter = dlg.m_bProgramAdapter;
-    // The COM search and open test find the ports where the links do ([ComPorts] of the settings).
-    // The USB list looks for the D2XX library where the USB link does.
-    std::string configuredFtdi;
-    if (auto store = dlg.OpenSettingsStore()) store->ReadString("FtdiLibrary", configuredFtdi);
-    const std::string ownFtdi = !dlg.m_strOwnFtdiLibrary.empty()
-                                    ? dlg.m_strOwnFtdiLibrary
-                                    : io::ProgramFolder() + "/libtavix_ftd2xx.so";
-    pages.connect.m_fnListUsb = [libraries =
-                                     std::vector<std::string>{configuredFtdi, "libftd2xx.so", ownFtdi}] {
-        return prefs::ListUsbDevices(libraries);
-    };
-    pages.connect.m_fnComDevice = [store =
-                                       std::shared_ptr<io::SettingsStore>(dlg.OpenSettingsStore())](int com) {
-        return io::ResolveSerialDevice("COM" + std::to_string(com), store.get());
-    };
-
     N2kPageValues& n = pages.n2k.m_values;
     n.optionsFile = dlg.m_strOptionsFile;
     n.projectDir = dlg.m_strProjectDir;
@@ -175,6 +159,18 @@ void CopyIntoPages(const CData_ViewerDlg& dlg, SheetPages& pages) {
     t.settings = dlg.m_abLabelSettings;
     t.settings[25] = 0;
     t.saveLabels = 0;
+}
+
+void AttachConnectTools(const CData_ViewerDlg& dlg, SheetPages& pages) {
+    // The COM search and open test find the ports where the links do ([ComPorts] of the settings); the USB
+    // list looks for the D2XX library where the USB link does. The settings are read once, here.
+    const std::shared_ptr<io::SettingsStore> store(dlg.OpenSettingsStore());
+    pages.connect.m_fnListUsb = [libraries = dlg.FtdiLibraryCandidates(store.get())] {
+        return prefs::ListUsbDevices(libraries);
+    };
+    pages.connect.m_fnComDevice = [store](int com) {
+        return io::ResolveSerialDevice("COM" + std::to_string(com), store.get());
+    };
 }
 
 std::pair<std::string, std::string> SplitProjectPath(const std::string& path) {
@@ -309,6 +305,7 @@ void CData_ViewerDlg::OnBnClickedDisplay() {
         std::lock_guard lock(m_mxData);
         prefs::CopyIntoPages(*this, pages);
     }
+    prefs::AttachConnectTools(*this, pages);  // reads the settings file: outside the data lock
     ui::PropertySheet sheet(m_host, prefs::kSheetCaption, 0);
     pages.AddTo(sheet);
     if (sheet.DoModal() != 1) return;

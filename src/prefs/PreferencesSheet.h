@@ -30,6 +30,8 @@ struct SheetPages {
 
 // Copy in: the main window's settings into every page.
 void CopyIntoPages(const CData_ViewerDlg& dlg, SheetPages& pages);
+// The CONNECT page's device search, open test and USB list, over the settings file's device names.
+void AttachConnectTools(const CData_ViewerDlg& dlg, SheetPages& pages);
 
 // The project path split at its last separator: folder (with the separator) and file name.
 std::pair<std::string, std::string> SplitProjectPath(const std::string& path);
