@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 
 #include "app/FileCommit.h"
 #include "app/ProjectFile.h"
@@ -34,8 +35,12 @@ const std::array<SensorTableIds, 12> kSensorTableIds = {{
 
 namespace {
 
-constexpr std::array<int, 15> kFlashButtons = {1804, 1805, 1806, 1807, 1808, 1809, 1810, 1811,
-                                               1812, 1813, 1814, 1815, 1817, 1818, 1819};
+// FLASH button k: the image table's entries in order, then the project button (the options image).
+constexpr std::size_t kFlashButtonCount = std::tuple_size_v<decltype(unit::kFlashImageFiles)> + 1;
+int FlashButtonId(std::size_t k) {
+    return k < unit::kFlashImageFiles.size() ? unit::kFlashImageFiles[k].buttonId
+                                             : unit::kOptionsImageFile.buttonId;
+}
 constexpr unsigned kOpenFlags = ui::OFN_PATHMUSTEXIST | ui::OFN_NOCHANGEDIR | ui::OFN_OVERWRITEPROMPT;
 constexpr unsigned kSaveFlags = ui::OFN_NOCHANGEDIR | ui::OFN_OVERWRITEPROMPT;
 constexpr const char* kLogFilter =
@@ -70,14 +75,14 @@ ui::DialogTemplate TableFileNamesTemplate() {
         t.Add(K::Edit, s.edit).At(row, 1, 1, 3);
         t.Add(K::Button, s.open, "Open").At(row, 4);
         t.Add(K::Button, s.choose, "Choose").At(row, 5);
-        t.Add(K::BitmapButton, kFlashButtons[static_cast<std::size_t>(n)], "FLASH").At(row, 6);
+        t.Add(K::BitmapButton, FlashButtonId(static_cast<std::size_t>(n)), "FLASH").At(row, 6);
         ++row;
     }
     fileRow("Log Data File", kFilesLogEdit, 0, 1063);
     fileRow("Tavix Project File", kFilesProjectEdit, 0, 1064);
     fileRow("Tavix Theme File", kFilesThemeEdit, 0, 1065);
-    for (std::size_t k = 12; k < kFlashButtons.size(); ++k)
-        t.Add(K::BitmapButton, kFlashButtons[k], "FLASH").At(row - 15 + static_cast<int>(k), 6);
+    for (std::size_t k = 12; k < kFlashButtonCount; ++k)
+        t.Add(K::BitmapButton, FlashButtonId(k), "FLASH").At(row - 15 + static_cast<int>(k), 6);
     t.Add(K::Button, 1501, "Convert").At(row, 0);
     AddCommonButtons(t, kTableFileNamesButtons, row, 3);
     return t;
@@ -149,11 +154,11 @@ TableFileNames::TableFileNames(ui::Host& host) : CPageCommon(host, TableFileName
     On(1064, ui::Notify::Clicked, [this] { OnBnClickedChooseProjectFile(); });
     On(1501, ui::Notify::Clicked, [this] { OnBnClickedConvertLogFile(); });
     for (int n = 0; n < 12; ++n)
-        On(kFlashButtons[static_cast<std::size_t>(n)], ui::Notify::Clicked,
+        On(FlashButtonId(static_cast<std::size_t>(n)), ui::Notify::Clicked,
            [this, n] { OnBnClickedFlashSensorTable(n); });
-    On(kFlashButtons[12], ui::Notify::Clicked, [this] { OnBnClickedFlashDisplayLabels(); });
-    On(kFlashButtons[13], ui::Notify::Clicked, [this] { OnBnClickedFlashDisplayPages(); });
-    On(kFlashButtons[14], ui::Notify::Clicked, [this] { OnBnClickedFlashProject(); });
+    On(FlashButtonId(12), ui::Notify::Clicked, [this] { OnBnClickedFlashDisplayLabels(); });
+    On(FlashButtonId(13), ui::Notify::Clicked, [this] { OnBnClickedFlashDisplayPages(); });
+    On(FlashButtonId(14), ui::Notify::Clicked, [this] { OnBnClickedFlashProject(); });
 }
 
 bool TableFileNames::ConvertTableToHex(const std::string& sourcePath, const std::string& imagePath,
@@ -203,7 +208,7 @@ void TableFileNames::OnBnClickedFlashProject() {
 }
 
 bool TableFileNames::OnInitDialog() {
-    for (std::size_t k = 0; k < kFlashButtons.size(); ++k) m_btnFlash[k].AutoLoad(kFlashButtons[k], *this);
+    for (std::size_t k = 0; k < kFlashButtonCount; ++k) m_btnFlash[k].AutoLoad(FlashButtonId(k), *this);
     LoadCommonButtons(kTableFileNamesButtons);
     CPageCommon::OnInitDialog();
     for (int n = 0; n < 12; ++n)

@@ -34,6 +34,14 @@ bool ReadHex(std::string_view text, std::size_t at, std::size_t digits, unsigned
     return true;
 }
 
+constexpr const char* kEraseRangeMessage = "Error Wrong Erase Start/End *XXYY ";
+
+// "*XXYY": the first page erased and the page past the last; false unless XX < YY.
+bool ParseEraseRange(std::string_view text, unsigned& startPage, unsigned& endPage) {
+    return !text.empty() && text[0] == '*' && ReadHex(text, 1, 2, startPage) &&
+           ReadHex(text, 3, 2, endPage) && startPage < endPage;
+}
+
 bool ReadDecimal(std::string_view text, int& value) {
     if (text.empty() || text.size() > 5) return false;
     value = 0;
@@ -118,12 +126,10 @@ void PlanTable(const std::vector<std::string>& lines, const std::string& address
 }
 
 void PlanHexImage(const std::vector<std::string>& lines, FlashPlan& plan) {
-    constexpr const char* kRangeMessage = "Error Wrong Erase Start/End *XXYY ";
     unsigned startPage = 0;
     unsigned endPage = 0;
-    if (lines.size() < 2 || lines[1].empty() || lines[1][0] != '*' || !ReadHex(lines[1], 1, 2, startPage) ||
-        !ReadHex(lines[1], 3, 2, endPage) || startPage >= endPage) {
-        plan.error = kRangeMessage;
+    if (lines.size() < 2 || !ParseEraseRange(lines[1], startPage, endPage)) {
+        plan.error = kEraseRangeMessage;
         return;
     }
     plan.eraseCommand = "  *" + lines[1].substr(1, 4) + "\r";
@@ -140,7 +146,7 @@ void PlanHexImage(const std::vector<std::string>& lines, FlashPlan& plan) {
         // Data outside the erased pages would land on flash that still holds old bytes.
         if (record.type == 0 && (record.address < startPage * kPageBytes ||
                                  record.address + record.data.size() > endPage * kPageBytes)) {
-            plan.error = kRangeMessage;
+            plan.error = kEraseRangeMessage;
             return;
         }
         plan.byteTotal += static_cast<int>(record.data.size());
@@ -352,12 +358,11 @@ HexImageResult TableToHexImage(std::string_view tableText, unsigned startAddress
     // An image whose data runs past its own erase range would only be refused when it is loaded.
     unsigned firstPage = 0;
     unsigned endPage = 0;
-    if (eraseRange.size() == 5 && eraseRange[0] == '*' && ReadHex(eraseRange, 1, 2, firstPage) &&
-        ReadHex(eraseRange, 3, 2, endPage) &&
+    if (ParseEraseRange(eraseRange, firstPage, endPage) &&
         (startAddress < firstPage * kPageBytes ||
          startAddress + (bytes.size() + kRecordBytes - 1) / kRecordBytes * kRecordBytes >
              endPage * kPageBytes)) {
-        result.error = "Error Wrong Erase Start/End *XXYY ";
+        result.error = kEraseRangeMessage;
         return result;
     }
     result.text = "[ZRQHEXFLASH]\n" + std::string(eraseRange) + "\n";

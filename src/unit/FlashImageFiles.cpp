@@ -1,5 +1,6 @@
 #include "unit/FlashImageFiles.h"
 
+#include "app/FileCommit.h"
 #include "platform/io/Paths.h"
 #include "platform/io/TextFile.h"
 #include "platform/ui/Host.h"
@@ -54,8 +55,8 @@ std::array<bool, 15> ConvertProjectToHex(ui::Host& host, const std::string& proj
     const auto convert = [&](std::size_t index, const FlashImageFile& image, const char* imageName,
                              const std::string& table) {
         done[index] =
-            ConvertTableToHex(host, io::JoinPath(projectDir, table), io::JoinPath(projectDir, imageName),
-                              image.startAddress, image.eraseRange);
+            ConvertTableToHex(host, app::TableFileForReading(projectDir, table),
+                              io::JoinPath(projectDir, imageName), image.startAddress, image.eraseRange);
     };
     convert(12, kFlashImageFiles[12], kProjectLabelsImageName, tables.labels);
     convert(13, kFlashImageFiles[13], kFlashImageFiles[13].imageName, tables.pages);
