@@ -478,7 +478,9 @@ class CData_ViewerDlg {
     int NetworkReadThread(io::Worker& worker);
     int UsbReadThread(io::Worker& worker);
     // Starts a reader on worker; idle: at the lowest priority. Returns the failure message, or "".
-    std::string StartReader(io::Worker& worker, int (CData_ViewerDlg::*thread)(io::Worker&), bool idle);
+    std::string StartReader(int reader, int (CData_ViewerDlg::*thread)(io::Worker&), bool idle);
+    // The worker of a reader (links::kReaderSerial, kReaderNetwork, kReaderUsb).
+    io::Worker& ReaderWorker(int reader);
     // Stops every reader (stop, wake, join), then closes the port, socket and USB device. A reader that
     // does not end within the bound is reported (report) and closes its handle itself when it ends.
     // False when a reader is still running.

@@ -118,9 +118,7 @@ void CData_ViewerDlg::Disconnect() {
 }
 
 bool CData_ViewerDlg::StopReader(int reader, bool report) {
-    io::Worker& worker = reader == links::kReaderSerial    ? m_hSerialThread
-                         : reader == links::kReaderNetwork ? m_hTcpThread
-                                                           : m_hUsbThread;
+    io::Worker& worker = ReaderWorker(reader);
     ReaderEnd& end = m_aReaderEnd[static_cast<std::size_t>(reader)];
     bool leftRunning = false;
     {

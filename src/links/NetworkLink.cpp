@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/CData_ViewerDlg.h"
+#include "links/LinkKinds.h"
 #include "links/NetworkReceive.h"
 
 namespace {
@@ -29,7 +30,8 @@ int CData_ViewerDlg::OpenNetworkConnection() {
         m_addrUnit = address;
     }
     m_socket = fd;
-    const std::string failure = StartReader(m_hTcpThread, &CData_ViewerDlg::NetworkReadThread, false);
+    const std::string failure =
+        StartReader(links::kReaderNetwork, &CData_ViewerDlg::NetworkReadThread, false);
     if (!failure.empty()) {
         int open = m_socket.exchange(io::kInvalidSocket);
         io::CloseSocket(open);

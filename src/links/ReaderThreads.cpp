@@ -113,11 +113,14 @@ bool LowerToIdlePriority() {
 
 }  // namespace
 
-std::string CData_ViewerDlg::StartReader(io::Worker& worker, int (CData_ViewerDlg::*thread)(io::Worker&),
-                                         bool idle) {
-    const int reader = &worker == &m_hSerialThread ? links::kReaderSerial
-                       : &worker == &m_hTcpThread  ? links::kReaderNetwork
-                                                   : links::kReaderUsb;
+io::Worker& CData_ViewerDlg::ReaderWorker(int reader) {
+    return reader == links::kReaderSerial    ? m_hSerialThread
+           : reader == links::kReaderNetwork ? m_hTcpThread
+                                             : m_hUsbThread;
+}
+
+std::string CData_ViewerDlg::StartReader(int reader, int (CData_ViewerDlg::*thread)(io::Worker&), bool idle) {
+    io::Worker& worker = ReaderWorker(reader);
     ReaderEnd& end = m_aReaderEnd[static_cast<std::size_t>(reader)];
     {
         std::lock_guard lock(end.mx);
@@ -235,7 +238,7 @@ int CData_ViewerDlg::UsbReadThread(io::Worker& worker) {
         [&] {
             const links::CycleOutcome outcome =
                 links::UsbCycle(*this, port, ReaderSink(), ReadSize(*this, m_nUsbBufferSize), link.binary);
-            if (outcome.stopReader) g_bUsbReaderRun = 0;
+            if (outcome.stopReader) g_bUsbReaderRun = 0;  // the run flag says the device is no longer read
             return outcome;
         });
     return 0;

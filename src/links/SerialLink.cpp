@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/CData_ViewerDlg.h"
+#include "links/LinkKinds.h"
 
 bool CData_ViewerDlg::OpenSerialPort(const std::string& path, int type) {
     if (!m_hComm.Open(io::ResolveSerialDevice(path, OpenSettingsStore().get()))) {
@@ -18,7 +19,7 @@ bool CData_ViewerDlg::OpenSerialPort(const std::string& path, int type) {
     m_hComm.SetTimeouts(m_ctoSerial);
     m_hComm.SetRts(true);  // a line without modem lines has no RTS to raise; not an error
     const std::string failure = StartReader(
-        m_hSerialThread,
+        links::kReaderSerial,
         type == 3 ? &CData_ViewerDlg::SerialBinaryReadThread : &CData_ViewerDlg::SerialReadThread, true);
     if (!failure.empty()) {
         m_hComm.Close();

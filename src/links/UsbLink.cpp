@@ -6,6 +6,7 @@
 
 #include "app/CData_ViewerDlg.h"
 #include "links/FtdiCalls.h"
+#include "links/LinkKinds.h"
 #include "platform/io/SettingsStore.h"
 
 using namespace ftd2xx;
@@ -81,7 +82,7 @@ int CData_ViewerDlg::OpenUsbDevice() {
     ft.Read(handle, scratch.data(), scratch.size(), &got);
     ft.SetTimeouts(handle, 2000, 2000);
     g_bUsbReaderRun = 1;
-    const std::string failure = StartReader(m_hUsbThread, &CData_ViewerDlg::UsbReadThread, false);
+    const std::string failure = StartReader(links::kReaderUsb, &CData_ViewerDlg::UsbReadThread, false);
     if (!failure.empty()) {
         g_bUsbReaderRun = 0;
         return fail(failure.c_str());
