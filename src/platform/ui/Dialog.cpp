@@ -258,29 +258,25 @@ void Dialog::OnRange(int firstId, int lastId, Notify code, std::function<void(in
     rangeHandlers_.push_back({firstId, lastId, code, std::move(handler)});
 }
 
-bool Dialog::Dispatch(int id, Notify code) {
-    if (auto it = handlers_.find({id, code}); it != handlers_.end()) {
-        auto handler = it->second;  // a copy: the handler may change the map
-        Guard guard(*this);
-        handler();
-        return true;
-    }
+std::function<void()> Dialog::FindHandler(int id, Notify code) const {
+    if (auto it = handlers_.find({id, code}); it != handlers_.end()) return it->second;
     for (const auto& range : rangeHandlers_) {
-        if (range.code == code && id >= range.first && id <= range.last) {
-            auto handler = range.handler;
-            Guard guard(*this);
-            handler(id);
-            return true;
-        }
+        if (range.code == code && id >= range.first && id <= range.last)
+            return [handler = range.handler, id] { handler(id); };
     }
-    return false;
+    return {};
+}
+
+bool Dialog::Dispatch(int id, Notify code) {
+    const auto handler = FindHandler(id, code);  // a copy: the handler may change the map
+    if (!handler) return false;
+    Guard guard(*this);
+    handler();
+    return true;
 }
 
 bool Dialog::Handles(int id, Notify code) const {
-    if (handlers_.contains({id, code})) return true;
-    return std::any_of(rangeHandlers_.begin(), rangeHandlers_.end(), [&](const auto& range) {
-        return range.code == code && id >= range.first && id <= range.last;
-    });
+    return static_cast<bool>(FindHandler(id, code));
 }
 
 Control& Dialog::GetDlgItem(int id) {

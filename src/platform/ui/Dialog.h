@@ -234,6 +234,8 @@ class Dialog {
     void SetTemplate(DialogTemplate tmpl) { template_ = std::move(tmpl); }
 
   private:
+    // The handler a notification of control id goes to (a range handler bound to the id); empty when none.
+    std::function<void()> FindHandler(int id, Notify code) const;
     friend class PropertySheet;
     struct Guard;  // counts nested input; a close requested inside runs when the outermost ends
     void FinishDestroy();

@@ -107,11 +107,16 @@ int ComboChrome(bool editable) {
     return outer.width() - inner.width();
 }
 
+// Measured once, as the combo's is: every dialog made asks for it.
 int LineEditChrome() {
-    QLineEdit edit;
-    const QMargins text = edit.textMargins();
-    // A frame on each side and the edit's own two-pixel inner margin on each side.
-    return 2 * edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4 + text.left() + text.right() + 2;
+    static const int chrome = [] {
+        QLineEdit edit;
+        const QMargins text = edit.textMargins();
+        // A frame on each side and the edit's own two-pixel inner margin on each side.
+        return 2 * edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4 + text.left() + text.right() +
+               2;
+    }();
+    return chrome;
 }
 
 int WidestText(const QFontMetrics& metrics, const QStringList& texts) {
