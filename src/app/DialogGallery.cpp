@@ -67,4 +67,15 @@ GallerySheet::GallerySheet(ui::Host& host)
 
 GallerySheet::~GallerySheet() = default;
 
+void ForEveryDialog(ui::Host& host, const std::function<void(const char* name, ui::Dialog& dialog)>& each) {
+    for (const TemplateEntry& entry : DialogTemplates()) {
+        TemplateDialog dialog(host, entry.build());
+        each(entry.name, dialog);
+        dialog.DestroyWindow();
+    }
+    GallerySheet gallery(host);
+    each("prefs-sheet", gallery.sheet);
+    gallery.sheet.DestroyWindow();
+}
+
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // Every dialog of the program, for pictures and layout checks: the templates each dialog is built from
 // and the preferences sheet with the pages a fresh main window hands it.
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -43,5 +44,9 @@ struct GallerySheet {
     std::unique_ptr<prefs::SheetPages> pages;
     ui::PropertySheet sheet;
 };
+
+// Hands every template dialog, then the preferences sheet ("prefs-sheet"), to `each` under its name; each
+// is destroyed after.
+void ForEveryDialog(ui::Host& host, const std::function<void(const char* name, ui::Dialog& dialog)>& each);
 
 }  // namespace app

@@ -42,13 +42,8 @@ int main(int argc, char** argv) {
     resources::InstallBuiltinImages();
     PictureHost host;
     int status = 0;
-    for (const app::TemplateEntry& entry : app::DialogTemplates()) {
-        app::TemplateDialog dialog(host, entry.build());
-        status |= Report(ui::qt::GrabDialog(dialog, folder + "/" + entry.name));
-        dialog.DestroyWindow();
-    }
-    app::GallerySheet gallery(host);
-    status |= Report(ui::qt::GrabDialog(gallery.sheet, folder + "/prefs-sheet"));
-    gallery.sheet.DestroyWindow();
+    app::ForEveryDialog(host, [&](const char* name, ui::Dialog& dialog) {
+        status |= Report(ui::qt::GrabDialog(dialog, folder + "/" + name));
+    });
     return status;
 }

@@ -36,17 +36,14 @@ struct QtDialogLayout : ::testing::Test {
 
 TEST_F(QtDialogLayout, EveryDialogAndPageShowsItsControlsWhole) {
     QuietHost host;
-    for (const app::TemplateEntry& entry : app::DialogTemplates()) {
-        SCOPED_TRACE(entry.name);
-        app::TemplateDialog dialog(host, entry.build());
-        ExpectWhole(ui::qt::GrabDialog(dialog, (dir / entry.name).string()));
-        dialog.DestroyWindow();
-    }
-    app::GallerySheet gallery(host);
-    const auto grab = ui::qt::GrabDialog(gallery.sheet, (dir / "prefs-sheet").string());
-    EXPECT_EQ(grab.files.size(), 8u);
-    ExpectWhole(grab);
-    gallery.sheet.DestroyWindow();
+    app::ForEveryDialog(host, [&](const char* name, ui::Dialog& dialog) {
+        SCOPED_TRACE(name);
+        const auto grab = ui::qt::GrabDialog(dialog, (dir / name).string());
+        if (std::string(name) == "prefs-sheet") {
+            EXPECT_EQ(grab.files.size(), 8u);
+        }
+        ExpectWhole(grab);
+    });
 }
 
 // A page that moves a control past the size its template gives the sheet.
