@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -191,6 +192,7 @@ class Child {
 
 struct Gauge {
     int slot, kind, level, x, y;
+    std::optional<gfx::Bitmap> strip;  // its style's sprite strip, read once
 };
 
 // Where the first page's gauges are and which frame each shows, from the fixture decoded here.
@@ -210,8 +212,9 @@ std::vector<Gauge> ExpectedGauges(const std::string& projectDir, const std::stri
     std::vector<Gauge> gauges;
     for (int s = 0; s < 16; ++s) {
         if (dlg.m_anDrawKind[s] != 0)
-            gauges.push_back(
-                {s, dlg.m_anDrawKind[s], dlg.m_anDrawLevel[s], dlg.m_anDrawX[s], dlg.m_anDrawY[s]});
+            gauges.push_back({s, dlg.m_anDrawKind[s], dlg.m_anDrawLevel[s], dlg.m_anDrawX[s],
+                              dlg.m_anDrawY[s],
+                              gfx::LoadBmpFile(styles[LookOfKind(dlg.m_anDrawKind[s]).record].m_strBitmap)});
     }
     fs::current_path(cwd);
     return gauges;
@@ -252,7 +255,7 @@ std::vector<std::string> GaugeMismatches(const gfx::Bitmap& snapshot, const std:
         const std::string where =
             "slot " + std::to_string(g.slot) + ", kind " + std::to_string(g.kind) + ": ";
         const GaugeStyle& style = styles[static_cast<std::size_t>(LookOfKind(g.kind).record)];
-        const auto strip = gfx::LoadBmpFile(style.m_strBitmap);
+        const auto& strip = g.strip;
         if (!strip) {
             mismatches.push_back(where + "no strip " + style.m_strBitmap);
             continue;
@@ -399,6 +402,7 @@ TEST(EndToEnd, EndRequestDoesNotWaitBehindBoxes) {
         {"project gone, --quit-after while its boxes show", "gone.zrp", {"--quit-after", "2"}, false},
         {"project save fails at close, TERM", "demo.zrp", {}, true},
     };
+    std::vector<std::string> endedBeforeBoxes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir work, config;
@@ -423,14 +427,21 @@ TEST(EndToEnd, EndRequestDoesNotWaitBehindBoxes) {
         }
         if (c.extraArgs.empty()) tavix.Signal(SIGTERM);
         const int status = tavix.Wait(std::chrono::seconds(60));
-        // A start-up slower than the pause above is still loading when TERM comes, and ends at once.
-        if (status == -1 && !c.replaceProjectByFolder && !::testing::Test::HasFailure()) continue;
+        // A start-up slower than the pause above is still loading when TERM comes, and ends at once: right,
+        // but then this case did not reach its boxes, which the end of the test says.
+        if (status == -1 && !c.replaceProjectByFolder && !::testing::Test::HasFailure()) {
+            endedBeforeBoxes.push_back(c.name);
+            continue;
+        }
         EXPECT_EQ(status, 0);
 
         std::int32_t baud = -1;
         EXPECT_TRUE(io::SettingsStore::OpenFile(ini)->ReadDword("BaudRate", baud));
         EXPECT_EQ(baud, 4);
     }
+    if (!endedBeforeBoxes.empty())
+        GTEST_SKIP() << "start-up was too slow to reach its boxes before TERM in: "
+                     << ::testing::PrintToString(endedBeforeBoxes);
 }
 
 }  // namespace
