@@ -11,12 +11,17 @@
 
 #include "QtPictureFixture.h"
 #include "app/AboutDlg.h"
+#include "app/CData_ViewerDlg.h"
 #include "app/MainWindow.h"
+#include "display/GaugeMenu.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/io/SettingsStore.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/qt/EndRequest.h"
 #include "platform/ui/qt/QtHost.h"
+#include "support/DemoProject.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -214,6 +219,43 @@ TEST_F(QtView, EndRequestClosesOpenBoxesAndDialogsAsCancel) {
     EXPECT_EQ(host.MessageBox("Cannot save", "Error", ui::MB_OK), ui::IDOK);
     EXPECT_EQ(host.MessageBox("Reload?", "Status", ui::MB_YESNO), ui::IDNO);
     EXPECT_FALSE(host.FileDialog(ui::FileDialogRequest{}));
+}
+
+// Asked to end while the main window asks whether to save changed pages (nobody is there to answer):
+// the question closes, and the close that follows keeps the changed pages and ends the window.
+TEST_F(QtView, EndRequestWhileTheSaveQuestionShowsKeepsThePagesAndEnds) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    TempDir config, project;
+    ASSERT_TRUE(CopyDemoProject(project.Path()));
+    io::SettingsStore::OpenFile(config.File("tavix.ini"))
+        ->WriteString("ProjectFilePath", project.File("demo.zrp"));
+    ui::qt::QtHost host;
+    CData_ViewerDlg dlg{host};
+    dlg.m_strSettingsPath = config.File("tavix.ini");
+    std::string pagesBefore;
+    int kind = 0;
+    {
+        CMainWindow window(dlg);
+        host.Post([&] {
+            pagesBefore = project.Read(dlg.m_strPageDescFile);
+            kind = (dlg.m_abPageKind[0][0] & 0x0F) == GaugeKind::Dial ? GaugeKind::Bargraph : GaugeKind::Dial;
+            dlg.OnGaugeKindCommand(display::GaugeCommandId(0, kind));
+            host.Post([&] {  // runs inside the question's own loop, as the signal's request does
+                host.EndRequested();
+                if (window.IsWindow() && !window.IsEnded()) window.InputClose();
+            });
+            window.InputClose();  // "Save changes to the pages and labels?"
+        });
+        window.DoModal();
+        EXPECT_TRUE(window.IsEnded());
+    }
+    const std::string pagesAfter = project.Read(dlg.m_strPageDescFile);
+    EXPECT_NE(pagesAfter, pagesBefore);
+    CData_ViewerDlg::PageImage saved{};
+    dlg.m_strProjectDir = project.Path() + "/";
+    ASSERT_FALSE(dlg.ReadTableFile(dlg.m_strPageDescFile, saved, 0).empty());
+    EXPECT_EQ(saved.kind[0][0] & 0x0F, kind);
+    std::filesystem::current_path(cwd);
 }
 
 // A request that comes before any event loop has run (start-up still loading, nobody reading the
