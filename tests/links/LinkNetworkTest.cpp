@@ -118,7 +118,8 @@ TEST_F(LinkNetwork, TwentyConnectCyclesLeaveNoReaderBehind) {
 
 TEST_F(LinkNetwork, ABusyLinkIsReadWithoutSleepingBetweenReadsThatCameBackFull) {
     // Forty readings at once, one per read: with the reader's own 500 ms sleep after every read they
-    // would take 20 s to reach the gauge. TCP reads come back full; UDP reads one datagram of several.
+    // would take 20 s to reach the gauge. TCP reads come back full; a UDP read takes one datagram, shorter
+    // than it asks for, and another one already waiting counts as more to read.
     const auto reading = [](int i) {
         char value[16];
         std::snprintf(value, sizeof value, "%06.1f80", i + 0.5);
@@ -134,7 +135,7 @@ TEST_F(LinkNetwork, ABusyLinkIsReadWithoutSleepingBetweenReadsThatCameBackFull) 
         dlg->m_nConnectionType = type;
         {
             std::lock_guard data(dlg->m_mxData);
-            dlg->m_nTcpBufferSize = static_cast<int>(reading(0).size());
+            dlg->m_nTcpBufferSize = static_cast<int>(reading(0).size()) + (tcp ? 0 : 20);
             dlg->m_aszSlotValueText[5].fill(0);
         }
         dlg->OnBnClickedConnect();
