@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
-#include "links/N2kFrameBuilder.h"
+#include "decode/N2kFrameBuilder.h"
 #include "links/ReaderCycle.h"
 #include "platform/ui/headless/ScriptedHost.h"
 
@@ -195,8 +195,8 @@ std::string FrameStream(int frames, int* count) {
         std::vector<std::uint8_t> data(pgn == 127489 ? 26 : pgn == 59904 ? 3 : 8);
         for (std::size_t b = 1; b < data.size(); ++b) data[b] = static_cast<std::uint8_t>(k * 31 + b * 7);
         data[0] = 0;
-        const auto frame = links::BuildN2kFrame(
-            links::kFrameReceived, {2, pgn, 0xFF, static_cast<std::uint8_t>(k), 1000u + 100u * k, data});
+        const auto frame = decode::BuildN2kFrame(
+            decode::kFrameReceived, {2, pgn, 0xFF, static_cast<std::uint8_t>(k), 1000u + 100u * k, data});
         s.append(frame.begin(), frame.end());
     }
     return s;

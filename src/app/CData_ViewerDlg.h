@@ -1,7 +1,7 @@
 #pragma once
 // The main window object: it holds every setting, table image, buffer, graphics object and link
 // handle of the running program. Its methods are defined in the folder of their subsystem
-// (app/, links/, display/, logging/, unit/, prefs/); the work inside them goes to small pure units
+// (app/, decode/, links/, display/, logging/, unit/, prefs/); the work inside them goes to small pure units
 // that the tests call directly.
 //
 // Threads: m_mxData guards the receive buffer, every decoder output, the status texts, the draw list
@@ -50,8 +50,10 @@
 
 namespace links {
 struct CycleSink;
-struct N2kMessage;
 }  // namespace links
+namespace decode {
+struct N2kMessage;
+}  // namespace decode
 namespace display {
 class MainWindowView;
 }
@@ -309,7 +311,7 @@ class CData_ViewerDlg {
     // The tool tip of control `id`. Only requests naming a control are answered (true, with text ""
     // for a control without one); others get false.
     bool OnToolTipNotify(int id, bool namesControl, std::string& text) const;
-    ui::Dialog::CtlColors OnCtlColor(int id) const;
+    ui::Dialog::CtlColours OnCtlColor(int id) const;
 
     // Touch operation (app/TouchMenuActions.cpp). A released left button at a client point: in touch
     // mode the first touch region holding it runs its action.
@@ -338,7 +340,7 @@ class CData_ViewerDlg {
     std::string m_strSystemTime;             // "  System Time ..." from the bus's time messages
     std::vector<std::uint8_t> m_abN2kCarry;  // an unfinished binary frame, completed by the next block
 
-    // Channel update (links/ChannelUpdate.cpp).
+    // Channel update (decode/ChannelUpdate.cpp).
     std::string m_strChanValue;                        // the value text handed to UpdateChannelValue
     std::string m_strChanName;                         // the name that came with it (kept, not shown)
     std::array<char, 8> m_achDisplayBuf{};             // the channel's display characters in one update
@@ -351,13 +353,13 @@ class CData_ViewerDlg {
     // patchLine false: only the slot shows the text (an alarm's blink), the channel line keeps its value.
     void SetSlotDisplayText(int channel, int length, bool patchLine = true);
 
-    // Decoders (links/XdrSentences.cpp, links/N2kHexSentences.cpp, links/BinaryN2kFrames.cpp) and the
-    // PGN formatters (links/N2kFormatters.cpp). Each formatter returns 0.
+    // Decoders (decode/XdrSentences.cpp, decode/N2kHexSentences.cpp, decode/BinaryN2kFrames.cpp) and the
+    // PGN formatters (decode/N2kFormatters.cpp). Each formatter returns 0.
     int ParseXdrSentences(const std::string& text);
     int ParsePzrqnSentences(const std::string& text);
     int ParseColorDisplayRecords(const std::string& text);  // returns the records taken
     int ParseBinaryN2kFrames(const std::uint8_t* bytes, int count);
-    void FormatN2kMessage(const links::N2kMessage& msg);  // dispatch by PGN
+    void FormatN2kMessage(const decode::N2kMessage& msg);  // dispatch by PGN
     // The hex-sentence builders, named by the PGN they store: each reads the sentence at `start` (time
     // stamp and its PGN's payload pairs), hands the message to the formatter and returns the time stamp.
     // The last two only read the time stamp.
@@ -379,25 +381,25 @@ class CData_ViewerDlg {
     std::int32_t DecodeN2kFrame130323(const std::string& text, std::size_t start);
     std::int32_t ReadN2kTimestamp127497(const std::string& text, std::size_t start);
     std::int32_t ReadN2kTimestampProprietary(const std::string& text, std::size_t start);  // 65280..65282
-    int FormatByTable(const links::N2kMessage& msg, std::uint32_t pgn);
-    int FormatEngineRapid(const links::N2kMessage& msg);
-    int FormatEngineDynamic(const links::N2kMessage& msg);
-    int FormatBatteryStatus(const links::N2kMessage& msg);
-    int FormatFluidLevel(const links::N2kMessage& msg);
-    int FormatTransmission(const links::N2kMessage& msg);
-    int FormatEnvironmentalParameters(const links::N2kMessage& msg);
-    int FormatMeteorologicalStation(const links::N2kMessage& msg);
-    int FormatWindData(const links::N2kMessage& msg);
-    int FormatTemperature(const links::N2kMessage& msg);
-    int FormatVesselHeading(const links::N2kMessage& msg);
-    int FormatAttitude(const links::N2kMessage& msg);
-    int FormatRateOfTurn(const links::N2kMessage& msg);
-    int FormatRudder(const links::N2kMessage& msg);
-    int FormatCogSog(const links::N2kMessage& msg);
+    int FormatByTable(const decode::N2kMessage& msg, std::uint32_t pgn);
+    int FormatEngineRapid(const decode::N2kMessage& msg);
+    int FormatEngineDynamic(const decode::N2kMessage& msg);
+    int FormatBatteryStatus(const decode::N2kMessage& msg);
+    int FormatFluidLevel(const decode::N2kMessage& msg);
+    int FormatTransmission(const decode::N2kMessage& msg);
+    int FormatEnvironmentalParameters(const decode::N2kMessage& msg);
+    int FormatMeteorologicalStation(const decode::N2kMessage& msg);
+    int FormatWindData(const decode::N2kMessage& msg);
+    int FormatTemperature(const decode::N2kMessage& msg);
+    int FormatVesselHeading(const decode::N2kMessage& msg);
+    int FormatAttitude(const decode::N2kMessage& msg);
+    int FormatRateOfTurn(const decode::N2kMessage& msg);
+    int FormatRudder(const decode::N2kMessage& msg);
+    int FormatCogSog(const decode::N2kMessage& msg);
     // The own switch bank goes to ApplySwitchStatus; other banks feed switch indicator slots.
-    int FormatSwitchBankStatus(const links::N2kMessage& msg);
-    int FormatSystemTime(const links::N2kMessage& msg);      // keeps m_strSystemTime
-    int FormatSensorUnitData(const links::N2kMessage& msg);  // writes draw-list entry 0 directly
+    int FormatSwitchBankStatus(const decode::N2kMessage& msg);
+    int FormatSystemTime(const decode::N2kMessage& msg);      // keeps m_strSystemTime
+    int FormatSensorUnitData(const decode::N2kMessage& msg);  // writes draw-list entry 0 directly
 
     // Called by the reader cycle; the capture hooks are in logging/Capture.cpp and run only while
     // m_bCapturing is 1, under m_mxData. ApplySwitchStatus (unit/SwitchControl.cpp, under m_mxData):

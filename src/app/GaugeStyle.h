@@ -24,7 +24,7 @@ constexpr int SmallText = 12;
 constexpr int HugeText = 13;
 }  // namespace GaugeKind
 
-using COLORREF = gfx::ColorRef;  // red + 256 x green + 65536 x blue
+using COLORREF = gfx::ColourRef;  // red + 256 x green + 65536 x blue
 
 struct GaugeStyle {
     std::string m_strBitmap;  // sprite strip file; empty = the built-in strip

@@ -185,7 +185,7 @@ std::string CMainWindow::OnToolTipText(int id) {
     return text;
 }
 
-std::optional<ui::Dialog::CtlColors> CMainWindow::OnCtlColor(int id) {
+std::optional<ui::Dialog::CtlColours> CMainWindow::OnCtlColor(int id) {
     return m_dlg.OnCtlColor(id);
 }
 

@@ -33,7 +33,7 @@ class CMainWindow : public ui::Dialog, public display::MainWindowView {
     void OnLButtonUp(unsigned flags, ui::Point client) override;
     void OnLButtonDblClk(unsigned flags, ui::Point client) override;
     std::string OnToolTipText(int id) override;
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    std::optional<CtlColours> OnCtlColor(int id) override;
 
     // display::MainWindowView
     void PlaceControl(const display::ControlPlacement& placement) override;

@@ -106,6 +106,6 @@ bool CData_ViewerDlg::OnToolTipNotify(int id, bool namesControl, std::string& te
     return true;
 }
 
-ui::Dialog::CtlColors CData_ViewerDlg::OnCtlColor(int /*id*/) const {
+ui::Dialog::CtlColours CData_ViewerDlg::OnCtlColor(int /*id*/) const {
     return app::kDialogColours;
 }

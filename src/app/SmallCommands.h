@@ -34,6 +34,6 @@ constexpr int NextGridState(int showGrid) {
 }
 
 // Text RGB(10, 230, 240) on black, as every dialog of the program paints its controls.
-inline constexpr ui::Dialog::CtlColors kDialogColours{0x00F0E60Au, 0x00000000u};
+inline constexpr ui::Dialog::CtlColours kDialogColours{0x00F0E60Au, 0x00000000u};
 
 }  // namespace app

@@ -26,7 +26,7 @@ bool CommaAt(const std::string& line, std::size_t column) {
     return column < line.size() && line[column] == ',';
 }
 
-COLORREF ThemeColor(const std::string& line) {
+COLORREF ThemeColour(const std::string& line) {
     auto channel = [&](std::size_t column) { return ((ThemeNumber(line, column) % 256) + 256) % 256; };
     return static_cast<COLORREF>(channel(1) + 256 * channel(5) + 65536 * channel(9));
 }
@@ -148,7 +148,7 @@ bool ThemeFileReader::DialRecord(int n) {
     }
 
     // Entries 5..7 and 9..11: font name, height and colour of the value, then of the label.
-    auto fontEntries = [&](std::string& face, std::int32_t& height, COLORREF& color) {
+    auto fontEntries = [&](std::string& face, std::int32_t& height, COLORREF& colour) {
         if (!Line(label, Missing::File) || !Line(value, Missing::File)) return false;
         if (!NameBetween(value, face, kMissingFont)) return false;
         if (!Line(label, Missing::File) || !Line(value, Missing::File)) return false;
@@ -156,7 +156,7 @@ bool ThemeFileReader::DialRecord(int n) {
         if (ValueAtColumn0(value)) height = ThemeNumber(value, 1);
         if (!Line(label, Missing::File) || !Line(value, Missing::File)) return false;
         if (!Has(value, "[") || !Has(value, "]")) return report_(kMissingRGB), false;
-        if (ValueAtColumn0(value)) color = ThemeColor(value);
+        if (ValueAtColumn0(value)) colour = ThemeColour(value);
         return true;
     };
     if (!fontEntries(style.m_strValueFont, style.m_nValueFontHeight, style.m_clrValue)) return false;
@@ -171,12 +171,12 @@ bool ThemeFileReader::DialRecord(int n) {
     return fontEntries(style.m_strLabelFont, style.m_nLabelFontHeight, style.m_clrLabel);
 }
 
-bool ThemeFileReader::GridColor() {
+bool ThemeFileReader::GridColour() {
     std::string label, value;
     if (!Line(label, Missing::Position) || !Line(value, Missing::File)) return false;
     if (!Has(value, "[")) return report_(kMissingX), false;
     if (!Has(value, "]")) return report_(kMissingRGB), false;
-    if (ValueAtColumn0(value)) data_.grid = ThemeColor(value);
+    if (ValueAtColumn0(value)) data_.grid = ThemeColour(value);
     return true;
 }
 
@@ -210,7 +210,7 @@ bool ThemeFileReader::ReadAll(const std::string& themePath) {
     }
     for (int n = 0; n < kGaugeStyleCount; ++n)
         if (!DialRecord(n)) return false;
-    if (!GridColor()) return false;
+    if (!GridColour()) return false;
     for (int k = 0; k < kCellSectionCount; ++k)
         if (!Positions(k)) return false;
     return true;

@@ -41,7 +41,7 @@ class ThemeFileReader {
     std::string BitmapEntry();
     // One dial record; n is its place in the file (0..10).
     bool DialRecord(int n);
-    bool GridColor();
+    bool GridColour();
     bool Positions(int section);
 
   private:

@@ -62,7 +62,7 @@ bool CTouchMenu::OnInitDialog() {
     return true;
 }
 
-std::optional<ui::Dialog::CtlColors> CTouchMenu::OnCtlColor(int /*id*/) {
+std::optional<ui::Dialog::CtlColours> CTouchMenu::OnCtlColor(int /*id*/) {
     return app::kDialogColours;
 }
 

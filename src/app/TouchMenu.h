@@ -29,7 +29,7 @@ class CTouchMenu : public ui::Dialog {
     ~CTouchMenu() override;
 
     bool OnInitDialog() override;
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    std::optional<CtlColours> OnCtlColor(int id) override;
 
     void OnBnClickedTouchConnect();
     void OnBnClickedTouchRecord();

@@ -125,11 +125,11 @@ void GfxPaintTarget::StretchFrame(int record, int srcX, int srcW, int srcH, int 
     Changed(gfx::Rect::FromSize(x + frame.dx, y + frame.dy, frame.pixels.Width(), frame.pixels.Height()));
 }
 
-void GfxPaintTarget::Text(int font, COLORREF color, int x, int y, std::string_view text) {
+void GfxPaintTarget::Text(int font, COLORREF colour, int x, int y, std::string_view text) {
     if (text.empty()) return;
     back_.SetBkMode(gfx::BkMode::Transparent);
     const gfx::Font* old = back_.SelectFont(&fonts_[font]);
-    back_.SetTextColor(color);
+    back_.SetTextColor(colour);
     back_.TextOut(x, y, text);
     back_.SelectFont(old);
     // Where the glyphs can reach: no character is wider than one and a half cell heights.
@@ -158,8 +158,8 @@ void GfxPaintTarget::Background(const gfx::Rect& r, bool orCopy) {
     Changed(r);
 }
 
-void GfxPaintTarget::GridLine(int x1, int y1, int x2, int y2, COLORREF color) {
-    pen_ = gfx::Pen{color, 4};
+void GfxPaintTarget::GridLine(int x1, int y1, int x2, int y2, COLORREF colour) {
+    pen_ = gfx::Pen{colour, 4};
     const gfx::Pen* old = back_.SelectPen(&pen_);
     back_.MoveTo(x1, y1);
     back_.LineTo(x2, y2);

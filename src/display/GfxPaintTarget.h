@@ -82,10 +82,10 @@ class GfxPaintTarget : public PaintTarget {
     void Clip(const gfx::Rect& r) override;
     void CopyFrame(int record, int srcX, int w, int h, int x, int y) override;
     void StretchFrame(int record, int srcX, int srcW, int srcH, int x, int y, int w, int h) override;
-    void Text(int font, COLORREF color, int x, int y, std::string_view text) override;
+    void Text(int font, COLORREF colour, int x, int y, std::string_view text) override;
     void Blacken(const gfx::Rect& r) override;
     void Background(const gfx::Rect& r, bool orCopy) override;
-    void GridLine(int x1, int y1, int x2, int y2, COLORREF color) override;
+    void GridLine(int x1, int y1, int x2, int y2, COLORREF colour) override;
     void Output(int srcW, int srcH, int w, int h) override;
     int StripWidth(int record) const override;
 

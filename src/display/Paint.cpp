@@ -34,7 +34,7 @@ void CData_ViewerDlg::OnPaint() {
     in.zoom = std::clamp(m_nDisplayScale, 1, 200);
     in.fullRedraw = m_bFullRedraw == 1;
     in.showGrid = m_bShowGrid == 1;
-    in.gridColor = m_clrGrid;
+    in.gridColour = m_clrGrid;
     in.styles = &m_aGaugeStyle;
     in.cellX = &m_anCellX;
     in.cellY = &m_anCellY;

@@ -512,19 +512,19 @@ std::string RescaleValueText(const std::array<char, 9>& record, int multiplier, 
 }
 
 void DrawGrid(const std::array<int, 48>& X, const std::array<int, 48>& Y, int right, int bottom,
-              COLORREF color, PaintTarget& target) {
+              COLORREF colour, PaintTarget& target) {
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 6; ++col) {
             int c = row * 6 + col;
             int endX = col < 5 ? X[c + 1] + 20 : right + 20;
-            target.GridLine(X[c] + 20, Y[c] + 20, endX, Y[c] + 20, color);
+            target.GridLine(X[c] + 20, Y[c] + 20, endX, Y[c] + 20, colour);
         }
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 6; ++col) {
             int c = row * 6 + col;
-            target.GridLine(X[c + 6] + 20, Y[c] + 20, X[c + 6] + 20, Y[c + 6] + 20, color);
+            target.GridLine(X[c + 6] + 20, Y[c] + 20, X[c + 6] + 20, Y[c + 6] + 20, colour);
         }
-    for (int c = 42; c < 48; ++c) target.GridLine(X[c] + 20, Y[c] + 20, X[c] + 20, bottom + 20, color);
+    for (int c = 42; c < 48; ++c) target.GridLine(X[c] + 20, Y[c] + 20, X[c] + 20, bottom + 20, colour);
 }
 
 CanvasSize PaintDashboard(const PaintInput& in, PaintTarget& target) {
@@ -550,7 +550,7 @@ CanvasSize PaintDashboard(const PaintInput& in, PaintTarget& target) {
         } else {
             if (f.gridClip) target.Clip(f.gridClipRect);
             if (in.cellX && in.cellY)
-                DrawGrid(*in.cellX, *in.cellY, f.gridRight, f.gridBottom, in.gridColor, target);
+                DrawGrid(*in.cellX, *in.cellY, f.gridRight, f.gridBottom, in.gridColour, target);
         }
     }
     int w, h;

@@ -22,11 +22,11 @@ class PaintTarget {
     // Scales srcW x srcH of the strip at (srcX, 0) onto w x h at (x, y) (halftone).
     virtual void StretchFrame(int record, int srcX, int srcW, int srcH, int x, int y, int w, int h) = 0;
     // Draws text with one of the 22 fonts in a colour, transparent background.
-    virtual void Text(int font, COLORREF color, int x, int y, std::string_view text) = 0;
+    virtual void Text(int font, COLORREF colour, int x, int y, std::string_view text) = 0;
     virtual void Blacken(const gfx::Rect& r) = 0;
     // Copies the background layer onto the back buffer at the same place (or ORs it on).
     virtual void Background(const gfx::Rect& r, bool orCopy) = 0;
-    virtual void GridLine(int x1, int y1, int x2, int y2, COLORREF color) = 0;
+    virtual void GridLine(int x1, int y1, int x2, int y2, COLORREF colour) = 0;
     // Copies the back buffer's srcW x srcH at the origin to the window, scaled to w x h.
     virtual void Output(int srcW, int srcH, int w, int h) = 0;
     // Width of a record's sprite strip in pixels (0 when it has none).
@@ -39,7 +39,7 @@ struct PaintInput {
     int zoom = 100;
     bool fullRedraw = true;
     bool showGrid = false;
-    COLORREF gridColor = 0;
+    COLORREF gridColour = 0;
     std::array<int, 16> kind{}, level{}, x{}, y{};
     std::array<std::array<char, 9>, 16> valueText{};
     std::array<std::string, 16> name;
@@ -67,6 +67,6 @@ std::string RescaleValueText(const std::array<char, 9>& text, int multiplier, in
 
 // Draws the cell grid over the back buffer: the 48 anchors as 8 rows of 6, shifted by 20.
 void DrawGrid(const std::array<int, 48>& cellX, const std::array<int, 48>& cellY, int right, int bottom,
-              COLORREF color, PaintTarget& target);
+              COLORREF colour, PaintTarget& target);
 
 }  // namespace display

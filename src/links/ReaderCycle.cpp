@@ -6,12 +6,12 @@
 #include <mutex>
 
 #include "app/CData_ViewerDlg.h"
-#include "links/ColorDisplayRecords.h"
-#include "links/N2kHexSentences.h"
-#include "links/N2kSwitchBankAndTime.h"
+#include "decode/ColourDisplayRecords.h"
+#include "decode/N2kHexSentences.h"
+#include "decode/N2kSwitchBankAndTime.h"
+#include "decode/StatusSentences.h"
+#include "decode/XdrSentences.h"
 #include "links/ReceiveBuffer.h"
-#include "links/StatusSentences.h"
-#include "links/XdrSentences.h"
 
 namespace links {
 namespace {
@@ -53,7 +53,7 @@ void ResetPage(CData_ViewerDlg& dlg) {
     dlg.m_bFullRedraw = 1;
 }
 
-void ApplyStatus(CData_ViewerDlg& dlg, const StatusFinds& finds, ReaderKind kind) {
+void ApplyStatus(CData_ViewerDlg& dlg, const decode::StatusFinds& finds, ReaderKind kind) {
     // The D and H texts are added to the left title each cycle; the ones added by the last cycle go
     // first, so the title does not grow while the same sentences stay in the buffer.
     std::string& status = dlg.m_strStatus;
@@ -84,7 +84,9 @@ void ProcessText(CData_ViewerDlg& dlg, ReaderKind kind, const TextRules& rules, 
     const bool network = kind == ReaderKind::Network;
     const bool capturing = dlg.m_bCapturing.load() == 1;
 
-    ApplyStatus(dlg, rules.checkedStatus ? FindStatusSentencesChecked(rx) : FindStatusSentences(rx), kind);
+    ApplyStatus(
+        dlg, rules.checkedStatus ? decode::FindStatusSentencesChecked(rx) : decode::FindStatusSentences(rx),
+        kind);
 
     // Every decoder reads the same text from its own mark; the text is cut once, after all of them.
     RxKeeps keeps;
@@ -92,41 +94,42 @@ void ProcessText(CData_ViewerDlg& dlg, ReaderKind kind, const TextRules& rules, 
     if (const std::size_t p = rx.find("$IIXDR", marks.xdr); p != npos) {
         keeps.found = true;
         keeps.xdr = p;
-        if (!network || p + 34 < rx.size()) keeps.xdr = DecodeXdrSentencesFrom(dlg, rx, marks.xdr).keep;
+        if (!network || p + 34 < rx.size())
+            keeps.xdr = decode::DecodeXdrSentencesFrom(dlg, rx, marks.xdr).keep;
         if (network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, true);
     } else {
-        keeps.xdr = TrailingPrefixStart(rx, marks.xdr, "$IIXDR,");
+        keeps.xdr = decode::TrailingPrefixStart(rx, marks.xdr, "$IIXDR,");
     }
     if (const std::size_t p = rx.find("$PZRQN,", marks.hex); p != npos) {
         keeps.found = true;
-        keeps.hex = !network || p + 48 < rx.size() ? DecodeHexSentences(dlg, rx, marks.hex) : p;
+        keeps.hex = !network || p + 48 < rx.size() ? decode::DecodeHexSentences(dlg, rx, marks.hex) : p;
         logText = network && capturing;
     } else {
-        keeps.hex = TrailingPrefixStart(rx, marks.hex, "$PZRQN,");
+        keeps.hex = decode::TrailingPrefixStart(rx, marks.hex, "$PZRQN,");
     }
 
     // Colour display records start "m0" or "m1".
     std::string colourLine;
     if (std::min(rx.find("m0", marks.colour), rx.find("m1", marks.colour)) != npos) {
         keeps.found = true;
-        dlg.m_strStatus2 = SystemTimeText(dlg.m_clock.Now());
+        dlg.m_strStatus2 = decode::SystemTimeText(dlg.m_clock.Now());
         dlg.m_strStatus = rules.colourStatus;
         dlg.m_strStatusTail.clear();
-        const ColourScan scan = ApplyColourRecords(dlg, rx, marks.colour);
+        const decode::ColourScan scan = decode::ApplyColourRecords(dlg, rx, marks.colour);
         keeps.colour = scan.needed;
         // A text capture gets the records of each scan as one line: rows hold channel lines only, and
         // the slot a record takes depends on the scan it came in.
-        if (capturing) colourLine = ColourRecordsLine(rx, scan);
+        if (capturing) colourLine = decode::ColourRecordsLine(rx, scan);
         if (network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, false);
     } else {
-        keeps.colour = TrailingPrefixStart(rx, marks.colour, "m0");  // a record key cut by the read
+        keeps.colour = decode::TrailingPrefixStart(rx, marks.colour, "m0");  // a record key cut by the read
     }
     // A network text capture gets the received text as the decoders finish with it: whole sentences,
     // so that a sentence cut by a read is not cut in the file and plays back as it was shown. Colour
     // records go on lines of their own, one per scan.
     std::string finished;
     SettleReceived(rx, marks, keeps, logText ? &finished : nullptr);
-    if (logText) dlg.WriteTextLogLine(WithoutColourRecords(finished));
+    if (logText) dlg.WriteTextLogLine(decode::WithoutColourRecords(finished));
     dlg.LogColourRecords(colourLine);
     if (!network && capturing) dlg.CaptureTimedRecord(static_cast<int>(kind), bytes, count, true);
 }

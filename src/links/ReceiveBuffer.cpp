@@ -38,7 +38,7 @@ std::size_t UnfinishedStatusStart(std::string_view text) {
     const std::size_t n = text.size();
     const std::size_t from = n > kStatusReach ? n - kStatusReach - 1 : 0;
     const std::size_t at = text.find(kPrefix, from);
-    return at != npos ? at : TrailingPrefixStart(text, from, kPrefix);
+    return at != npos ? at : decode::TrailingPrefixStart(text, from, kPrefix);
 }
 
 void SettleReceived(std::string& rx, RxMarks& marks, const RxKeeps& keeps, std::string* finished) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "links/BinaryN2kFrames.h"
-#include "links/ChannelUpdate.h"
+#include "decode/BinaryN2kFrames.h"
+#include "decode/ChannelUpdate.h"
 
 namespace logging {
 namespace {
@@ -102,7 +102,7 @@ std::string RowCells(int kind, const ChannelLines& lines, bool withCode) {
                 cells += ',';
                 if (withCode) {
                     char code[16];
-                    std::snprintf(code, sizeof code, "%3d,", links::CharToCode(Column(line, kCodeAt)));
+                    std::snprintf(code, sizeof code, "%3d,", decode::CharToCode(Column(line, kCodeAt)));
                     cells += code;
                 }
             } else {
@@ -177,8 +177,8 @@ std::string N2kBlockText(std::span<const std::uint8_t> block, std::vector<std::u
     std::vector<std::uint8_t> none;
     std::vector<std::uint8_t>& pending = carry != nullptr ? *carry : none;
     std::string text;
-    links::N2kFrameReader::Walk(pending, block, [&text](const links::N2kFrame& frame) {
-        if (frame.command != links::kFrameReceived) return;
+    decode::N2kFrameReader::Walk(pending, block, [&text](const decode::N2kFrame& frame) {
+        if (frame.command != decode::kFrameReceived) return;
         // In a received frame's body the source address sits six bytes before the data.
         const std::uint8_t source = *(frame.data.data() - 6);
         char head[48];

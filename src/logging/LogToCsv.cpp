@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "links/ChannelUpdate.h"
+#include "decode/ChannelUpdate.h"
 #include "logging/CaptureFormat.h"
 
 namespace logging {
@@ -59,7 +59,8 @@ std::string CsvRowLine(std::string_view row) {
         std::string value = Field(row, s + 9, 6);
         for (char& c : value)
             if (c == '#') c = ' ';
-        const int level = links::HexDigitValue(At(row, s + 15)) * 16 + links::HexDigitValue(At(row, s + 16));
+        const int level =
+            decode::HexDigitValue(At(row, s + 15)) * 16 + decode::HexDigitValue(At(row, s + 16));
         char number[8];
         std::snprintf(number, sizeof number, "%3.3d", level);
         text += value + ',' + number + ',';

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "app/CData_ViewerDlg.h"
-#include "links/ColorDisplayRecords.h"
-#include "links/N2kHexSentences.h"
+#include "decode/ColourDisplayRecords.h"
+#include "decode/N2kHexSentences.h"
+#include "decode/XdrSentences.h"
 #include "links/ReaderCycle.h"
 #include "links/ReceiveBuffer.h"
-#include "links/XdrSentences.h"
 #include "logging/CaptureFormat.h"
 #include "logging/PlaybackWindow.h"
 #include "platform/io/Paths.h"
@@ -34,14 +34,14 @@ void DecodePlaybackChunk(CData_ViewerDlg& dlg, const std::string& chunk, bool at
     keeps.found = rx.find("$IIXDR", marks.xdr) != npos || rx.find("$PZRQN,", marks.hex) != npos;
     // A row's channel lines hold the values as shown; sentences logged as received are calibrated as they
     // were live.
-    keeps.xdr = links::DecodeXdrSentencesFrom(dlg, rx, marks.xdr, logging::IsRowChannelLine).keep;
-    keeps.hex = links::DecodeHexSentences(dlg, rx, marks.hex);
+    keeps.xdr = decode::DecodeXdrSentencesFrom(dlg, rx, marks.xdr, logging::IsRowChannelLine).keep;
+    keeps.hex = decode::DecodeHexSentences(dlg, rx, marks.hex);
     keeps.colour = rx.size();
     links::SettleReceived(rx, marks, keeps);
     // Colour display records, from the chunk's whole lines: a line holds the records of one scan of the
     // live reader, whose slot counter starts again with every scan.
     for (std::string_view line : logging::WholeLines(chunk, atLineStart))
-        links::ApplyColourRecords(dlg, line, 0);
+        decode::ApplyColourRecords(dlg, line, 0);
 }
 
 void PostErrorBox(ui::Host& host, const std::string& text) {

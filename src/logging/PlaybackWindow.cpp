@@ -75,7 +75,7 @@ void CFilePLayback::SetFilePosition(int position) {
     Invalidate(0);
 }
 
-std::optional<ui::Dialog::CtlColors> CFilePLayback::OnCtlColor(int) {
+std::optional<ui::Dialog::CtlColours> CFilePLayback::OnCtlColor(int) {
     return unit::kDialogColours;
 }
 

@@ -35,7 +35,7 @@ class CFilePLayback : public ui::Dialog {
     void OnCancel() override {}
     void PostNcDestroy() override;
     // Text in the plain dialogs' colours on black.
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    std::optional<CtlColours> OnCtlColor(int id) override;
 
     // Moves the slider and rewrites the percentage text.
     void SetFilePosition(int position);

@@ -33,12 +33,12 @@ bool CThemes::OnInitDialog() {
     s.tileHeight = 128;
     s.valueFont = "Arial";
     s.valueHeight = 24;
-    s.valueColor = {70, 199, 131};
+    s.valueColour = {70, 199, 131};
     s.valueX = 34;
     s.valueY = 54;
     s.labelFont = "Arial";
     s.labelHeight = 16;
-    s.labelColor = {70, 199, 131};
+    s.labelColour = {70, 199, 131};
     s.labelX = 35;
     s.labelY = 108;
     m_fontValue = gfx::CreateFont(s.valueHeight, 700, false, s.valueFont);
@@ -59,10 +59,10 @@ const gfx::Bitmap* CThemes::OnPaintControl(int id) {
               gfx::Rop::SrcCopy);
     dc.SetBkMode(gfx::BkMode::Transparent);
     dc.SelectFont(&m_fontValue);
-    dc.SetTextColor(gfx::Rgb(s.valueColor[0], s.valueColor[1], s.valueColor[2]));
+    dc.SetTextColor(gfx::Rgb(s.valueColour[0], s.valueColour[1], s.valueColour[2]));
     dc.TextOut(s.valueX + kTileX, s.valueY + kTileY, "1234");
     dc.SelectFont(&m_fontLabel);
-    dc.SetTextColor(gfx::Rgb(s.labelColor[0], s.labelColor[1], s.labelColor[2]));
+    dc.SetTextColor(gfx::Rgb(s.labelColour[0], s.labelColour[1], s.labelColour[2]));
     dc.TextOut(s.labelX + kTileX, s.labelY + kTileY, "GAUGE ID");
     return &m_bmpPreview;
 }
@@ -77,8 +77,8 @@ void CThemes::OnDestroy() {
     m_bmpStrip = gfx::Bitmap();
 }
 
-std::optional<ui::Dialog::CtlColors> CThemes::OnCtlColor(int /*id*/) {
-    return CtlColors{0x00B6E720u, 0x00000000u};  // red 32, green 231, blue 182 on black
+std::optional<ui::Dialog::CtlColours> CThemes::OnCtlColor(int /*id*/) {
+    return CtlColours{0x00B6E720u, 0x00000000u};  // red 32, green 231, blue 182 on black
 }
 
 }  // namespace prefs

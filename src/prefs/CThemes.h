@@ -26,12 +26,12 @@ struct ThemePreviewStyle {
     int valueY = 0;
     std::string valueFont;
     int valueHeight = 0;
-    std::array<int, 3> valueColor{};
+    std::array<int, 3> valueColour{};
     int labelX = 0;
     int labelY = 0;
     std::string labelFont;
     int labelHeight = 0;
-    std::array<int, 3> labelColor{};
+    std::array<int, 3> labelColour{};
 };
 
 class CThemes : public ui::PropertyPage {
@@ -41,7 +41,7 @@ class CThemes : public ui::PropertyPage {
     const gfx::Bitmap* OnPaintControl(int id) override;
     void OnBnClickedButton1();
     void OnDestroy() override;
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    std::optional<CtlColours> OnCtlColor(int id) override;
 
     // Where the sprite strip comes from (built-in bitmap 226 unless a test gives its own).
     std::function<std::optional<gfx::Bitmap>()> m_fnLoadStrip;

@@ -80,8 +80,8 @@ CCalTableEdit::CCalTableEdit(ui::Host& host) : ui::Dialog(host, prefs::CalTableE
 
 CCalTableEdit::~CCalTableEdit() = default;
 
-std::optional<ui::Dialog::CtlColors> CCalTableEdit::OnCtlColor(int) {
-    return prefs::kPageColors;
+std::optional<ui::Dialog::CtlColours> CCalTableEdit::OnCtlColor(int) {
+    return prefs::kPageColours;
 }
 
 void CCalTableEdit::DoDataExchange(ui::DataExchange& dx) {
@@ -112,8 +112,8 @@ CCalTable::CCalTable(ui::Host& host) : ui::Dialog(host, prefs::CalTableTemplate(
 
 CCalTable::~CCalTable() = default;
 
-std::optional<ui::Dialog::CtlColors> CCalTable::OnCtlColor(int) {
-    return prefs::kPageColors;
+std::optional<ui::Dialog::CtlColours> CCalTable::OnCtlColor(int) {
+    return prefs::kPageColours;
 }
 
 bool CCalTable::OnInitDialog() {

@@ -48,7 +48,7 @@ class CCalTableEdit : public ui::Dialog {
     prefs::CalRowEdit m_edit;
 
     void DoDataExchange(ui::DataExchange& dx) override;
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    std::optional<CtlColours> OnCtlColor(int id) override;
 };
 
 class CCalTable : public ui::Dialog {
@@ -67,7 +67,7 @@ class CCalTable : public ui::Dialog {
 
     bool OnInitDialog() override;
     void OnOK() override;
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    std::optional<CtlColours> OnCtlColor(int id) override;
 
     void OnCbnSelchangeGroup();
     void OnCbnSelchangeParameter();

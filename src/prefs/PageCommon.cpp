@@ -8,8 +8,8 @@ void AddCommonButtons(ui::DialogTemplate& t, CommonButtonIds ids, int row, int c
     t.Add(ui::ControlKind::BitmapButton, ids.close, "PREFCLOSE").At(row, col + 2 * span, 1, span);
 }
 
-std::optional<ui::Dialog::CtlColors> CPageCommon::OnCtlColor(int /*id*/) {
-    return CtlColors{kPageTextColor, kPageBackColor};
+std::optional<ui::Dialog::CtlColours> CPageCommon::OnCtlColor(int /*id*/) {
+    return CtlColours{kPageTextColour, kPageBackColour};
 }
 
 bool CPageCommon::OnSetActive() {

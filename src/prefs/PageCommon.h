@@ -11,8 +11,8 @@
 namespace prefs {
 
 // Page text on black (0x00BBGGRR).
-inline constexpr std::uint32_t kPageTextColor = 0x00F0E60A;  // red 10, green 230, blue 240
-inline constexpr std::uint32_t kPageBackColor = 0x00000000;
+inline constexpr std::uint32_t kPageTextColour = 0x00F0E60A;  // red 10, green 230, blue 240
+inline constexpr std::uint32_t kPageBackColour = 0x00000000;
 
 // Ids of a page's PREFSAVE, PREFOK and PREFCLOSE buttons.
 struct CommonButtonIds {
@@ -36,7 +36,7 @@ class CPageCommon : public ui::PropertyPage {
     // Ends the sheet with 0: nothing is copied back.
     void OnBnClickedPrefClose() { EndDialog(0); }
     static void OnNothing() {}
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    std::optional<CtlColours> OnCtlColor(int id) override;
 
     // True once the page has been shown (its controls were built).
     bool WasOpened() const { return m_bOpened; }

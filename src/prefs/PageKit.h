@@ -14,7 +14,7 @@
 namespace prefs {
 
 // Text RGB(10,230,240) on black, as every dialog of the program.
-inline constexpr ui::Dialog::CtlColors kPageColors{kPageTextColor, kPageBackColor};
+inline constexpr ui::Dialog::CtlColours kPageColours{kPageTextColour, kPageBackColour};
 
 // One section of an options file as a page loads it: the "[TABLE]" line, the lines before the
 // section skipped, then one "db %XX" line per byte.

@@ -137,7 +137,7 @@ void DrawCaption(gfx::Bitmap& b, const std::string& text, int top, int bottom, i
     gfx::MemDC dc(&b);
     dc.SelectFont(&font);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    dc.SetTextColor(gfx::ColorRefFromPixel(colour));
+    dc.SetTextColor(gfx::ColourRefFromPixel(colour));
     dc.TextOut((b.Width() - extent.width) / 2 + shift, top + (bottom - top - extent.height) / 2 + shift,
                text);
 }

@@ -4,6 +4,6 @@
 
 namespace unit {
 
-inline constexpr ui::Dialog::CtlColors kDialogColours{0x00F0E60Au, 0x00000000u};
+inline constexpr ui::Dialog::CtlColours kDialogColours{0x00F0E60Au, 0x00000000u};
 
 }  // namespace unit

@@ -86,6 +86,6 @@ void CDrelkin::OnOK() {
     ui::Dialog::OnOK();
 }
 
-std::optional<ui::Dialog::CtlColors> CDrelkin::OnCtlColor(int) {
+std::optional<ui::Dialog::CtlColours> CDrelkin::OnCtlColor(int) {
     return unit::kDialogColours;
 }

@@ -31,7 +31,7 @@ class CDrelkin : public ui::Dialog {
     // Names into the statics and each switch's picture from its state.
     void OnShowWindow(bool show) override;
     void OnOK() override;
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    std::optional<CtlColours> OnCtlColor(int id) override;
 
     std::uint8_t State(int k) const { return m_abState[static_cast<std::size_t>(k)]; }
 

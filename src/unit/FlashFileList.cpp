@@ -119,7 +119,7 @@ bool CFlashFileList::OnInitDialog() {
     return true;
 }
 
-std::optional<ui::Dialog::CtlColors> CFlashFileList::OnCtlColor(int) {
+std::optional<ui::Dialog::CtlColours> CFlashFileList::OnCtlColor(int) {
     return unit::kDialogColours;
 }
 

@@ -32,7 +32,7 @@ class CFlashFileList : public ui::Dialog {
     std::array<std::string, kFileCount> m_astrFile;
 
     bool OnInitDialog() override;
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    std::optional<CtlColours> OnCtlColor(int id) override;
 
     void OnBnClickedFlashRow(int row);
     void OnBnClickedFlashLabels() { OnBnClickedFlashRow(kLabelsRow); }

@@ -74,7 +74,7 @@ bool CTachAdjust::OnInitDialog() {
     return true;
 }
 
-std::optional<ui::Dialog::CtlColors> CTachAdjust::OnCtlColor(int) {
+std::optional<ui::Dialog::CtlColours> CTachAdjust::OnCtlColor(int) {
     return unit::kDialogColours;
 }
 

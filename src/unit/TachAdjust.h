@@ -23,7 +23,7 @@ class CTachAdjust : public ui::Dialog {
     ~CTachAdjust() override;
 
     bool OnInitDialog() override;
-    std::optional<CtlColors> OnCtlColor(int id) override;
+    std::optional<CtlColours> OnCtlColor(int id) override;
 
     int Counter(int index) const { return m_anCounter[static_cast<std::size_t>(index)]; }
 

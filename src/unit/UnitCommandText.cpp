@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "links/N2kFrameBuilder.h"
+#include "decode/N2kFrameBuilder.h"
 
 namespace unit {
 
@@ -76,12 +76,12 @@ std::vector<std::uint8_t> SwitchControlFrame(int bank, std::uint32_t word) {
                                               0xFF,
                                               0xFF,
                                               0xFF};
-    links::N2kFrameFields fields;
+    decode::N2kFrameFields fields;
     fields.priority = 7;
     fields.pgn = 127502;
     fields.destination = 0xFF;
     fields.data = data;
-    return links::BuildN2kFrame(links::kFrameToSend, fields);
+    return decode::BuildN2kFrame(decode::kFrameToSend, fields);
 }
 
 std::array<int, kSwitchCount> ApplySwitchText(const std::string& status, std::span<std::uint8_t, 16> states) {

@@ -51,7 +51,7 @@ struct FakeView : MainWindowView {
     }
 };
 
-gfx::Pixel FrameColor(int record, int frame) {
+gfx::Pixel FrameColour(int record, int frame) {
     return gfx::MakePixel(20 + 20 * record, 10 * frame, 200);
 }
 
@@ -60,7 +60,7 @@ gfx::Bitmap Strip(const GaugeStyle& s, int record, int frames) {
     gfx::Bitmap strip(s.m_nWidth * frames, s.m_nHeight);
     for (int n = 0; n < frames; ++n)
         strip.FillRect(gfx::Rect::FromSize(n * s.m_nWidth, 0, s.m_nWidth, s.m_nHeight),
-                       FrameColor(record, n));
+                       FrameColour(record, n));
     return strip;
 }
 
@@ -224,13 +224,13 @@ TEST(Dashboard, PainterPixelsFramesClipZoomAndGrid) {
     d.Put(1, GaugeKind::Dial, 40, 600, 0);   // frame bounded to 13; sprite at (640, 20), clipped at 660
     d.Put(2, GaugeKind::Data, 0, 200, 300);  // static panel at (220, 330)
     d.ValuesPaint();
-    EXPECT_EQ(d.Canvas(140, 70), FrameColor(1, 3));
-    EXPECT_EQ(d.Canvas(267, 197), FrameColor(1, 3));
+    EXPECT_EQ(d.Canvas(140, 70), FrameColour(1, 3));
+    EXPECT_EQ(d.Canvas(267, 197), FrameColour(1, 3));
     EXPECT_EQ(d.Canvas(139, 70), kSurface);
-    EXPECT_EQ(d.Canvas(659, 30), FrameColor(1, 13));
+    EXPECT_EQ(d.Canvas(659, 30), FrameColour(1, 13));
     EXPECT_EQ(d.Canvas(660, 30), kSurface);
-    EXPECT_EQ(d.Canvas(220, 330), FrameColor(6, 0));
-    EXPECT_EQ(d.Window(140, 70), FrameColor(1, 3));  // zoom 100: the same pixels
+    EXPECT_EQ(d.Canvas(220, 330), FrameColour(6, 0));
+    EXPECT_EQ(d.Window(140, 70), FrameColour(1, 3));  // zoom 100: the same pixels
 
     // A reset paint covers the gauges with the background.
     d.dlg.m_bFullRedraw = 1;
@@ -242,7 +242,7 @@ TEST(Dashboard, PainterPixelsFramesClipZoomAndGrid) {
     d.Layout(3, 150);
     d.Put(0, GaugeKind::Dial, 3, 100, 50);
     d.ValuesPaint();
-    EXPECT_EQ(d.Window(static_cast<int>(200 * 1.5), static_cast<int>(130 * 1.5)), FrameColor(1, 3));
+    EXPECT_EQ(d.Window(static_cast<int>(200 * 1.5), static_cast<int>(130 * 1.5)), FrameColour(1, 3));
     EXPECT_EQ(d.Window(995, 100), gfx::kBlack);  // beyond the 990-wide output
 
     // Values-only paints and resets in turn redo only what changed; the window still equals a whole
@@ -268,7 +268,7 @@ TEST(Dashboard, PainterPixelsFramesClipZoomAndGrid) {
     d.Layout(10);
     d.Put(0, GaugeKind::Data, 0, 0, 0);
     d.ValuesPaint();
-    EXPECT_EQ(d.Canvas(30 + 261, 40), FrameColor(6, 0));
+    EXPECT_EQ(d.Canvas(30 + 261, 40), FrameColour(6, 0));
     EXPECT_EQ(d.Canvas(30 + 263, 40), kSurface);
 
     // The grid: 4-pixel lines in the grid colour, inside the grid clip.
@@ -303,7 +303,7 @@ TEST(Dashboard, FirstValuesReachTheWindowAtEveryZoom) {
         dc.StretchBlt(0, 0, w, h, &d.dlg.m_bmpBackBuffer, 0, 0, srcW, srcH, gfx::Rop::SrcCopy);
         const gfx::Rect shown{0, 0, w, h};
         EXPECT_EQ(d.dlg.m_bmpWindow.Crop(shown), whole.Crop(shown));
-        EXPECT_EQ(d.Window(140 * zoom / 100, 90 * zoom / 100), FrameColor(1, 3));
+        EXPECT_EQ(d.Window(140 * zoom / 100, 90 * zoom / 100), FrameColour(1, 3));
     }
 }
 
@@ -323,7 +323,7 @@ TEST(Dashboard, AResetCoversItsWholeAreaWhateverTheBackgroundPicture) {
         d.Layout(2);
         d.Put(0, GaugeKind::Bargraph, 1, 540, 180);  // 760 wide from x 570: past the picture
         d.ValuesPaint();
-        EXPECT_EQ(d.Canvas(1000, 220), FrameColor(3, 1));
+        EXPECT_EQ(d.Canvas(1000, 220), FrameColour(3, 1));
         d.dlg.RefreshPageDisplay();
         d.dlg.OnPaint();
         EXPECT_EQ(d.Canvas(1000, 220), gfx::kBlack);

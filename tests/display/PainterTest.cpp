@@ -25,8 +25,8 @@ class Recorder : public PaintTarget {
     void StretchFrame(int record, int srcX, int srcW, int srcH, int x, int y, int w, int h) override {
         Add("stretch r%d src%d %dx%d @%d,%d %dx%d", record, srcX, srcW, srcH, x, y, w, h);
     }
-    void Text(int font, COLORREF color, int x, int y, std::string_view text) override {
-        Add("text f%d c%06x @%d,%d '", font, color, x, y);
+    void Text(int font, COLORREF colour, int x, int y, std::string_view text) override {
+        Add("text f%d c%06x @%d,%d '", font, colour, x, y);
         ops.back() += std::string(text) + "'";
     }
     void Blacken(const gfx::Rect& r) override {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
-#include "links/BinaryN2kFrames.h"
-#include "links/N2kFrameBuilder.h"
+#include "decode/BinaryN2kFrames.h"
+#include "decode/N2kFrameBuilder.h"
 #include "links/ReaderCycle.h"
 #include "platform/ui/headless/ScriptedHost.h"
 
@@ -28,13 +28,13 @@ struct Link : links::LinkPort {
 
 void RoundTrip(const std::uint8_t* data, std::size_t size) {
     if (size < 6) return;
-    const std::uint8_t command = data[0] & 1 ? links::kFrameReceived : links::kFrameToSend;
+    const std::uint8_t command = data[0] & 1 ? decode::kFrameReceived : decode::kFrameToSend;
     const std::uint32_t pgn = data[1] | data[2] << 8 | (data[3] & 3u) << 16;
     const std::vector<std::uint8_t> payload(data + 4, data + std::min<std::size_t>(size, 4 + 255));
-    const auto frame = links::BuildN2kFrame(command, {data[0], pgn, 0xFF, data[1], 0x10101010u, payload});
+    const auto frame = decode::BuildN2kFrame(command, {data[0], pgn, 0xFF, data[1], 0x10101010u, payload});
     std::vector<std::uint8_t> carry;
     int frames = 0;
-    links::N2kFrameReader::Walk(carry, frame, [&](const links::N2kFrame& f) {
+    decode::N2kFrameReader::Walk(carry, frame, [&](const decode::N2kFrame& f) {
         ++frames;
         if (f.pgn != pgn || f.command != command ||
             std::vector<std::uint8_t>(f.data.begin(), f.data.end()) != payload)
@@ -79,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             links::NetworkCycle(dlg, link, sink, 3999, false);
         }
     }
-    if (dlg.m_abN2kCarry.size() > links::N2kFrameReader::kMaxCarry) std::abort();
+    if (dlg.m_abN2kCarry.size() > decode::N2kFrameReader::kMaxCarry) std::abort();
     return 0;
 }

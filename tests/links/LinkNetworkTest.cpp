@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "LinkFixtures.h"
 #include "LinkPeers.h"
 #include "app/CData_ViewerDlg.h"
 #include "links/NetworkReceive.h"
+#include "support/LinkFixtures.h"
 #include "support/TestHost.h"
 
 using namespace linktest;

@@ -13,7 +13,7 @@
 
 #include "LinkPeers.h"
 #include "app/CData_ViewerDlg.h"
-#include "links/N2kFrameBuilder.h"
+#include "decode/N2kFrameBuilder.h"
 #include "platform/io/SettingsStore.h"
 #include "sim/SimUnit.h"
 #include "support/ComPortSettings.h"
@@ -116,11 +116,11 @@ namespace {
 // An engine message (PGN 127488) from the bus, as a gateway's binary frame.
 std::string EngineFrame(std::uint32_t stampMs) {
     const std::uint8_t data[] = {0x00, 0xA0, 0x0F, 0, 0, 0, 0, 0};
-    links::N2kFrameFields fields;
+    decode::N2kFrameFields fields;
     fields.pgn = 127488;
     fields.timestamp = stampMs;
     fields.data = data;
-    const auto frame = links::BuildN2kFrame(links::kFrameReceived, fields);
+    const auto frame = decode::BuildN2kFrame(decode::kFrameReceived, fields);
     return std::string(frame.begin(), frame.end());
 }
 

@@ -5,9 +5,9 @@
 #include <numeric>
 #include <random>
 
-#include "LinkFixtures.h"
-#include "links/ColorDisplayRecords.h"
+#include "decode/ColourDisplayRecords.h"
 #include "links/ReaderCycle.h"
+#include "support/LinkFixtures.h"
 
 namespace {
 
@@ -530,7 +530,7 @@ TEST(ReaderCycle, LongMixedStreamIsDecodedOnceWhateverTheReadSizes) {
             }
             for (std::size_t k = records.size() > 16 ? records.size() - 16 : 0; k < records.size(); ++k) {
                 const auto at =
-                    links::ScalePosition(links::kColourRecordScales, 3, records[k]->x, records[k]->y);
+                    decode::ScalePosition(decode::kColourRecordScales, 3, records[k]->x, records[k]->y);
                 ASSERT_TRUE(at.has_value());
                 const std::size_t slot = (k + 1) % 16;
                 ASSERT_EQ(d.dlg.m_anDrawX[slot], at->x) << what << " at " << fed;

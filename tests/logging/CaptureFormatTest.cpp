@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "links/N2kFrameBuilder.h"
+#include "decode/N2kFrameBuilder.h"
 #include "logging/CaptureFormat.h"
 
 namespace {
@@ -120,7 +120,7 @@ TEST(CaptureFormat, TextModeEndsEveryLineWithOneCrLf) {
 }
 
 Bytes Frame(std::uint32_t pgn, std::uint32_t timestamp, const Bytes& data, std::uint8_t source) {
-    return links::BuildN2kFrame(links::kFrameReceived, {2, pgn, 0xFF, source, timestamp, data});
+    return decode::BuildN2kFrame(decode::kFrameReceived, {2, pgn, 0xFF, source, timestamp, data});
 }
 
 Bytes Join(std::initializer_list<Bytes> parts) {

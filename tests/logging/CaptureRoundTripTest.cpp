@@ -15,12 +15,12 @@
 #include <thread>
 
 #include "app/CData_ViewerDlg.h"
-#include "links/LinkFixtures.h"
 #include "links/LinkPeers.h"
 #include "platform/io/SettingsStore.h"
 #include "platform/ui/BitmapButton.h"
 #include "sim/SimUnit.h"
 #include "support/ComPortSettings.h"
+#include "support/LinkFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 

@@ -10,11 +10,11 @@
 #include "app/AppTestSupport.h"
 #include "app/CData_ViewerDlg.h"
 #include "app/MainWindow.h"
-#include "links/LinkFixtures.h"
-#include "links/N2kFrameBuilder.h"
+#include "decode/N2kFrameBuilder.h"
 #include "links/ReaderCycle.h"
 #include "logging/CaptureFormat.h"
 #include "support/DemoProject.h"
+#include "support/LinkFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -49,7 +49,7 @@ std::string TextRow(const std::string& time, const std::string& count) {
 }
 
 Bytes Frame(std::uint32_t pgn, std::uint32_t timestamp, const Bytes& data, std::uint8_t source) {
-    return links::BuildN2kFrame(links::kFrameReceived, {2, pgn, 0xFF, source, timestamp, data});
+    return decode::BuildN2kFrame(decode::kFrameReceived, {2, pgn, 0xFF, source, timestamp, data});
 }
 
 std::string AsText(const Bytes& bytes) {

@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "app/CData_ViewerDlg.h"
-#include "links/LinkFixtures.h"
 #include "links/ReaderCycle.h"
 #include "logging/CaptureFormat.h"
 #include "logging/Playback.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/headless/DialogDriver.h"
 #include "sim/SimUnit.h"
+#include "support/LinkFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 

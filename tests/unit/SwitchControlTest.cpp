@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "UnitTestSupport.h"
-#include "links/N2kMessage.h"
+#include "decode/N2kMessage.h"
 #include "platform/ui/headless/DialogDriver.h"
 #include "unit/Drelkin.h"
 
@@ -209,7 +209,7 @@ TEST_F(SwitchControl, StatusArrivesFromTheStreamAndFromTheOwnBanksMessage) {
     EXPECT_EQ(SwitchImage(2), "#346");
 
     // PGN 127501 of bank 3: indicators 1 and 2 off, 3 on, 4 on.
-    links::N2kMessage msg;
+    decode::N2kMessage msg;
     msg.pgn = 127501;
     msg.payload[0] = 3;
     msg.payload[1] = 0x50;

@@ -29,7 +29,7 @@
 
 #include "DemoStream.h"
 #include "app/CData_ViewerDlg.h"
-#include "links/N2kFrameBuilder.h"
+#include "decode/N2kFrameBuilder.h"
 #include "platform/io/SettingsStore.h"
 #include "platform/ui/headless/ScriptedHost.h"
 #include "sim/SimUnit.h"
@@ -117,12 +117,12 @@ std::string BusFrame(std::uint64_t n, std::uint32_t stampMs) {
     const std::uint32_t pgn = kPgns[n % std::size(kPgns)];
     std::uint8_t data[8] = {static_cast<std::uint8_t>(n % 2), 0xA0, 0x0F, 0x20, 0x10, 0x00, 0x7F, 0xFF};
     data[3] = static_cast<std::uint8_t>(n);
-    links::N2kFrameFields fields;
+    decode::N2kFrameFields fields;
     fields.pgn = pgn;
     fields.source = static_cast<std::uint8_t>(n % 4);
     fields.timestamp = stampMs;
     fields.data = data;
-    const auto frame = links::BuildN2kFrame(links::kFrameReceived, fields);
+    const auto frame = decode::BuildN2kFrame(decode::kFrameReceived, fields);
     return std::string(frame.begin(), frame.end());
 }
 

@@ -29,15 +29,15 @@ std::string Numbers(std::initializer_list<int> values) {
     return line + "]";
 }
 
-std::string Color(COLORREF c) {
+std::string Colour(COLORREF c) {
     return Numbers(
         {static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)});
 }
 
 // The demo's colours: amber values, pale blue labels, a dim blue grid.
-constexpr COLORREF kValueColor = gfx::Rgb(255, 190, 60);
-constexpr COLORREF kLabelColor = gfx::Rgb(150, 205, 255);
-constexpr COLORREF kGridColor = gfx::Rgb(40, 60, 110);
+constexpr COLORREF kValueColour = gfx::Rgb(255, 190, 60);
+constexpr COLORREF kLabelColour = gfx::Rgb(150, 205, 255);
+constexpr COLORREF kGridColour = gfx::Rgb(40, 60, 110);
 
 const std::array<const char*, kGaugeStyleCount> kKindsInFileOrder = {
     "Large ramp", "Dial", "Large dial", "Bar graph", "Bar text", "Huge text",
@@ -99,13 +99,13 @@ std::string ThemeText() {
               Numbers({s.m_nValueX, s.m_nValueY, s.m_nValueMul, s.m_nValueDiv}));
         Entry(out, kind + " value font", Bracketed(s.m_strValueFont));
         Entry(out, kind + " value font height", Numbers({s.m_nValueFontHeight}));
-        Entry(out, kind + " value colour", Color(kValueColor));
+        Entry(out, kind + " value colour", Colour(kValueColour));
         Entry(out, kind + " label x, y", Numbers({s.m_nLabelX, s.m_nLabelY}));
         Entry(out, kind + " label font", Bracketed(s.m_strLabelFont));
         Entry(out, kind + " label font height", Numbers({s.m_nLabelFontHeight}));
-        Entry(out, kind + " label colour", Color(kLabelColor));
+        Entry(out, kind + " label colour", Colour(kLabelColour));
     }
-    Entry(out, "Grid colour", Color(kGridColor));
+    Entry(out, "Grid colour", Colour(kGridColour));
 
     // Sections with built-in anchors keep them; the layouts whose built-in sections are empty (3 and 6,
     // 8, 4 and 10) get grids of their own; the demo's layout gets the demo's arrangement.

@@ -47,11 +47,11 @@ const Pen* MemDC::SelectPen(const Pen* pen) {
     return previous;
 }
 
-ColorRef MemDC::SetTextColor(ColorRef color) {
-    return std::exchange(textColor_, color);
+ColourRef MemDC::SetTextColor(ColourRef colour) {
+    return std::exchange(textColour_, colour);
 }
-ColorRef MemDC::SetBkColor(ColorRef color) {
-    return std::exchange(bkColor_, color);
+ColourRef MemDC::SetBkColor(ColourRef colour) {
+    return std::exchange(bkColour_, colour);
 }
 BkMode MemDC::SetBkMode(BkMode mode) {
     return std::exchange(bkMode_, mode);
@@ -214,8 +214,8 @@ Bitmap ResampleHalftone(const Bitmap& source, int width, int height) {
 
 namespace {
 
-QColor ToQColor(ColorRef color) {
-    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+QColor ToQColor(ColourRef colour) {
+    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
 }
 
 // Text is laid out at 96 dots per inch whatever the screen says, so sizes in pixels are exact.
@@ -313,8 +313,8 @@ bool MemDC::TextOut(int x, int y, std::string_view text) {
     painter.setFont(resolved.font);
     if (bkMode_ == BkMode::Opaque)
         painter.fillRect(QRect(x, y, AdvanceWidth(resolved.font, string), resolved.cellHeight),
-                         ToQColor(bkColor_));
-    painter.setPen(ToQColor(textColor_));
+                         ToQColor(bkColour_));
+    painter.setPen(ToQColor(textColour_));
     painter.drawText(QPoint(x, y + resolved.ascent), string);
     return true;
 }
@@ -332,7 +332,7 @@ bool MemDC::LineTo(int x, int y) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipRect(QRect(area.left, area.top, area.Width(), area.Height()));
     painter.setPen(
-        QPen(ToQColor(pen.color), std::max(1, pen.width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPen(ToQColor(pen.colour), std::max(1, pen.width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawLine(QPoint(from.x, from.y), QPoint(x, y));
     return true;
 }

@@ -32,7 +32,7 @@ enum class StretchMode {
 
 // A solid pen; lines of width w have round ends.
 struct Pen {
-    ColorRef color = 0;
+    ColourRef colour = 0;
     int width = 1;
     friend bool operator==(const Pen&, const Pen&) = default;
 };
@@ -61,10 +61,10 @@ class MemDC {
     const Font* SelectedFont() const { return font_; }
     const Pen* SelectPen(const Pen* pen);
     const Pen* SelectedPen() const { return pen_; }
-    ColorRef SetTextColor(ColorRef color);
-    ColorRef TextColor() const { return textColor_; }
-    ColorRef SetBkColor(ColorRef color);
-    ColorRef BkColor() const { return bkColor_; }
+    ColourRef SetTextColor(ColourRef colour);
+    ColourRef TextColour() const { return textColour_; }
+    ColourRef SetBkColor(ColourRef colour);
+    ColourRef BkColour() const { return bkColour_; }
     BkMode SetBkMode(BkMode mode);
     BkMode GetBkMode() const { return bkMode_; }
     StretchMode SetStretchBltMode(StretchMode mode);
@@ -106,8 +106,8 @@ class MemDC {
     std::optional<Rect> clip_;
     const Font* font_ = nullptr;
     const Pen* pen_ = nullptr;
-    ColorRef textColor_ = 0;
-    ColorRef bkColor_ = Rgb(255, 255, 255);
+    ColourRef textColour_ = 0;
+    ColourRef bkColour_ = Rgb(255, 255, 255);
     BkMode bkMode_ = BkMode::Opaque;
     StretchMode stretchMode_ = StretchMode::Halftone;
     Point position_;

@@ -7,19 +7,19 @@
 namespace gfx {
 
 // A colour as the dashboard's files and styles hold it: 0x00BBGGRR (red in the low byte).
-using ColorRef = std::uint32_t;
+using ColourRef = std::uint32_t;
 
-constexpr ColorRef Rgb(int red, int green, int blue) {
-    return static_cast<ColorRef>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
+constexpr ColourRef Rgb(int red, int green, int blue) {
+    return static_cast<ColourRef>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
 }
-constexpr int RedOf(ColorRef color) {
-    return color & 0xFF;
+constexpr int RedOf(ColourRef colour) {
+    return colour & 0xFF;
 }
-constexpr int GreenOf(ColorRef color) {
-    return (color >> 8) & 0xFF;
+constexpr int GreenOf(ColourRef colour) {
+    return (colour >> 8) & 0xFF;
 }
-constexpr int BlueOf(ColorRef color) {
-    return (color >> 16) & 0xFF;
+constexpr int BlueOf(ColourRef colour) {
+    return (colour >> 16) & 0xFF;
 }
 
 // A pixel as a Bitmap stores it: 0xFFRRGGBB (the top byte is always 0xFF).
@@ -38,10 +38,10 @@ constexpr int PixelGreen(Pixel pixel) {
 constexpr int PixelBlue(Pixel pixel) {
     return pixel & 0xFF;
 }
-constexpr Pixel PixelFromColorRef(ColorRef color) {
-    return MakePixel(RedOf(color), GreenOf(color), BlueOf(color));
+constexpr Pixel PixelFromColourRef(ColourRef colour) {
+    return MakePixel(RedOf(colour), GreenOf(colour), BlueOf(colour));
 }
-constexpr ColorRef ColorRefFromPixel(Pixel pixel) {
+constexpr ColourRef ColourRefFromPixel(Pixel pixel) {
     return Rgb(PixelRed(pixel), PixelGreen(pixel), PixelBlue(pixel));
 }
 

@@ -145,11 +145,11 @@ class Dialog {
     virtual PropertySheet* AsSheet() { return nullptr; }
     // Colours of a control's text and background (0 = the dialog itself), as 0x00BBGGRR values; none
     // keeps the desktop's colours. Views ask once when they build the control.
-    struct CtlColors {
+    struct CtlColours {
         std::uint32_t text;
         std::uint32_t background;
     };
-    virtual std::optional<CtlColors> OnCtlColor(int /*id*/) { return std::nullopt; }
+    virtual std::optional<CtlColours> OnCtlColor(int /*id*/) { return std::nullopt; }
 
     // ----- message map
     void On(int id, Notify code, std::function<void()> handler);

@@ -69,7 +69,7 @@ class EveryKind : public ui::Dialog {
         ok.AutoLoad(22, *this);
         return true;
     }
-    std::optional<CtlColors> OnCtlColor(int) override { return CtlColors{0xF0E60A, 0}; }
+    std::optional<CtlColours> OnCtlColor(int) override { return CtlColours{0xF0E60A, 0}; }
     const gfx::Bitmap* OnPaintControl(int) override { return &preview; }
     gfx::Bitmap preview;
 };

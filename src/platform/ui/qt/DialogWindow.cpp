@@ -39,14 +39,14 @@ namespace {
 
 constexpr int kMargin = 8;
 
-QColor ColorOf(std::uint32_t colorRef) {
-    return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
+QColor ColourOf(std::uint32_t colourRef) {
+    return QColor(colourRef & 0xFF, (colourRef >> 8) & 0xFF, (colourRef >> 16) & 0xFF);
 }
 
-void ApplyColors(QWidget* widget, const std::optional<Dialog::CtlColors>& colors) {
-    if (!colors) return;
+void ApplyColours(QWidget* widget, const std::optional<Dialog::CtlColours>& colours) {
+    if (!colours) return;
     QPalette palette = widget->palette();
-    const QColor text = ColorOf(colors->text), back = ColorOf(colors->background);
+    const QColor text = ColourOf(colours->text), back = ColourOf(colours->background);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, text);
     for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) palette.setColor(role, back);
@@ -361,11 +361,11 @@ QRect DialogPanel::PlaceOf(const DialogTemplate& tmpl, const ControlSpec& spec, 
 
 void DialogPanel::Build() {
     if (!dialog_) return;
-    ApplyColors(this, dialog_->OnCtlColor(0));
+    ApplyColours(this, dialog_->OnCtlColor(0));
     for (Control* control : dialog_->Controls()) {
         QWidget* widget = Make(*control);
         widget->setGeometry(PlaceOf(dialog_->Template(), control->Spec(), control->GetWindowRect()));
-        if (control->Id() != -1) ApplyColors(widget, dialog_->OnCtlColor(control->Id()));
+        if (control->Id() != -1) ApplyColours(widget, dialog_->OnCtlColor(control->Id()));
         all_.emplace_back(control, widget);
         idOf_[widget] = control->Id();
         widget->setProperty("controlId", control->Id());

@@ -1,9 +1,9 @@
-#include "links/XdrSentences.h"
+#include "decode/XdrSentences.h"
 
 #include "app/CData_ViewerDlg.h"
-#include "links/ChannelUpdate.h"
+#include "decode/ChannelUpdate.h"
 
-namespace links {
+namespace decode {
 
 unsigned char XorOf(std::string_view text, std::size_t from, std::size_t to) {
     unsigned char x = 0;
@@ -47,10 +47,10 @@ std::size_t DecodeXdrSentences(CData_ViewerDlg& dlg, std::string_view text) {
     return DecodeXdrSentencesFrom(dlg, text, 0).lastFind;
 }
 
-}  // namespace links
+}  // namespace decode
 
 int CData_ViewerDlg::ParseXdrSentences(const std::string& text) {
-    const std::size_t keep = links::DecodeXdrSentences(*this, text);
+    const std::size_t keep = decode::DecodeXdrSentences(*this, text);
     m_strRxText = text.substr(keep);
     m_rxMarks = {};
     return 0;

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "LinkFixtures.h"
-#include "links/ColorDisplayRecords.h"
+#include "decode/ColourDisplayRecords.h"
+#include "support/LinkFixtures.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(ColourRecords, KindAndFrameByCode) {
              Case{170, 33, 0, 33}, Case{79, 33, 1, 0},  Case{110, 33, 5, 0},   Case{113, 33, 5, 0},
              Case{114, 33, 0, 33}, Case{0, 33, 0, 33},  Case{-49, 33, 0, 33},
          }) {
-        const links::KindAndFrame got = links::ColourKindAndFrame(c.code, c.value, styles);
+        const decode::KindAndFrame got = decode::ColourKindAndFrame(c.code, c.value, styles);
         EXPECT_EQ(got.kind, c.kind) << "code " << c.code << " value " << c.value;
         EXPECT_EQ(got.frame, c.frame) << "code " << c.code << " value " << c.value;
     }
@@ -73,10 +73,10 @@ TEST(ColourRecords, KindAndFrameByCode) {
     offset[1].m_nLevelOffset = 10;  // dial
     offset[3].m_nLevelOffset = 5;   // bargraph
     offset[4].m_nLevelOffset = 3;   // huge text
-    EXPECT_EQ(links::ColourKindAndFrame(3, 47, offset).frame, 37);
-    EXPECT_EQ(links::ColourKindAndFrame(106, 49, offset).frame, 44);
-    EXPECT_EQ(links::ColourKindAndFrame(8, 33, offset).frame, 30);
-    EXPECT_EQ(links::ColourKindAndFrame(70, 33, offset).frame, 0);
+    EXPECT_EQ(decode::ColourKindAndFrame(3, 47, offset).frame, 37);
+    EXPECT_EQ(decode::ColourKindAndFrame(106, 49, offset).frame, 44);
+    EXPECT_EQ(decode::ColourKindAndFrame(8, 33, offset).frame, 30);
+    EXPECT_EQ(decode::ColourKindAndFrame(70, 33, offset).frame, 0);
 }
 
 TEST(ColourRecords, ValueColumns) {
@@ -87,7 +87,7 @@ TEST(ColourRecords, ValueColumns) {
     for (const Case& c : {Case{"47 ", 47}, Case{" 47", 47}, Case{"123", 23}, Case{"47,", 0}, Case{"4 x", 0},
                           Case{"4x7", ('x' - '0') * 10 + 7}}) {
         const std::string record = ColourRecord("003", "120", "045", c.columns, "12.5", "OIL TEMP");
-        EXPECT_EQ(links::ColourRecordValue(record), c.value) << c.columns;
+        EXPECT_EQ(decode::ColourRecordValue(record), c.value) << c.columns;
     }
 }
 
@@ -221,7 +221,7 @@ TEST(ColourRecords, AnyCharactersFromTheWireAreDrawnSafely) {
         ColourRecord("003", "!!!", "999", "4x7", "9999", "DIAL    ") +
         ColourRecord("106", "999", "!!!", "4x7", "9999", "BAR     ") +
         ColourRecord("108", "999", "999", "4x7", "9999", "HUGE    ");
-    const links::ColourScan scan = links::ScanColourRecords(records);
+    const decode::ColourScan scan = decode::ScanColourRecords(records);
     ASSERT_EQ(scan.records.size(), 4u);
     EXPECT_EQ(scan.records[0].code, 10 * ('A' - '0') + 3);
     EXPECT_EQ(scan.records[0].x, -15 * 111);
@@ -253,16 +253,16 @@ TEST(ColourRecords, ReaderDrawsARecordCutBetweenTwoSerialReads) {
 TEST(ColourRecords, RecordsOfAScanAsOneLineAndTheTextWithoutThem) {
     // Each record as it came, a blank between them; what lies around and between them is left out.
     const std::string text = "$PZRQS,V,1.0*00\r\n" + kOilTemp + "\r\n" + kBoost + "m0x $IIXDR";
-    const links::ColourScan scan = links::ScanColourRecords(text);
+    const decode::ColourScan scan = decode::ScanColourRecords(text);
     ASSERT_EQ(scan.records.size(), 2u);
-    EXPECT_EQ(links::ColourRecordsLine(text, scan), kOilTemp + " " + kBoost);
-    EXPECT_EQ(links::WithoutColourRecords(text), "$PZRQS,V,1.0*00\r\n\r\nm0x $IIXDR");
+    EXPECT_EQ(decode::ColourRecordsLine(text, scan), kOilTemp + " " + kBoost);
+    EXPECT_EQ(decode::WithoutColourRecords(text), "$PZRQS,V,1.0*00\r\n\r\nm0x $IIXDR");
     // Played back as one scan, the line gives the records the slots they had.
-    const links::ColourScan again = links::ScanColourRecords(links::ColourRecordsLine(text, scan));
+    const decode::ColourScan again = decode::ScanColourRecords(decode::ColourRecordsLine(text, scan));
     ASSERT_EQ(again.records.size(), 2u);
     EXPECT_EQ(again.records[1].slot, 2);
     EXPECT_EQ(again.records[1].label, "BOOST   ");
-    EXPECT_EQ(links::WithoutColourRecords("no records here"), "no records here");
+    EXPECT_EQ(decode::WithoutColourRecords("no records here"), "no records here");
 }
 
 }  // namespace

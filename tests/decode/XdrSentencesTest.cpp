@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "LinkFixtures.h"
-#include "links/XdrSentences.h"
+#include "decode/XdrSentences.h"
+#include "support/LinkFixtures.h"
 
 namespace {
 
@@ -13,10 +13,10 @@ using fixtures::Xdr;
 
 const std::string kOilTemp = "$IIXDR,G,123.4#80,G,OIL TEMP5*1C\r";
 
-std::vector<links::XdrSentence> Taken(const std::string& text, std::size_t* keep = nullptr) {
-    std::vector<links::XdrSentence> taken;
+std::vector<decode::XdrSentence> Taken(const std::string& text, std::size_t* keep = nullptr) {
+    std::vector<decode::XdrSentence> taken;
     const std::size_t k =
-        links::WalkXdrSentences(text, [&](const links::XdrSentence& s) { taken.push_back(s); });
+        decode::WalkXdrSentences(text, [&](const decode::XdrSentence& s) { taken.push_back(s); });
     if (keep != nullptr) *keep = k;
     return taken;
 }

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "links/N2kMessage.h"
-#include "links/ReceiveBuffer.h"
+#include "decode/N2kMessage.h"
+#include "decode/SentencePrefix.h"
 
 class CData_ViewerDlg;
 
-namespace links {
+namespace decode {
 
 // From the "$" at start: the index of the first "*" when both checksum digits are there and the XOR of
 // the characters between "$" and "*" matches them; otherwise 0.
@@ -72,4 +72,4 @@ std::size_t WalkHexSentences(std::string_view text, std::size_t pos, Take&& take
 // and sets the link-time title from the last time stamp. Returns the keep index of WalkHexSentences.
 std::size_t DecodeHexSentences(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos);
 
-}  // namespace links
+}  // namespace decode

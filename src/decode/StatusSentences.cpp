@@ -1,8 +1,8 @@
-#include "links/StatusSentences.h"
+#include "decode/StatusSentences.h"
 
-#include "links/N2kHexSentences.h"
+#include "decode/N2kHexSentences.h"
 
-namespace links {
+namespace decode {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -88,4 +88,4 @@ StatusFinds FindStatusSentencesChecked(std::string_view text) {
     return finds;
 }
 
-}  // namespace links
+}  // namespace decode

@@ -1,13 +1,13 @@
-#include "links/ChannelUpdate.h"
+#include "decode/ChannelUpdate.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include "app/CData_ViewerDlg.h"
-#include "links/XdrSentences.h"
+#include "decode/XdrSentences.h"
 
-namespace links {
+namespace decode {
 
 int CharToCode(std::string_view text) {
     if (text.empty()) return 0;
@@ -71,7 +71,7 @@ bool LevelInWindow(const AlarmWindow& window, int level) {
     return window.low <= level && level <= window.high;
 }
 
-}  // namespace links
+}  // namespace decode
 
 void CData_ViewerDlg::UpdateChannelValue(int channel, int width, bool asShown) {
     if (channel < 0 || channel > 15) return;
@@ -79,20 +79,20 @@ void CData_ViewerDlg::UpdateChannelValue(int channel, int width, bool asShown) {
     m_astrSlotName[c] = m_astrLabel[c];
 
     if ((m_abChannelCfg[16 + c] & 0x80) && !asShown) {
-        const long long n = std::clamp<long long>(links::LeadingInteger(m_strChanValue), 0, 255);
+        const long long n = std::clamp<long long>(decode::LeadingInteger(m_strChanValue), 0, 255);
         if (c < 12)
             std::memcpy(m_achDisplayBuf.data(), m_tblCal[c].data() + n * 8, 8);
         else
             m_achDisplayBuf.fill('-');
     } else {
-        m_achDisplayBuf = links::UncalibratedDisplay(m_strChanValue, m_achDisplayBuf);
+        m_achDisplayBuf = decode::UncalibratedDisplay(m_strChanValue, m_achDisplayBuf);
     }
-    const int level = links::LevelOfDisplay(m_achDisplayBuf);
+    const int level = decode::LevelOfDisplay(m_achDisplayBuf);
 
     // The page table and the cell come from files: out-of-range entries leave the draw list alone.
     const int page = m_nCurPage.load();
     if (page >= 0 && page < 16) {
-        const links::KindRule rule = links::RuleOfKind(m_abPageKind[page][c]);
+        const decode::KindRule rule = decode::RuleOfKind(m_abPageKind[page][c]);
         const int cell = m_abPageCell[page][c];
         if (rule.stores && cell < static_cast<int>(m_anCellX.size())) {
             const int kind = m_abPageKind[page][c] & 15;
@@ -110,9 +110,9 @@ void CData_ViewerDlg::UpdateChannelValue(int channel, int width, bool asShown) {
     }
 
     if (!(m_tblOptions[24] & 0x80)) return;
-    const links::AlarmWindow window{m_tblOptions[64 + 2 * c], m_tblOptions[65 + 2 * c],
-                                    m_tblOptions[128 + 2 * c], m_tblOptions[160 + c]};
-    if (window.enable == 0 || links::LevelInWindow(window, level)) return;
+    const decode::AlarmWindow window{m_tblOptions[64 + 2 * c], m_tblOptions[65 + 2 * c],
+                                     m_tblOptions[128 + 2 * c], m_tblOptions[160 + c]};
+    if (window.enable == 0 || decode::LevelInWindow(window, level)) return;
     if (m_abBlink[c] == 1) {
         // The blank is only shown: the channel line keeps the reading, so that a capture records it.
         std::fill_n(m_achDisplayBuf.begin(), 4, ' ');
@@ -145,7 +145,7 @@ void CData_ViewerDlg::SetSlotDisplayText(int channel, int length, bool patchLine
         // The line is recorded in captures and read back on playback: it stays a sentence whose checksum
         // holds for what it now says.
         if (line[29] == '*') {
-            const unsigned char sum = links::XorOf(line, 1, 29);
+            const unsigned char sum = decode::XorOf(line, 1, 29);
             line[30] = kHex[sum >> 4];
             line[31] = kHex[sum & 15];
         }

@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "links/N2kMessage.h"
+#include "decode/N2kMessage.h"
 
-namespace links {
+namespace decode {
 
 // An exact decimal factor num / den, so that scalings of whole values stay whole (a raw 30815 in
 // 0.01 K is 95 degrees Fahrenheit, not 94.99999). Unit conversions that do not terminate (psi, gallons)
@@ -100,4 +100,4 @@ bool IsFieldCode(FieldType type, std::int64_t raw);
 // The value text of one row for one message ("%4d##%02X" and the like).
 std::string FormatRow(const FieldRow& row, const N2kMessage& msg);
 
-}  // namespace links
+}  // namespace decode

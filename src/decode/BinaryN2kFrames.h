@@ -7,10 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "links/N2kFrameBuilder.h"
-#include "links/N2kMessage.h"
+#include "decode/N2kFrameBuilder.h"
+#include "decode/N2kMessage.h"
 
-namespace links {
+namespace decode {
 
 // A frame's fields as the walk found them.
 struct N2kFrame {
@@ -107,4 +107,4 @@ void N2kFrameReader::Walk(std::vector<std::uint8_t>& carry, std::span<const std:
 // The PGNs binary frames are dispatched for.
 bool IsListedBinaryPgn(std::uint32_t pgn);
 
-}  // namespace links
+}  // namespace decode

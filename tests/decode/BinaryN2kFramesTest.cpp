@@ -1,9 +1,9 @@
 // Binary NMEA 2000 frames: the frame builder, the DLE walk across blocks, and the binary title.
 #include <gtest/gtest.h>
 
-#include "LinkFixtures.h"
-#include "links/BinaryN2kFrames.h"
-#include "links/N2kFrameBuilder.h"
+#include "decode/BinaryN2kFrames.h"
+#include "decode/N2kFrameBuilder.h"
+#include "support/LinkFixtures.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ using Bytes = std::vector<std::uint8_t>;
 using fixtures::Dashboard;
 
 Bytes Frame(std::uint32_t pgn, std::uint32_t timestamp, const Bytes& data, std::uint8_t source = 0x01) {
-    return links::BuildN2kFrame(links::kFrameReceived, {2, pgn, 0xFF, source, timestamp, data});
+    return decode::BuildN2kFrame(decode::kFrameReceived, {2, pgn, 0xFF, source, timestamp, data});
 }
 
 Bytes Join(std::initializer_list<Bytes> parts) {
@@ -33,24 +33,24 @@ TEST(N2kFrameBuilder, GoldenFrames) {
                      0x00, 0x08, 0x00, 0x32, 0xFF, 0x00, 0x80, 0x00, 0x00, 0x00, 0x08, 0x10, 0x03}));
     // The switch command for bank 0, switch 0 on (PGN 127502, priority 7).
     const Bytes word = {0x00, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(links::BuildN2kFrame(links::kFrameToSend, {7, 127502, 0xFF, 0, 0, word}),
+    EXPECT_EQ(decode::BuildN2kFrame(decode::kFrameToSend, {7, 127502, 0xFF, 0, 0, word}),
               (Bytes{0x10, 0x02, 0x94, 0x0E, 0x07, 0x0E, 0xF2, 0x01, 0xFF, 0x08, 0x00,
                      0x01, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x52, 0x10, 0x03}));
     // Bank 0x10: 22 bytes, the bank doubled.
     const Bytes bank16 = {0x10, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(links::BuildN2kFrame(links::kFrameToSend, {7, 127502, 0xFF, 0, 0, bank16}).size(), 22u);
+    EXPECT_EQ(decode::BuildN2kFrame(decode::kFrameToSend, {7, 127502, 0xFF, 0, 0, bank16}).size(), 22u);
 }
 
 TEST(N2kFrameBuilder, ChecksumMakesTheSumZeroAndEveryDleIsDoubled) {
     // A length byte of 0x10 (5 data bytes in a 0x93 frame) and a checksum of 0x10 are doubled too.
     for (std::uint8_t fill = 0; fill < 255; fill += 17) {
-        const Bytes body =
-            links::N2kFrameBody(links::kFrameReceived, {6, 0x1F010, 0x10, 0x10, 0x10101010, Bytes(5, fill)});
+        const Bytes body = decode::N2kFrameBody(decode::kFrameReceived,
+                                                {6, 0x1F010, 0x10, 0x10, 0x10101010, Bytes(5, fill)});
         std::uint8_t sum = 0;
         for (std::uint8_t b : body) sum = static_cast<std::uint8_t>(sum + b);
         EXPECT_EQ(sum, 0);
         EXPECT_EQ(body[1], 0x10);
-        const Bytes frame = links::StuffN2kFrame(body);
+        const Bytes frame = decode::StuffN2kFrame(body);
         EXPECT_EQ(frame.size(), 4 + body.size() + std::count(body.begin(), body.end(), 0x10));
     }
 }
@@ -97,14 +97,14 @@ TEST(BinaryN2kFramesTable, MalformedAndUnusualBlocks) {
     Bytes unknownCommand = Frame(127488, 0x4000, kEngine1000);
     unknownCommand[2] = 0x95;
     Bytes longerThanSent =
-        links::N2kFrameBody(links::kFrameReceived, {2, 127488, 0xFF, 1, 0x5000, kEngine1000});
+        decode::N2kFrameBody(decode::kFrameReceived, {2, 127488, 0xFF, 1, 0x5000, kEngine1000});
     longerThanSent[12] = 10;  // declares 10 data bytes, 8 follow
     Bytes shorterThanSent =
-        links::N2kFrameBody(links::kFrameReceived, {2, 127488, 0xFF, 1, 0x6000, kEngine1000});
+        decode::N2kFrameBody(decode::kFrameReceived, {2, 127488, 0xFF, 1, 0x6000, kEngine1000});
     shorterThanSent[12] = 1;  // declares 1 data byte: the speed bytes 1..2 are not among them
     const Bytes dataEnding1002 = Frame(59904, 0x7000, {0x00, 0x10, 0x02});
-    const Bytes echo = links::BuildN2kFrame(
-        links::kFrameToSend, {7, 127502, 0xFF, 0, 0, Bytes{0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}});
+    const Bytes echo = decode::BuildN2kFrame(
+        decode::kFrameToSend, {7, 127502, 0xFF, 0, 0, Bytes{0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}});
     struct Case {
         const char* what;
         Bytes block;
@@ -115,8 +115,8 @@ TEST(BinaryN2kFramesTable, MalformedAndUnusualBlocks) {
     const Case cases[] = {
         {"block starting mid-frame", Join({Bytes(good.begin() + 9, good.end()), good}), 1, 0x3000, "1000"},
         {"unknown command, then a frame", Join({unknownCommand, good}), 1, 0x3000, "1000"},
-        {"declared length past the frame", Join({links::StuffN2kFrame(longerThanSent)}), 0, 0, ""},
-        {"declared length short of the frame", links::StuffN2kFrame(shorterThanSent), 1, 0x6000, " NA "},
+        {"declared length past the frame", Join({decode::StuffN2kFrame(longerThanSent)}), 0, 0, ""},
+        {"declared length short of the frame", decode::StuffN2kFrame(shorterThanSent), 1, 0x6000, " NA "},
         {"data ending in 10 02, then a frame", Join({dataEnding1002, good}), 1, 0x3000, "1000"},
         {"unlisted PGN", dataEnding1002, 0, 0x7000, ""},
         {"own switch command echoed", echo, 0, 0, ""},
@@ -146,7 +146,7 @@ TEST(BinaryN2kFrames, UnfinishedFrameCarryIsBounded) {
     Bytes block = {0x10, 0x02, 0x93};
     block.resize(700, 0x20);
     Parse(d, block);
-    EXPECT_LE(d.dlg.m_abN2kCarry.size(), links::N2kFrameReader::kMaxCarry);
+    EXPECT_LE(d.dlg.m_abN2kCarry.size(), decode::N2kFrameReader::kMaxCarry);
     Parse(d, Frame(127488, 5, kEngine1000));
     EXPECT_EQ(d.dlg.m_nN2kLinkTime, 5u);
 }

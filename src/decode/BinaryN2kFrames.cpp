@@ -1,10 +1,10 @@
-#include "links/BinaryN2kFrames.h"
+#include "decode/BinaryN2kFrames.h"
 
 #include <algorithm>
 
 #include "app/CData_ViewerDlg.h"
 
-namespace links {
+namespace decode {
 
 bool ReadN2kFrameBody(std::span<const std::uint8_t> body, N2kFrame& frame) {
     if (body.empty()) return false;
@@ -37,18 +37,18 @@ bool IsListedBinaryPgn(std::uint32_t pgn) {
     return std::find(std::begin(kListed), std::end(kListed), pgn) != std::end(kListed);
 }
 
-}  // namespace links
+}  // namespace decode
 
 int CData_ViewerDlg::ParseBinaryN2kFrames(const std::uint8_t* bytes, int count) {
     m_nN2kLinkTime = 0;
     m_nN2kPacketCount = 0;
     if (bytes == nullptr || count < 0) count = 0;
-    links::N2kMessage msg;
+    decode::N2kMessage msg;
     std::size_t filled = 0;  // payload bytes an earlier frame of this block wrote
-    links::N2kFrameReader::Walk(
-        m_abN2kCarry, {bytes, static_cast<std::size_t>(count)}, [&](const links::N2kFrame& frame) {
+    decode::N2kFrameReader::Walk(
+        m_abN2kCarry, {bytes, static_cast<std::size_t>(count)}, [&](const decode::N2kFrame& frame) {
             m_nN2kLinkTime = frame.timestamp;
-            if (!links::IsListedBinaryPgn(frame.pgn)) return;
+            if (!decode::IsListedBinaryPgn(frame.pgn)) return;
             msg.pgn = frame.pgn;
             std::copy(frame.data.begin(), frame.data.end(), msg.payload.begin());
             if (filled > frame.data.size())

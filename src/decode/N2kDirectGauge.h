@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "links/DirectDraw.h"
-#include "links/N2kMessage.h"
+#include "decode/DirectDraw.h"
+#include "decode/N2kMessage.h"
 
-namespace links {
+namespace decode {
 
 constexpr std::uint32_t kPgnSensorUnitData = 130960;
 
@@ -31,4 +31,4 @@ KindAndFrame DirectGaugeKindAndFrame(int mode, int value, int dialOffset, int ra
 // Canvas position factors of the direct-gauge message by layout.
 extern const LayoutScales kDirectGaugeScales;
 
-}  // namespace links
+}  // namespace decode

@@ -1,13 +1,13 @@
-#include "links/N2kHexSentences.h"
+#include "decode/N2kHexSentences.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "app/CData_ViewerDlg.h"
-#include "links/ChannelUpdate.h"
-#include "links/XdrSentences.h"
+#include "decode/ChannelUpdate.h"
+#include "decode/XdrSentences.h"
 
-namespace links {
+namespace decode {
 
 std::size_t CheckNmeaChecksum(std::string_view text, std::size_t start) {
     const std::size_t star = text.find('*', start);
@@ -96,18 +96,18 @@ std::size_t DecodeHexSentences(CData_ViewerDlg& dlg, std::string_view text, std:
     return keep;
 }
 
-}  // namespace links
+}  // namespace decode
 
 namespace {
 
 // The sentence at start read by the rule of `pgn`, whatever PGN the sentence itself names.
 std::int32_t DecodeHexSentenceAs(CData_ViewerDlg& dlg, const std::string& text, std::size_t start,
                                  std::uint32_t pgn) {
-    const links::HexPgnRule* rule = links::FindHexPgnRule(pgn);
+    const decode::HexPgnRule* rule = decode::FindHexPgnRule(pgn);
     if (rule == nullptr || start >= text.size()) return 0;
     const std::size_t star = std::min(text.find('*', start), text.size());
-    links::N2kMessage msg;
-    return links::DecodeHexSentence(dlg, text, start, star, *rule, msg);
+    decode::N2kMessage msg;
+    return decode::DecodeHexSentence(dlg, text, start, star, *rule, msg);
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ TAVIX_HEX_BUILDER(ReadN2kTimestampProprietary, 65280)
 #undef TAVIX_HEX_BUILDER
 
 int CData_ViewerDlg::ParsePzrqnSentences(const std::string& text) {
-    const std::size_t keep = links::DecodeHexSentences(*this, text, 0);
+    const std::size_t keep = decode::DecodeHexSentences(*this, text, 0);
     m_strRxText = text.substr(keep);
     m_rxMarks = {};
     return 0;

@@ -2,18 +2,18 @@
 // proprietary direct-gauge message that writes draw-list entry 0.
 #include <gtest/gtest.h>
 
-#include "LinkFixtures.h"
-#include "links/BinaryN2kFrames.h"
-#include "links/N2kDirectGauge.h"
-#include "links/N2kFrameBuilder.h"
-#include "links/N2kSwitchBankAndTime.h"
+#include "decode/BinaryN2kFrames.h"
+#include "decode/N2kDirectGauge.h"
+#include "decode/N2kFrameBuilder.h"
+#include "decode/N2kSwitchBankAndTime.h"
+#include "support/LinkFixtures.h"
 
 namespace {
 
 using fixtures::Dashboard;
 
-links::N2kMessage Message(std::uint32_t pgn, const std::vector<std::uint8_t>& payload) {
-    links::N2kMessage msg;
+decode::N2kMessage Message(std::uint32_t pgn, const std::vector<std::uint8_t>& payload) {
+    decode::N2kMessage msg;
     msg.pgn = pgn;
     std::copy(payload.begin(), payload.end(), msg.payload.begin());
     return msg;
@@ -21,8 +21,8 @@ links::N2kMessage Message(std::uint32_t pgn, const std::vector<std::uint8_t>& pa
 
 TEST(SwitchBankStatus, OwnBankGoesToTheSwitchButtonsAndNoSlot) {
     // Indicators 1, 2 and 4 on, 3 off; 5 error, 6 undefined, 12 on.
-    const links::N2kMessage msg = Message(127501, {0x02, 0x45, 0x0E, 0x40, 0xFF, 0xFF, 0xFF, 0xFF});
-    EXPECT_EQ(links::OwnSwitchStates(msg), "110100000001");
+    const decode::N2kMessage msg = Message(127501, {0x02, 0x45, 0x0E, 0x40, 0xFF, 0xFF, 0xFF, 0xFF});
+    EXPECT_EQ(decode::OwnSwitchStates(msg), "110100000001");
 
     Dashboard d;
     d.dlg.m_nSwitchBank = 2;
@@ -30,7 +30,7 @@ TEST(SwitchBankStatus, OwnBankGoesToTheSwitchButtonsAndNoSlot) {
     d.dlg.FormatN2kMessage(msg);
     EXPECT_EQ(d.SlotText(4), "");
     // Another bank with the same low nibble is not the own bank: the whole number is compared.
-    links::N2kMessage other = msg;
+    decode::N2kMessage other = msg;
     other.payload[0] = 0x12;
     d.dlg.m_nSwitchBank = 0x12;
     d.dlg.FormatN2kMessage(msg);
@@ -55,7 +55,7 @@ TEST(SystemTime, OnlyTheChosenSourceSetsTheTitleText) {
         Dashboard d;
         d.dlg.m_nTimeSource = c.timeSource;
         d.dlg.m_strSystemTime = "before";
-        links::N2kMessage msg = Message(126992, payload);
+        decode::N2kMessage msg = Message(126992, payload);
         msg.payload[2] = c.days0;
         msg.payload[3] = c.days1;
         d.dlg.FormatN2kMessage(msg);
@@ -75,8 +75,8 @@ TEST(SystemTime, ShownAfterTheLinkTimeOfTheSameRead) {
 }
 
 // The ASCII payload of a direct-gauge message.
-links::N2kMessage DirectGauge(const std::string& mode, const std::string& x, const std::string& y,
-                              const std::string& value, const std::string& chars, const std::string& label) {
+decode::N2kMessage DirectGauge(const std::string& mode, const std::string& x, const std::string& y,
+                               const std::string& value, const std::string& chars, const std::string& label) {
     const std::string ascii =
         "SU01" + mode + "  " + x + "," + y + "  " + value + "  " + chars + "   " + label;
     return Message(130960, std::vector<std::uint8_t>(ascii.begin(), ascii.end()));
@@ -101,8 +101,8 @@ TEST(DirectGauge, KindAndFrameByMode) {
              Case{0, 12, 255, 255, 0, 12},
              Case{877, 40, 255, 255, 877, 40},
          }) {
-        const links::KindAndFrame got =
-            links::DirectGaugeKindAndFrame(c.mode, c.value, c.dialOffset, c.rampOffset);
+        const decode::KindAndFrame got =
+            decode::DirectGaugeKindAndFrame(c.mode, c.value, c.dialOffset, c.rampOffset);
         EXPECT_EQ(got.kind, c.kind) << "mode " << c.mode << " value " << c.value;
         EXPECT_EQ(got.frame, c.frame) << "mode " << c.mode << " value " << c.value;
     }
@@ -153,9 +153,9 @@ TEST(DirectGauge, PositionByLayout) {
 TEST(DirectGauge, ArrivesInBinaryFramesAndTakesAnyCharacters) {
     Dashboard d;
     d.dlg.m_nDisplayType = 13;
-    const links::N2kMessage msg = DirectGauge("003", "100", "200", "73", "+1.5", "COOLANT ");
+    const decode::N2kMessage msg = DirectGauge("003", "100", "200", "73", "+1.5", "COOLANT ");
     const std::vector<std::uint8_t> data(msg.payload.begin(), msg.payload.begin() + 37);
-    const auto frame = links::BuildN2kFrame(links::kFrameReceived, {6, 130960, 0xFF, 0x22, 0x1000, data});
+    const auto frame = decode::BuildN2kFrame(decode::kFrameReceived, {6, 130960, 0xFF, 0x22, 0x1000, data});
     EXPECT_EQ(d.dlg.ParseBinaryN2kFrames(frame.data(), static_cast<int>(frame.size())), 1);
     EXPECT_EQ(d.dlg.m_anDrawKind[0], 6);
     EXPECT_EQ(d.dlg.m_anDrawLevel[0], 29);
@@ -166,10 +166,11 @@ TEST(DirectGauge, ArrivesInBinaryFramesAndTakesAnyCharacters) {
     // A frame too short for its fields: the missing bytes read as 0xFF, taken as character - "0"
     // like any other; nothing is rejected and nothing is read outside the message.
     const std::vector<std::uint8_t> shortData = {'S', 'U', '0', '1', '0', '0'};
-    const auto cut = links::BuildN2kFrame(links::kFrameReceived, {6, 130960, 0xFF, 0x22, 0x1000, shortData});
+    const auto cut =
+        decode::BuildN2kFrame(decode::kFrameReceived, {6, 130960, 0xFF, 0x22, 0x1000, shortData});
     EXPECT_EQ(d.dlg.ParseBinaryN2kFrames(cut.data(), static_cast<int>(cut.size())), 1);
-    const links::DirectGauge gauge = links::ReadDirectGauge([&] {
-        links::N2kMessage m;
+    const decode::DirectGauge gauge = decode::ReadDirectGauge([&] {
+        decode::N2kMessage m;
         std::copy(shortData.begin(), shortData.end(), m.payload.begin());
         return m;
     }());

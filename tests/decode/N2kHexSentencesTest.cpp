@@ -1,8 +1,8 @@
 // "$PZRQN" hex sentences: checksum, walk, builders and the link-time title.
 #include <gtest/gtest.h>
 
-#include "LinkFixtures.h"
-#include "links/N2kHexSentences.h"
+#include "decode/N2kHexSentences.h"
+#include "support/LinkFixtures.h"
 
 namespace {
 
@@ -13,17 +13,17 @@ const std::string kGolden = "$PZRQN,01F200,0001D4C0,00,0032FF0080000000*39";
 
 std::vector<std::string> Walk(const std::string& text, std::size_t* keep) {
     std::vector<std::string> taken;
-    *keep = links::WalkHexSentences(
+    *keep = decode::WalkHexSentences(
         text, 0, [&](std::size_t s, std::size_t star) { taken.push_back(text.substr(s, star - s)); });
     return taken;
 }
 
 TEST(N2kHexSentences, GoldenSentence) {
     ASSERT_EQ(Pzrqn(127488, 120000, {0x00, 0x32, 0xFF, 0x00, 0x80, 0, 0, 0}), kGolden + "\r\n");
-    links::N2kMessage msg;
-    const auto* rule = links::FindHexPgnRule(127488);
+    decode::N2kMessage msg;
+    const auto* rule = decode::FindHexPgnRule(127488);
     ASSERT_NE(rule, nullptr);
-    EXPECT_EQ(links::BuildHexMessage(kGolden, 0, kGolden.find('*'), *rule, msg), 120000);
+    EXPECT_EQ(decode::BuildHexMessage(kGolden, 0, kGolden.find('*'), *rule, msg), 120000);
     EXPECT_EQ(msg.pgn, 127488u);
     EXPECT_EQ(std::vector<std::uint8_t>(msg.payload.begin(), msg.payload.begin() + 8),
               (std::vector<std::uint8_t>{0x00, 0x32, 0xFF, 0x00, 0x80, 0x00, 0x00, 0x00}));
@@ -45,30 +45,30 @@ TEST(N2kHexSentences, Checksum) {
     for (const Case& c :
          {Case{kGolden, star}, Case{kGolden.substr(0, star) + "*3A", 0},
           Case{kGolden.substr(0, star) + "*3", 0}, Case{kGolden.substr(0, star), 0}, Case{"xx" + kGolden, 0}})
-        EXPECT_EQ(links::CheckNmeaChecksum(c.text, 0), c.result) << c.text;
-    EXPECT_EQ(links::CheckNmeaChecksum("xx" + kGolden, 2), star + 2);
+        EXPECT_EQ(decode::CheckNmeaChecksum(c.text, 0), c.result) << c.text;
+    EXPECT_EQ(decode::CheckNmeaChecksum("xx" + kGolden, 2), star + 2);
     // Lower-case checksum digits count as 0 and never match.
     const std::string lower = "$PZRQN,01F801,00001388,00,0011223344556677*3b";
-    EXPECT_EQ(links::CheckNmeaChecksum(lower, 0), 0u);
-    EXPECT_NE(links::CheckNmeaChecksum("$PZRQN,01F801,00001388,00,0011223344556677*3B", 0), 0u);
+    EXPECT_EQ(decode::CheckNmeaChecksum(lower, 0), 0u);
+    EXPECT_NE(decode::CheckNmeaChecksum("$PZRQN,01F801,00001388,00,0011223344556677*3B", 0), 0u);
 }
 
 TEST(N2kHexSentences, PairsAndFields) {
     const std::string s = fixtures::Nmea("PZRQN,01f200,0001D4C0,00,3AA33a");
-    links::N2kMessage msg;
-    EXPECT_EQ(links::ReadHexField(s, 7, 6, s.size()), 127488);  // the PGN field reads either case
-    const auto stamp = links::BuildHexMessage(s, 0, s.find('*'), *links::FindHexPgnRule(127488), msg);
+    decode::N2kMessage msg;
+    EXPECT_EQ(decode::ReadHexField(s, 7, 6, s.size()), 127488);  // the PGN field reads either case
+    const auto stamp = decode::BuildHexMessage(s, 0, s.find('*'), *decode::FindHexPgnRule(127488), msg);
     EXPECT_EQ(stamp, 120000);
     // Pairs are upper-case hex; pairs that reach the "*" read as not available.
     EXPECT_EQ(std::vector<std::uint8_t>(msg.payload.begin(), msg.payload.begin() + 8),
               (std::vector<std::uint8_t>{0x3A, 0xA3, 0x30, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     // A shorter message built into the same record after a longer one keeps nothing of it.
     const std::string weather = Pzrqn(130323, 1, std::vector<std::uint8_t>(30, 0x11));
-    links::BuildHexMessage(weather, 0, weather.find('*'), *links::FindHexPgnRule(130323), msg);
-    links::BuildHexMessage(s, 0, s.find('*'), *links::FindHexPgnRule(127488), msg);
+    decode::BuildHexMessage(weather, 0, weather.find('*'), *decode::FindHexPgnRule(130323), msg);
+    decode::BuildHexMessage(s, 0, s.find('*'), *decode::FindHexPgnRule(127488), msg);
     EXPECT_EQ(
-        std::vector<std::uint8_t>(msg.payload.begin() + 3, msg.payload.begin() + links::kLongestHexPayload),
-        std::vector<std::uint8_t>(links::kLongestHexPayload - 3, 0xFF));
+        std::vector<std::uint8_t>(msg.payload.begin() + 3, msg.payload.begin() + decode::kLongestHexPayload),
+        std::vector<std::uint8_t>(decode::kLongestHexPayload - 3, 0xFF));
     struct Case {
         std::string field;
         std::int32_t value;
@@ -76,7 +76,7 @@ TEST(N2kHexSentences, PairsAndFields) {
     for (const Case& c :
          {Case{"0001D4C0", 120000}, Case{"FFFFFFFF", 0x7FFFFFFF}, Case{"7FFFFFFF", 0x7FFFFFFF},
           Case{"  1D4C0,", 120000}, Case{"-0001000", 0}, Case{"12G45678", 0x12}, Case{"", 0}})
-        EXPECT_EQ(links::ReadHexField(c.field, 0, 8, c.field.size()), c.value) << c.field;
+        EXPECT_EQ(decode::ReadHexField(c.field, 0, 8, c.field.size()), c.value) << c.field;
 }
 
 TEST(N2kHexSentences, WalkKeepsOnlyAnUnfinishedTail) {

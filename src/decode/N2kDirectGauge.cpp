@@ -1,10 +1,10 @@
-#include "links/N2kDirectGauge.h"
+#include "decode/N2kDirectGauge.h"
 
 #include <algorithm>
 
 #include "app/CData_ViewerDlg.h"
 
-namespace links {
+namespace decode {
 
 const LayoutScales kDirectGaugeScales = [] {
     LayoutScales scales{};
@@ -47,19 +47,19 @@ KindAndFrame DirectGaugeKindAndFrame(int mode, int value, int dialOffset, int ra
     }
 }
 
-}  // namespace links
+}  // namespace decode
 
-int CData_ViewerDlg::FormatSensorUnitData(const links::N2kMessage& msg) {
-    if (msg.pgn != links::kPgnSensorUnitData) return 0;
-    const links::DirectGauge gauge = links::ReadDirectGauge(msg);
+int CData_ViewerDlg::FormatSensorUnitData(const decode::N2kMessage& msg) {
+    if (msg.pgn != decode::kPgnSensorUnitData) return 0;
+    const decode::DirectGauge gauge = decode::ReadDirectGauge(msg);
     // The label is drawn with slot 0 but is not channel 0's display label, which SAVE stores.
     m_astrSlotName[0] = gauge.label;
     std::copy(gauge.characters.begin(), gauge.characters.end(), m_aszSlotValueText[0].begin());
-    const links::KindAndFrame look = links::DirectGaugeKindAndFrame(
-        gauge.mode, gauge.value, links::LevelOffsetOfKind(m_aGaugeStyle, GaugeKind::Dial),
-        links::LevelOffsetOfKind(m_aGaugeStyle, GaugeKind::LargeRamp));
+    const decode::KindAndFrame look = decode::DirectGaugeKindAndFrame(
+        gauge.mode, gauge.value, decode::LevelOffsetOfKind(m_aGaugeStyle, GaugeKind::Dial),
+        decode::LevelOffsetOfKind(m_aGaugeStyle, GaugeKind::LargeRamp));
     // The painter bounds the frame by the kind's strip and draws nothing for kinds it does not know.
-    if (const auto at = links::ScalePosition(links::kDirectGaugeScales, m_nDisplayType, gauge.x, gauge.y)) {
+    if (const auto at = decode::ScalePosition(decode::kDirectGaugeScales, m_nDisplayType, gauge.x, gauge.y)) {
         m_anDrawKind[0] = look.kind;
         m_anDrawLevel[0] = look.frame;
         m_anDrawX[0] = at->x;

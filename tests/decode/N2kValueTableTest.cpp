@@ -7,9 +7,9 @@
 #include <map>
 #include <sstream>
 
-#include "LinkFixtures.h"
-#include "links/N2kFrameBuilder.h"
-#include "links/N2kMessage.h"
+#include "decode/N2kFrameBuilder.h"
+#include "decode/N2kMessage.h"
+#include "support/LinkFixtures.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string Unquote(const std::string& s) {
 }
 
 std::vector<Vector> ReadVectors() {
-    std::ifstream in(std::string(TAVIX_FIXTURES) + "/links/n2k_values.tsv");
+    std::ifstream in(std::string(TAVIX_FIXTURES) + "/decode/n2k_values.tsv");
     std::vector<Vector> vectors;
     std::string text;
     for (int line = 1; std::getline(in, text); ++line) {
@@ -78,7 +78,8 @@ std::string Decode(const Vector& v, Path path) {
     if (path == Path::HexSentence) {
         d.dlg.ParsePzrqnSentences(fixtures::Pzrqn(v.pgn, 1000, v.payload));
     } else {
-        const auto frame = links::BuildN2kFrame(links::kFrameReceived, {2, v.pgn, 0xFF, 0, 1000, v.payload});
+        const auto frame =
+            decode::BuildN2kFrame(decode::kFrameReceived, {2, v.pgn, 0xFF, 0, 1000, v.payload});
         d.dlg.ParseBinaryN2kFrames(frame.data(), static_cast<int>(frame.size()));
     }
     if (v.selector == "time") return d.dlg.m_strSystemTime;

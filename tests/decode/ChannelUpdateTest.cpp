@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "LinkFixtures.h"
-#include "links/ChannelUpdate.h"
+#include "decode/ChannelUpdate.h"
+#include "support/LinkFixtures.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ TEST(ChannelUpdate, HexDigitsAndCharacterCodes) {
     const std::string digits = "0123456789ABCDEFabcdefG#- ";
     const int values[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (std::size_t k = 0; k < digits.size(); ++k)
-        EXPECT_EQ(links::HexDigitValue(digits[k]), values[k]) << k;
+        EXPECT_EQ(decode::HexDigitValue(digits[k]), values[k]) << k;
 
     struct Case {
         const char* text;
@@ -23,7 +23,7 @@ TEST(ChannelUpdate, HexDigitsAndCharacterCodes) {
     for (const Case& c :
          {Case{"#", 13}, Case{"-x", 13}, Case{".", 11}, Case{"0", 1}, Case{"9", 10}, Case{"A", 14},
           Case{"Z", 39}, Case{"a", 40}, Case{"z", 65}, Case{" ", 0}, Case{"*", 0}, Case{"", 0}})
-        EXPECT_EQ(links::CharToCode(c.text), c.code) << c.text;
+        EXPECT_EQ(decode::CharToCode(c.text), c.code) << c.text;
 }
 
 TEST(ChannelUpdate, UncalibratedTextsOfEveryLength) {
@@ -140,7 +140,7 @@ TEST(ChannelUpdate, AlarmWindows) {
                           Case{10, 20, 0, 21, false}, Case{0, 0, 1, 255, true}, Case{0, 0, 1, 254, false},
                           Case{10, 20, 1, 235, true}, Case{10, 20, 1, 245, true}, Case{10, 20, 1, 246, false},
                           Case{10, 20, 1, 234, false}, Case{10, 20, 2, 15, true}})
-        EXPECT_EQ(links::LevelInWindow({c.low, c.high, c.mode, 1}, c.level), c.inside)
+        EXPECT_EQ(decode::LevelInWindow({c.low, c.high, c.mode, 1}, c.level), c.inside)
             << c.low << ".." << c.high << " mode " << c.mode << " level " << c.level;
 }
 

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <utility>
 
-#include "links/ReceiveBuffer.h"
+#include "decode/SentencePrefix.h"
 
 class CData_ViewerDlg;
 
-namespace links {
+namespace decode {
 
 struct XdrSentence {
     int channel = 0;         // the hex digit before "*"
@@ -80,4 +80,4 @@ XdrWalk DecodeXdrSentencesFrom(CData_ViewerDlg& dlg, std::string_view text, std:
 // The same from the start; returns the keep index as WalkXdrSentences does.
 std::size_t DecodeXdrSentences(CData_ViewerDlg& dlg, std::string_view text);
 
-}  // namespace links
+}  // namespace decode

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "links/N2kMessage.h"
+#include "decode/N2kMessage.h"
 
-namespace links {
+namespace decode {
 
 constexpr std::uint32_t kPgnSystemTime = 126992;
 constexpr std::uint32_t kPgnSwitchBankStatus = 127501;
@@ -27,4 +27,4 @@ std::optional<std::int64_t> SystemTimeSeconds(const N2kMessage& msg);
 // "  System Time %m/%d/%y  %H:%M:%S" of that moment in local time.
 std::string SystemTimeText(std::int64_t seconds);
 
-}  // namespace links
+}  // namespace decode

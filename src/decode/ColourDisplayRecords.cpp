@@ -1,11 +1,11 @@
-#include "links/ColorDisplayRecords.h"
+#include "decode/ColourDisplayRecords.h"
 
 #include <algorithm>
 
 #include "app/CData_ViewerDlg.h"
-#include "links/ReceiveBuffer.h"
+#include "decode/SentencePrefix.h"
 
-namespace links {
+namespace decode {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -152,9 +152,9 @@ std::string WithoutColourRecords(std::string_view text) {
     return rest;
 }
 
-}  // namespace links
+}  // namespace decode
 
-links::ColourScan links::ApplyColourRecords(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos) {
+decode::ColourScan decode::ApplyColourRecords(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos) {
     ColourScan scan = ScanColourRecords(text, pos);
     for (const ColourRecord& r : scan.records) {
         dlg.m_astrSlotName[r.slot] = r.label;
@@ -175,7 +175,7 @@ links::ColourScan links::ApplyColourRecords(CData_ViewerDlg& dlg, std::string_vi
 
 int CData_ViewerDlg::ParseColorDisplayRecords(const std::string& text) {
     // text may be m_strRxText itself: everything is read from the scan before the buffer changes.
-    const links::ColourScan scan = links::ApplyColourRecords(*this, text, 0);
+    const decode::ColourScan scan = decode::ApplyColourRecords(*this, text, 0);
     m_strRxText = text.substr(scan.keep);
     m_rxMarks = {};
     return static_cast<int>(scan.records.size());

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace links {
+namespace decode {
 
 constexpr std::uint8_t kDle = 0x10;
 constexpr std::uint8_t kStx = 0x02;
@@ -34,4 +34,4 @@ inline std::vector<std::uint8_t> BuildN2kFrame(std::uint8_t command, const N2kFr
     return StuffN2kFrame(N2kFrameBody(command, fields));
 }
 
-}  // namespace links
+}  // namespace decode

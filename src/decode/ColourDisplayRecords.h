@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "links/DirectDraw.h"
+#include "decode/DirectDraw.h"
 
 class CData_ViewerDlg;
 
-namespace links {
+namespace decode {
 
 struct ColourRecord {
     int slot = 0;  // 1, 2, .. 15, 0, 1, ..: the order the record came in the text
@@ -63,4 +63,4 @@ KindAndFrame ColourKindAndFrame(int code, int value, const std::array<GaugeStyle
 // Canvas position factors of the colour records by layout.
 extern const LayoutScales kColourRecordScales;
 
-}  // namespace links
+}  // namespace decode

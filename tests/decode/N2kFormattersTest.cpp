@@ -1,9 +1,9 @@
 // The PGN formatters: one table of cases per PGN, each case one slot source and the value text it gets.
 #include <gtest/gtest.h>
 
-#include "LinkFixtures.h"
-#include "links/N2kFormatters.h"
-#include "links/N2kHexSentences.h"
+#include "decode/N2kFormatters.h"
+#include "decode/N2kHexSentences.h"
+#include "support/LinkFixtures.h"
 
 namespace {
 
@@ -17,15 +17,15 @@ struct Case {
     const char* name = nullptr;
 };
 
-links::N2kMessage Message(std::uint32_t pgn, const std::vector<std::uint8_t>& payload) {
-    links::N2kMessage msg;
+decode::N2kMessage Message(std::uint32_t pgn, const std::vector<std::uint8_t>& payload) {
+    decode::N2kMessage msg;
     msg.pgn = pgn;
     std::copy(payload.begin(), payload.end(), msg.payload.begin());
     return msg;
 }
 
 // Formats msg for one slot of PGN index `index` and returns the value text it handed over.
-void Check(int index, const links::N2kMessage& msg, const std::vector<Case>& cases) {
+void Check(int index, const decode::N2kMessage& msg, const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         Dashboard d;
         d.Source(9, index, c.instance, c.selector);
@@ -63,8 +63,8 @@ TEST(N2kFormatters, EngineDynamic) {
                               {0x00, 0xB8, 0x0B, 0xAC, 0x0D, 0xF3, 0x89, 0x8C, 0x05, 0x7B, 0x00, 0x40, 0x7E,
                                0x05, 0x00, 0xE8, 0x03, 0x90, 0x01, 0xFF, 0x06, 0x00, 0x00, 0x00, 0x32, 0x3C}),
               sentence + "\r\n");
-    links::N2kMessage msg;
-    links::BuildHexMessage(sentence, 0, sentence.find('*'), *links::FindHexPgnRule(127489), msg);
+    decode::N2kMessage msg;
+    decode::BuildHexMessage(sentence, 0, sentence.find('*'), *decode::FindHexPgnRule(127489), msg);
     // Discrete status 0x06: selector 8 + b shows bit b.
     Check(2, msg,
           {{0, 0, " 176##B4", "TEMP    "},
@@ -81,7 +81,7 @@ TEST(N2kFormatters, EngineDynamic) {
            {0, 11, " OFF##00"},
            {0, 12, kUntouched},
            {2, 0, kUntouched}});
-    links::N2kMessage na = Message(127489, std::vector<std::uint8_t>(26, 0x00));
+    decode::N2kMessage na = Message(127489, std::vector<std::uint8_t>(26, 0x00));
     na.payload[1] = na.payload[2] = 0xFF;
     na.payload[7] = 0xFF, na.payload[8] = 0x7F;
     na.payload[9] = 0xFF, na.payload[10] = 0x7F;
@@ -118,8 +118,8 @@ TEST(N2kFormatters, EnvironmentalParametersAndTheCommonRules) {
     const std::string sentence = "$PZRQN,01FD07,000003E8,00,000083720000F503*43";
     ASSERT_EQ(fixtures::Pzrqn(130311, 1000, {0x00, 0x00, 0x83, 0x72, 0x00, 0x00, 0xF5, 0x03}),
               sentence + "\r\n");
-    links::N2kMessage msg;
-    links::BuildHexMessage(sentence, 0, sentence.find('*'), *links::FindHexPgnRule(130311), msg);
+    decode::N2kMessage msg;
+    decode::BuildHexMessage(sentence, 0, sentence.find('*'), *decode::FindHexPgnRule(130311), msg);
     Check(6, msg,
           {{0, 0, "68.00092", "OUT TEMP"},
            {0, 1, " 0.00000", "Humidity"},
@@ -170,8 +170,8 @@ TEST(N2kFormatters, WindDataAngleBoundaries) {
 TEST(N2kFormatters, MeteorologicalStation) {
     const std::string sentence =
         "$PZRQN,01FD13,00010000,23,F03C51009FFF1AD075161CC0FBFBB6E8035C3DFAB004F503837202010201*3F";
-    links::N2kMessage msg;
-    links::BuildHexMessage(sentence, 0, sentence.find('*'), *links::FindHexPgnRule(130323), msg);
+    decode::N2kMessage msg;
+    decode::BuildHexMessage(sentence, 0, sentence.find('*'), *decode::FindHexPgnRule(130323), msg);
     // Wind reference 2: the wind rows need the slot's instance to be 2. Texts without level digits are
     // handed over as they are (TZ=UTC in the tests).
     Check(7, msg,
@@ -292,7 +292,7 @@ TEST(N2kFormatters, CogSogByCogReference) {
 
 TEST(N2kFormatters, SwitchIndicatorsOfAnotherBank) {
     // Indicators 1..4 off, on, error, undefined; indicator 6 (byte 2 bits 2..3) on; indicator 16 on.
-    const links::N2kMessage msg = Message(127501, {0x03, 0xE4, 0x04, 0x00, 0x40, 0xFF, 0xFF, 0xFF});
+    const decode::N2kMessage msg = Message(127501, {0x03, 0xE4, 0x04, 0x00, 0x40, 0xFF, 0xFF, 0xFF});
     Check(14, msg,
           {{3, 0, " OFF##00", "SWITCH"},
            {3, 1, "  ON##FF"},

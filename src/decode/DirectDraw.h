@@ -8,7 +8,7 @@
 
 #include "app/GaugeStyle.h"
 
-namespace links {
+namespace decode {
 
 // Position factors in hundredths; 0: the layout has none and the draw list is not written.
 struct PositionScale {
@@ -50,4 +50,4 @@ inline int UncheckedDigits(const char* digits, int count) {
     return value;
 }
 
-}  // namespace links
+}  // namespace decode

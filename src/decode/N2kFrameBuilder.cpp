@@ -1,6 +1,6 @@
-#include "links/N2kFrameBuilder.h"
+#include "decode/N2kFrameBuilder.h"
 
-namespace links {
+namespace decode {
 
 std::vector<std::uint8_t> N2kFrameBody(std::uint8_t command, const N2kFrameFields& fields) {
     const bool received = command == kFrameReceived;
@@ -40,4 +40,4 @@ std::vector<std::uint8_t> StuffN2kFrame(std::span<const std::uint8_t> body) {
     return frame;
 }
 
-}  // namespace links
+}  // namespace decode

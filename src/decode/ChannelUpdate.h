@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace links {
+namespace decode {
 
 // "0".."9" and "A".."F"; anything else, lower-case letters too, counts as 0.
 constexpr int HexDigitValue(char c) {
@@ -47,4 +47,4 @@ struct AlarmWindow {
 // True when the level is inside the window (mode 1 inverts the window).
 bool LevelInWindow(const AlarmWindow& window, int level);
 
-}  // namespace links
+}  // namespace decode

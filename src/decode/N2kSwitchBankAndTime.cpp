@@ -1,11 +1,11 @@
-#include "links/N2kSwitchBankAndTime.h"
+#include "decode/N2kSwitchBankAndTime.h"
 
 #include <ctime>
 
 #include "app/CData_ViewerDlg.h"
-#include "links/N2kFormatters.h"
+#include "decode/N2kFormatters.h"
 
-namespace links {
+namespace decode {
 
 std::string OwnSwitchStates(const N2kMessage& msg) {
     std::string states(12, '0');
@@ -36,22 +36,22 @@ std::string SystemTimeText(std::int64_t seconds) {
     return std::string(text, n);
 }
 
-}  // namespace links
+}  // namespace decode
 
-int CData_ViewerDlg::FormatSwitchBankStatus(const links::N2kMessage& msg) {
-    if (msg.pgn != links::kPgnSwitchBankStatus) return 0;
+int CData_ViewerDlg::FormatSwitchBankStatus(const decode::N2kMessage& msg) {
+    if (msg.pgn != decode::kPgnSwitchBankStatus) return 0;
     // The own bank drives the dashboard's switch buttons and no gauge slot.
     if (msg.payload[0] == m_nSwitchBank) {
-        ApplySwitchStatus(links::OwnSwitchStates(msg));
+        ApplySwitchStatus(decode::OwnSwitchStates(msg));
         return 0;
     }
-    return FormatByTable(msg, links::kPgnSwitchBankStatus);
+    return FormatByTable(msg, decode::kPgnSwitchBankStatus);
 }
 
-int CData_ViewerDlg::FormatSystemTime(const links::N2kMessage& msg) {
-    if (msg.pgn != links::kPgnSystemTime || !links::FromChosenTimeSource(msg, m_nTimeSource)) return 0;
+int CData_ViewerDlg::FormatSystemTime(const decode::N2kMessage& msg) {
+    if (msg.pgn != decode::kPgnSystemTime || !decode::FromChosenTimeSource(msg, m_nTimeSource)) return 0;
     // Shown in the title with the next link-time update; a message without a whole moment changes nothing.
-    if (const std::optional<std::int64_t> seconds = links::SystemTimeSeconds(msg))
-        m_strSystemTime = links::SystemTimeText(*seconds);
+    if (const std::optional<std::int64_t> seconds = decode::SystemTimeSeconds(msg))
+        m_strSystemTime = decode::SystemTimeText(*seconds);
     return 0;
 }

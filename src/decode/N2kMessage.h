@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace links {
+namespace decode {
 
 struct N2kMessage {
     std::uint32_t pgn = 0;
@@ -56,4 +56,4 @@ struct N2kSlotSource {
 
 constexpr int kSlotSourceOffset = 256;  // in the options table
 
-}  // namespace links
+}  // namespace decode

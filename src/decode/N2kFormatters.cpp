@@ -1,4 +1,4 @@
-#include "links/N2kFormatters.h"
+#include "decode/N2kFormatters.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "app/CData_ViewerDlg.h"
 
-namespace links {
+namespace decode {
 namespace {
 
 using R = ValueRule;
@@ -369,19 +369,19 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg) {
     return {};
 }
 
-}  // namespace links
+}  // namespace decode
 
-int CData_ViewerDlg::FormatByTable(const links::N2kMessage& msg, std::uint32_t pgn) {
-    const links::PgnTable* table = links::FindPgnTable(pgn);
+int CData_ViewerDlg::FormatByTable(const decode::N2kMessage& msg, std::uint32_t pgn) {
+    const decode::PgnTable* table = decode::FindPgnTable(pgn);
     if (table == nullptr || msg.pgn != pgn) return 0;
     for (int slot = 0; slot < 16; ++slot) {
-        const links::N2kSlotSource source{m_tblOptions[links::kSlotSourceOffset + 2 * slot],
-                                          m_tblOptions[links::kSlotSourceOffset + 2 * slot + 1]};
-        if (source.Index() != table->index || !links::GatePasses(table->instance, msg, source)) continue;
-        for (const links::FieldRow& row : table->rows) {
+        const decode::N2kSlotSource source{m_tblOptions[decode::kSlotSourceOffset + 2 * slot],
+                                           m_tblOptions[decode::kSlotSourceOffset + 2 * slot + 1]};
+        if (source.Index() != table->index || !decode::GatePasses(table->instance, msg, source)) continue;
+        for (const decode::FieldRow& row : table->rows) {
             if (row.selector >= 0 && row.selector != source.Selector()) continue;
-            if (!links::GatePasses(row.gate, msg, source)) continue;
-            m_strChanValue = links::FormatRow(row, msg);
+            if (!decode::GatePasses(row.gate, msg, source)) continue;
+            m_strChanValue = decode::FormatRow(row, msg);
             m_strChanName = row.name;
             UpdateChannelValue(slot, row.width);
             break;
@@ -390,52 +390,52 @@ int CData_ViewerDlg::FormatByTable(const links::N2kMessage& msg, std::uint32_t p
     return 0;
 }
 
-int CData_ViewerDlg::FormatEngineRapid(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatEngineRapid(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 127488);
 }
-int CData_ViewerDlg::FormatEngineDynamic(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatEngineDynamic(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 127489);
 }
-int CData_ViewerDlg::FormatBatteryStatus(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatBatteryStatus(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 127508);
 }
-int CData_ViewerDlg::FormatFluidLevel(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatFluidLevel(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 127505);
 }
-int CData_ViewerDlg::FormatTransmission(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatTransmission(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 127493);
 }
-int CData_ViewerDlg::FormatEnvironmentalParameters(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatEnvironmentalParameters(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 130311);
 }
-int CData_ViewerDlg::FormatMeteorologicalStation(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatMeteorologicalStation(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 130323);
 }
-int CData_ViewerDlg::FormatWindData(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatWindData(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 130306);
 }
-int CData_ViewerDlg::FormatTemperature(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatTemperature(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 130312);
 }
 
-int CData_ViewerDlg::FormatVesselHeading(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatVesselHeading(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 127250);
 }
-int CData_ViewerDlg::FormatAttitude(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatAttitude(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 127257);
 }
-int CData_ViewerDlg::FormatRateOfTurn(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatRateOfTurn(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 127251);
 }
-int CData_ViewerDlg::FormatRudder(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatRudder(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 127245);
 }
-int CData_ViewerDlg::FormatCogSog(const links::N2kMessage& msg) {
+int CData_ViewerDlg::FormatCogSog(const decode::N2kMessage& msg) {
     return FormatByTable(msg, 129026);
 }
 
-void CData_ViewerDlg::FormatN2kMessage(const links::N2kMessage& msg) {
-    using Formatter = int (CData_ViewerDlg::*)(const links::N2kMessage&);
+void CData_ViewerDlg::FormatN2kMessage(const decode::N2kMessage& msg) {
+    using Formatter = int (CData_ViewerDlg::*)(const decode::N2kMessage&);
     struct Route {
         std::uint32_t pgn;
         Formatter format;

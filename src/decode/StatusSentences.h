@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace links {
+namespace decode {
 
 struct StatusFinds {
     bool versionAbsent = false;  // no "$PZRQS,V," at all
@@ -27,4 +27,4 @@ StatusFinds FindStatusSentencesChecked(std::string_view text);
 // `cut` is not among them.
 std::string_view CutBefore(std::string_view text, std::size_t from, std::size_t count, char cut);
 
-}  // namespace links
+}  // namespace decode
