@@ -4,6 +4,8 @@
 // (app/, decode/, links/, display/, logging/, unit/, prefs/); the work inside them goes to small pure units
 // that the tests call directly.
 //
+// The members come first, grouped by the threads that use them and the lock that guards them (each
+// group says which); the methods follow, grouped by the room that defines them.
 // Threads: m_mxData guards the receive buffer, every decoder output, the status texts, the draw list
 // and slot texts, switch states, capture state and file, and the configuration the decoders read.
 // m_mxLink makes each exchange on the open link atomic. Neither is held while a dialog shows, while
@@ -65,18 +67,58 @@ class CData_ViewerDlg {
     CData_ViewerDlg(const CData_ViewerDlg&) = delete;
     CData_ViewerDlg& operator=(const CData_ViewerDlg&) = delete;
 
+    // ======== Set at construction; used by every thread.
     ui::Host& m_host;
     io::Clock& m_clock;
     std::mutex m_mxData;
     std::mutex m_mxLink;
 
+    // ======== Live state: the readers and playback write it, everyone reads it, all under m_mxData.
     // The window title is always m_strStatus followed by m_strStatus2.
     std::string m_strStatus = "::";
     std::string m_strStatus2 = "disconnected";
-    std::string WindowTitle() const { return m_strStatus + m_strStatus2; }
+    std::string m_strStatusTail;             // the D and H texts the last cycle appended to m_strStatus
+    std::string m_strRxText;                 // the receive buffer
+    links::RxMarks m_rxMarks;                // where each decoder goes on in m_strRxText
+    std::string m_strUnitD;                  // first 32 characters of the last "$PZRQS,D," sentence
+    std::string m_strUnitS;                  // first 32 characters of the last "$PZRQS,S," sentence
+    std::uint32_t m_nN2kLinkTime = 0;        // milliseconds, from the last binary frame
+    int m_nN2kPacketCount = 0;               // frames of listed PGNs in the last binary block
+    std::string m_strSystemTime;             // "  System Time ..." from the bus's time messages
+    std::vector<std::uint8_t> m_abN2kCarry;  // an unfinished binary frame, completed by the next block
+    // Draw list of the current page and the slot texts (written by the decoders, read by the painter).
+    std::array<int, 16> m_anDrawKind{};
+    std::array<int, 16> m_anDrawLevel{};
+    std::array<int, 16> m_anDrawX{};
+    std::array<int, 16> m_anDrawY{};
+    std::array<std::array<char, 9>, 16> m_aszSlotValueText{};  // 8 characters and a length byte
+    std::array<std::uint8_t, 16> m_abBlink{};
+    // The channel update's working values (decode/ChannelUpdate.cpp).
+    std::string m_strChanValue;                        // the value text handed to UpdateChannelValue
+    std::string m_strChanName;                         // the name that came with it (kept, not shown)
+    std::array<char, 8> m_achDisplayBuf{};             // the channel's display characters in one update
+    std::array<std::string, 16> m_astrXdrPlaceholder;  // each channel's latest "$IIXDR" line
+    std::array<std::array<int, 8>, 16> m_aanValueGlyph{};
+    std::array<std::array<int, 8>, 16> m_aanSegGlyph{};
+    // Switch states; they change only through ApplySwitchStatus.
+    std::array<std::uint8_t, 16> m_abSwitchState{};  // 1 on, 0 off
+    // Capture files (logging/Capture.cpp). The writers and the capture tick run on the reader thread;
+    // RECORD and StopLogging run on the user-interface thread and take the lock themselves. RECORD keeps
+    // the template, kind and file it started with, so a template changed meanwhile never mixes kinds in
+    // one file.
+    logging::CaptureStream m_fpCapture;  // closed for web logs: each record replaces the whole page
+    int m_nCaptureCount = 0;
+    std::int64_t m_tLastCapture = 0;
+    std::time_t m_tmNow = 0;
+    std::time_t m_tmCaptureFile = 0;             // when the file records go to was named
+    std::string m_strCaptureTemplate;            // m_strLogFile as RECORD found it
+    std::string m_strCaptureExt;                 // its last three characters
+    std::string m_strCapturePath;                // the file records go to (tokens expanded)
+    std::vector<std::uint8_t> m_abCaptureCarry;  // a received frame cut by a block's end (text logs)
+    int m_nCaptureSession = 0;                   // counts recordings started, for posted stops
 
-    // ---------------------------------------------------------------- shared by every subsystem
-    // Table images, as the unit holds them (loaded by app/, read everywhere).
+    // ======== Configuration: the decoders read it and the user-interface thread writes it, under m_mxData.
+    // (The preferences load into a scratch copy, then swap.) Table images, as the unit holds them:
     struct PageImage {
         std::uint8_t kind[16][16];  // low nibble: the gauge kind of slot s on page p
         std::uint8_t cell[16][16];  // layout cell of slot s on page p
@@ -93,78 +135,67 @@ class CData_ViewerDlg {
     std::array<std::uint8_t, 1536> m_tblOptions{};
     std::array<std::uint8_t, 32> m_abChannelCfg{};  // working copy of options bytes 32..63
     std::array<std::uint8_t, 128> m_abAlarmCfg{};   // working copy of options bytes 64..191
-
     // Labels and slots.
     std::array<std::string, 88> m_astrLabel;     // display labels; 0..15 are the channel labels
     std::array<std::string, 16> m_astrSlotName;  // the label drawn with each slot
     std::array<std::string, 12> m_astrSwitchName;
-
-    // Draw list of the current page and the slot texts (written by the decoders, read by the painter).
-    std::array<int, 16> m_anDrawKind{};
-    std::array<int, 16> m_anDrawLevel{};
-    std::array<int, 16> m_anDrawX{};
-    std::array<int, 16> m_anDrawY{};
-    std::array<std::array<char, 9>, 16> m_aszSlotValueText{};  // 8 characters and a length byte
-    std::array<std::uint8_t, 16> m_abBlink{};
-    std::atomic<int> m_bFullRedraw{0};
-
-    // Pages, layout and cells.
-    std::atomic<int> m_nCurPage{0};
+    // Layout and cells of the current page.
     int m_nPageCount = 16;
     int m_nDisplayType = 0;
     int m_nDisplayScale = 100;
     std::array<int, 48> m_anCellX{};
     std::array<int, 48> m_anCellY{};
+    // Gauge styles (they start with the built-in defaults; the theme replaces them).
+    std::array<GaugeStyle, kGaugeStyleCount> m_aGaugeStyle = DefaultGaugeStyles();
+    // Working fields unpacked from the options table at start-up.
+    int m_nSwitchMode = 0;
+    int m_nSwitchCount = 0;
+    int m_nSwitchBank = 0;
+    int m_bDisplaySync = 0;  // displays on both ports show the same eight pages
+    // Settings the decoders and the capture tick read (kept in the settings store).
+    int m_nShowComStatus = 0;
+    int m_nTimeSource = 0;
+    int m_nCaptureIndex = 1;
+    int m_nCaptureSeconds = 1;
+    // Project folder (ends with '/') and the capture file template the capture tick expands.
+    std::string m_strProjectDir;
+    std::string m_strLogFile;
 
-    // Link state shared between the threads.
-    int m_nConnectionType = 0;
+    // ======== Flags shared between threads: atomics, no lock.
+    std::atomic<int> m_bFullRedraw{0};
+    std::atomic<int> m_nCurPage{0};
     std::atomic<int> m_bConnected{0};
-    std::atomic<int> m_bPurgeRequest{0};
-    std::atomic<int> m_bFlashing{0};
+    std::atomic<int> m_bPurgeRequest{0};  // the reader takes it with exchange
+    std::atomic<int> m_bFlashing{0};      // 1 for a whole flash operation: the readers keep off the link
     std::atomic<int> m_bCapturing{0};
     std::atomic<int> m_bPlaying{0};
     std::atomic<int> m_nLogFormat{1};
-    std::string m_strRxText;  // the receive buffer
+    std::atomic<int> g_bUsbReaderRun{0};
+    std::atomic<int> m_nOpenLinkType{-1};  // the ConnectionType the open link was opened as; -1: none
+    std::atomic<int> m_nLinkSession{
+        0};  // counts the links opened; a reader's posted link loss names its link
+    std::atomic<int> m_nPlaybackPos{0};  // the position playback last read, 0..1000
+    std::atomic<int> m_socket{io::kInvalidSocket};
 
-    // Project folder (ends with '/') and file names.
-    std::string m_strProjectDir;
-    std::string m_strProjectFile;
+    // ======== The open link: each exchange on it under m_mxLink.
+    // The user-interface thread opens and closes the handles while no reader runs (a reader that would not
+    // end closes its own, see m_aReaderEnd).
+    io::SerialPort m_hComm;
+    io::CommTimeouts m_ctoSerial{100, 40, 10, 10, 1000};
+    sockaddr_in m_addrUnit{};  // the destination of every send and the source of the last datagram
+    ftd2xx::FT_HANDLE m_hFtdi = nullptr;
+    io::SharedLibrary m_libFtdi;
+    std::array<void*, ftd2xx::kEntryPointCount> m_pfnFT{};
+    std::array<char, 17> m_szUnitReply{};  // the 16-byte reply to the last command and a NUL
+    // Every flash exchange uses one buffer: the answer (echo first) overwrites the command.
+    std::array<std::uint8_t, 300> m_abFlashBuf{};
 
-    // ---------------------------------------------------------------- subsystem 1: app/
-    // (application core, settings, project and table files, themes)
-
-    // Gauge styles and the theme (styles, names and sections start with the built-in defaults).
-    std::array<GaugeStyle, kGaugeStyleCount> m_aGaugeStyle = DefaultGaugeStyles();
-    std::array<std::string, kGaugeStyleCount> m_astrGaugeTypeName = DefaultGaugeTypeNames();
-    std::array<std::string, kThemeBitmapCount> m_astrThemeBitmap{};
-    COLORREF m_clrGrid = 0;
-    CellSections m_anThemeCellX = DefaultCellPositions().x;
-    CellSections m_anThemeCellY = DefaultCellPositions().y;
-    std::array<gfx::Font, kFontCount> m_aFont;
-    std::array<gfx::Bitmap, kBitmapSlotCount> m_aBitmap;
-    std::array<gfx::MemDC, kMemDCCount> m_aMemDC;
-    // Gauge type names, style records, empty theme bitmaps, grid colour and cell sections to defaults.
-    void SetDefaultGaugeStyles();
-    // Reads the theme named by the project over the defaults; true when every part was read.
-    bool ReadThemeDefinitionFile(const std::string& path);
-    // Fonts, bitmaps (theme files first, built-in art otherwise) and the memory contexts.
-    void CreateGaugeGraphics();
-
-    // Where the settings live: m_strSettingsPath when set (tests, the demo), else the per-user store of
-    // the program name.
-    std::string m_strProgramName = "tavix";
-    std::string m_strSettingsPath;
-    std::unique_ptr<io::SettingsStore> OpenSettingsStore() const;
-    std::string SettingsPath() const;
-
-    // Link settings kept in the settings store (defaults as a first run gets them).
+    // ======== Link settings: the user-interface thread writes them while no reader runs; readers read them.
+    // The settings store keeps most of them; the time limits are shortened by tests.
+    int m_nConnectionType = 0;
     int m_nBaudIndex = 4;
     int m_nBaudRate = 38400;
     int m_nComPort = 1;
-    int m_nCaptureIndex = 1;
-    int m_nCaptureSeconds = 1;
-    int m_nShowComStatus = 0;
-    int m_bTouchMode = 0;
     int m_nTcpPort = 10001;
     int m_nAutoConnect = 0;  // 0x80: connect during start-up
     int m_nTcpBufferSize = 500;
@@ -174,11 +205,166 @@ class CData_ViewerDlg {
     int m_nUsbBaudIndex = 5;
     int m_nUsbBaudRate = 57600;
     std::string m_strIPAddress = app::kFactoryIpAddress;
-    int m_nTimeSource = 0;
+    // Our own D2XX library, tried after the configured one and the chip maker's; empty: beside the program.
+    std::string m_strOwnFtdiLibrary;
+    // Time limits.
+    int m_nNetworkWaitMs = 3000;                      // ReceiveWithTimeout's wait for data
+    int m_nConnectTimeoutMs = io::kConnectTimeoutMs;  // a TCP connect gives up after this
+    int m_nUsbReplyWaitMs = 2000;      // a reply wait gives up after the device's read time-out
+    int m_nReaderSleepMs = 0;          // tests: the sleep between cycles instead of the reader's own (0: own)
+    int m_nReaderJoinBoundMs = 10000;  // how long a stop waits for a reader to end
+    int m_nFlashPollLimitMs = 10000;   // an erase-status poll gives up after this
+    unsigned m_nFlashReadEnd = 0x10000;  // a read-out reads each bank up to here (tests read less)
+
+    // ======== User-interface thread only.
+    // Settings.
+    int m_bTouchMode = 0;
     int m_bPassthrough = 0;
     int m_nSerialCommandMode2 = 0;
     int m_nAdapterInitByte = 0;
+    int m_bProgramAdapter = 0;  // 0xFF: offer to store the programmed list in the adapter
+    int m_bUpdateEeprom = 0;    // the OPTIONS page's "Update EEPROM": the next options save marks it
+    // Where the settings live: m_strSettingsPath when set (tests, the demo), else the per-user store of
+    // the program name.
+    std::string m_strProgramName = "tavix";
+    std::string m_strSettingsPath;
+    // The project: file names as the project file names them (bare table names, or stored paths for the
+    // log template, theme and web snapshot).
+    std::string m_strProjectFile;
+    std::string m_strLabelsFile;
+    std::string m_strPageDescFile;
+    std::string m_strTableFile5;  // the CHANNELS page's table file
+    std::string m_strTableFile6;  // the ALARMS page's table file
+    std::string m_strOptionsFile;
+    std::array<std::string, 12> m_astrCalFile;
+    std::string m_strThemeFile;
+    std::string m_strWebBitmapPath;
+    int m_bWebSnapshot = 0;
+    // The table names the project file keeps: a failed load empties the working name, but the project
+    // goes on naming the last configured or successfully loaded file.
+    struct ProjectTableNames {
+        std::string labels, pages, options;
+        std::array<std::string, 12> cal;
+    };
+    ProjectTableNames m_projectTableNames;
+    // Label settings decoded from and encoded into the display label table.
+    std::array<std::uint8_t, 30> m_abLabelSettings{};
+    std::array<std::uint8_t, 13> m_abLabelFlag{};
+    std::array<int, 16> m_anSwitchIcon{};  // type x 64 + icon
+    // The page placements and labels as last loaded or written; the Save* calls write and remember.
+    app::PagesState m_savedPages;
+    app::LabelsState m_savedLabels;
+    // The theme: gauge type names, bitmap names, grid colour and cell sections start with the defaults.
+    std::array<std::string, kGaugeStyleCount> m_astrGaugeTypeName = DefaultGaugeTypeNames();
+    std::array<std::string, kThemeBitmapCount> m_astrThemeBitmap{};
+    COLORREF m_clrGrid = 0;
+    CellSections m_anThemeCellX = DefaultCellPositions().x;
+    CellSections m_anThemeCellY = DefaultCellPositions().y;
+    // Graphics: fonts, bitmaps and memory contexts, the canvas and what the window shows.
+    std::array<gfx::Font, kFontCount> m_aFont;
+    std::array<gfx::Bitmap, kBitmapSlotCount> m_aBitmap;
+    std::array<gfx::MemDC, kMemDCCount> m_aMemDC;
+    gfx::Bitmap m_bmpBackBuffer;       // the canvas (selected into m_aMemDC[kBackBufferDC])
+    gfx::Bitmap m_bmpWindow;           // what the window shows
+    display::PaintCache m_paintCache;  // scaled frames and the window copy's state between paints
+    display::LayoutGeometry m_layout;  // the layout last applied
+    // Regions: 0..41 the cells, 42..45 the touch regions (next page, switch panel, home page, menu).
+    std::array<gfx::Rgn, 52> m_aRgn;
+    static constexpr int kTouchRgnFirst = 42;
+    int m_nClickedCell = 0;
+    // The snapshot last written (its bytes and the path they went to) and when the picture was last
+    // looked at, so the file is written at most once a second and only when it changed.
+    struct WebSnapshotState {
+        std::string bytes;
+        std::string path;
+        std::optional<std::uint64_t> lookedAtMs;
+    };
+    WebSnapshotState m_webSnapshot;
+    // The gauge-kind menus: m_menuGauge holds one popup per slot, titled by the slot's label.
+    app::GaugeMenus m_gaugeMenus;
+    ui::Menu m_menuGauge;
+    // The main window on the screen (none in tests that run without one): its title, controls and the
+    // front-panel bitmap buttons, attached in this order by start-up.
+    ui::Dialog* m_pMainDialog = nullptr;
+    display::MainWindowView* m_pMainView = nullptr;
+    enum FrontPanelButton {
+        kBtnFlash,
+        kBtnRecord,
+        kBtnSave,
+        kBtnStop,
+        kBtnClear,
+        kBtnConnect,
+        kBtnPage,
+        kBtnDisplay,
+        kBtnOk,
+        kBtnSwitch0,
+        kFrontPanelButtons = kBtnSwitch0 + 12
+    };
+    std::array<ui::BitmapButton, kFrontPanelButtons> m_abtn;
+    int m_nConnectBitmap = 170;  // CONNECT images: normal and selected resource
+    int m_nConnectBitmapSel = 171;
+    static constexpr unsigned kIdmAboutBox = 16;  // "&About Tavix..." (F1 opens it)
+    int m_bFullScreen = 0;
+    int m_bClearMode = 0;
+    int m_bShowGrid = 0;
+    bool m_bEndRequested = false;  // start-up ended the program
+    int m_bStopActive = 0;         // 1 while the unit holds its display
+    // The rows of the FLASH chooser already flashed.
+    std::array<std::uint8_t, 17> m_abFlashSent{};
+    // The pauses between adapter commands; tests record them instead (empty: sleep).
+    std::function<void(int ms)> m_fnAdapterPause;
+    // The playback window.
+    CFilePLayback* m_pPlaybackWnd = nullptr;
 
+    // ======== The reader and playback threads: the user-interface thread starts and stops them.
+    // Each field's comment says who else uses it.
+    // The window sets m_pReaderSink when it shows; until then the readers' titles and repaints go nowhere.
+    links::CycleSink* m_pReaderSink = nullptr;
+    // Whether each link's reader (links::kReaderSerial, kReaderNetwork, kReaderUsb) still runs, and
+    // whether a stop that gave up waiting left it the link's handle to close when it ends (its own mutex).
+    struct ReaderEnd {
+        std::mutex mx;
+        bool running = false;
+        bool closeOnEnd = false;
+    };
+    std::array<ReaderEnd, 3> m_aReaderEnd;
+    std::shared_ptr<int> m_linkPosts = std::make_shared<int>(0);  // posted link-loss work checks it lives
+    // Playback: the thread decodes each chunk under m_mxData; it never touches the window, whose
+    // position, title, repaint and boxes it posts.
+    logging::PlaybackControls m_playbackControls;  // the window's buttons and slider as the thread reads them
+    logging::PlaybackFile m_playbackFile;          // the file played; only the running thread reads it
+    float m_fPlaybackScale = 0;                    // 1000 / the file's size
+    std::int64_t m_nPlaybackFileSize = 0;          // bytes, taken when playback starts
+    std::time_t m_tLastPlaybackStep = 0;           // one step per capture interval (the thread's)
+    int m_nPlaybackIdleMs = 50;      // the thread's wait when a pass read nothing or was not due yet
+    int m_nPlaybackStepPauseMs = 5;  // its pause after a step with a capture interval of 0
+    std::shared_ptr<logging::PlaybackPosts> m_playbackPosts = std::make_shared<logging::PlaybackPosts>();
+    // The workers, declared last: the destructor ends them before any member goes.
+    io::Worker m_hSerialThread;
+    io::Worker m_hTcpThread;
+    io::Worker m_hUsbThread;
+    io::Worker m_hPlaybackThread;
+
+    // ======== Methods, by the room that defines them.
+
+    // The window title is always m_strStatus followed by m_strStatus2 (m_mxData).
+    std::string WindowTitle() const { return m_strStatus + m_strStatus2; }
+
+    // ---------------------------------------------------------------- app/
+    // (application core, settings, project and table files, themes)
+
+    // Gauge type names, style records, empty theme bitmaps, grid colour and cell sections to defaults.
+    void SetDefaultGaugeStyles();
+    // Reads the theme named by the project over the defaults; true when every part was read.
+    bool ReadThemeDefinitionFile(const std::string& path);
+    // Fonts, bitmaps (theme files first, built-in art otherwise) and the memory contexts.
+    void CreateGaugeGraphics();
+
+    // The settings store: m_strSettingsPath when set, else the per-user store of the program name.
+    std::unique_ptr<io::SettingsStore> OpenSettingsStore() const;
+    std::string SettingsPath() const;
+
+    // Settings as a first run gets them.
     void SetDefaultSettings();
     // Reads the fifteen values over the working fields; the stored project path goes to
     // *projectFilePath. False when the store holds no project path.
@@ -195,28 +381,8 @@ class CData_ViewerDlg {
     std::string ReadTableFile(std::string name, std::span<std::uint8_t> destination, std::uint8_t ask);
     std::string ReadTableFile(std::string name, PageImage& destination, std::uint8_t ask);
 
-    // The project: file names as the project file names them (bare table names, or stored paths for the
-    // log template, theme and web snapshot).
-    std::string m_strLabelsFile;
-    std::string m_strPageDescFile;
-    std::string m_strTableFile5;  // the CHANNELS page's table file
-    std::string m_strTableFile6;  // the ALARMS page's table file
-    std::string m_strOptionsFile;
-    std::string m_strLogFile;
-    std::array<std::string, 12> m_astrCalFile;
-    std::string m_strThemeFile;
-    std::string m_strWebBitmapPath;
-    int m_bWebSnapshot = 0;
-    // The table names the project file keeps: a failed load empties the working name, but the project
-    // goes on naming the last configured or successfully loaded file.
-    struct ProjectTableNames {
-        std::string labels, pages, options;
-        std::array<std::string, 12> cal;
-    };
-    ProjectTableNames m_projectTableNames;
-
-    // Reads folder + name (folder ends with '/'); returns the project file name to keep (empty when
-    // there is no project).
+    // The project file. Reads folder + name (folder ends with '/'); returns the project file name to keep
+    // (empty when there is no project).
     std::string ReadProjectFile(const std::string& folder, const std::string& name);
     bool SaveProjectFile();
     void ClearProjectMembers();
@@ -225,16 +391,11 @@ class CData_ViewerDlg {
                                  bool enterFolder);
     void KeepProjectTableNames();
 
-    // Label settings decoded from and encoded into the display label table.
-    std::array<std::uint8_t, 30> m_abLabelSettings{};
-    std::array<std::uint8_t, 13> m_abLabelFlag{};
-    std::array<int, 16> m_anSwitchIcon{};  // type x 64 + icon
+    // SAVE: the label and page tables.
     void OnBnClickedSave();
     bool WriteDisplayLabelTable();
     bool WritePageDefinitionTable();
-    // The page placements and labels as last loaded or written; the Save* calls write and remember.
-    app::PagesState m_savedPages;
-    app::LabelsState m_savedLabels;
+    // The page placements and labels now, and as last loaded or written; the Save* calls write and remember.
     app::PagesState PagesStateNow() const;
     app::LabelsState LabelsStateNow() const;
     void MarkPagesSaved();
@@ -245,46 +406,15 @@ class CData_ViewerDlg {
     // when the program keeps running (Cancel, or a save that failed).
     bool ConfirmEnd();
 
-    // Working fields unpacked from the options table at start-up.
-    int m_nSwitchMode = 0;
-    int m_nSwitchCount = 0;
-    int m_nSwitchBank = 0;
-    int m_bDisplaySync = 0;  // displays on both ports show the same eight pages
-
     // Start-up loading: the 12 calibration tables, labels, page definitions, the log file question and
     // the options, each unpacked into its working fields.
     void LoadStartupTables();
     void UnpackLabels();
     void UnpackOptions();
-    // The gauge-kind menus: m_menuGauge holds one popup per slot, titled by the slot's label.
-    app::GaugeMenus m_gaugeMenus;
-    ui::Menu m_menuGauge;
+    // The gauge-kind menus: one popup per slot, titled by the slot's label.
     void BuildGaugeMenus();
 
-    // The main window on the screen (none in tests that run without one): its title, controls and the
-    // front-panel bitmap buttons, attached in this order by start-up.
-    ui::Dialog* m_pMainDialog = nullptr;
-    enum FrontPanelButton {
-        kBtnFlash,
-        kBtnRecord,
-        kBtnSave,
-        kBtnStop,
-        kBtnClear,
-        kBtnConnect,
-        kBtnPage,
-        kBtnDisplay,
-        kBtnOk,
-        kBtnSwitch0,
-        kFrontPanelButtons = kBtnSwitch0 + 12
-    };
-    std::array<ui::BitmapButton, kFrontPanelButtons> m_abtn;
-
     // Start-up and shut-down of the main window.
-    static constexpr unsigned kIdmAboutBox = 16;  // "&About Tavix..." (F1 opens it)
-    int m_bFullScreen = 0;
-    int m_bClearMode = 0;
-    int m_bShowGrid = 0;
-    bool m_bEndRequested = false;  // start-up ended the program
     // False when start-up ends the program (no project folder, or no project and the user declines).
     bool OnInitDialog();
     bool LocateProject(bool havePath, const std::string& storedPath);
@@ -323,30 +453,8 @@ class CData_ViewerDlg {
     // Runs a front-panel button's command as its click does; false when the window has none for it.
     bool RunFrontPanelCommand(int id);
 
-    // ---------------------------------------------------------------- end of app/
-
-    // ---------------------------------------------------------------- subsystem 2: links/
-    // (links, reader cycle, decoders, PGN formatters, channel update)
-    // Reader cycle (links/ReaderCycle.cpp). The window sets m_pReaderSink when it shows; until then the
-    // readers' titles and repaints go nowhere.
-    links::CycleSink* m_pReaderSink = nullptr;
-    links::CycleSink& ReaderSink();
-    std::string m_strUnitD;                  // first 32 characters of the last "$PZRQS,D," sentence
-    std::string m_strUnitS;                  // first 32 characters of the last "$PZRQS,S," sentence
-    std::string m_strStatusTail;             // the D and H texts the last cycle appended to m_strStatus
-    links::RxMarks m_rxMarks;                // where each decoder goes on in m_strRxText
-    std::uint32_t m_nN2kLinkTime = 0;        // milliseconds, from the last binary frame
-    int m_nN2kPacketCount = 0;               // frames of listed PGNs in the last binary block
-    std::string m_strSystemTime;             // "  System Time ..." from the bus's time messages
-    std::vector<std::uint8_t> m_abN2kCarry;  // an unfinished binary frame, completed by the next block
-
+    // ---------------------------------------------------------------- decode/
     // Channel update (decode/ChannelUpdate.cpp).
-    std::string m_strChanValue;                        // the value text handed to UpdateChannelValue
-    std::string m_strChanName;                         // the name that came with it (kept, not shown)
-    std::array<char, 8> m_achDisplayBuf{};             // the channel's display characters in one update
-    std::array<std::string, 16> m_astrXdrPlaceholder;  // each channel's latest "$IIXDR" line
-    std::array<std::array<int, 8>, 16> m_aanValueGlyph{};
-    std::array<std::array<int, 8>, 16> m_aanSegGlyph{};
     // asShown: the value text holds the display characters as they were shown (a capture row's channel
     // line), so a calibrated channel does not look it up in its table a second time.
     void UpdateChannelValue(int channel, int width, bool asShown = false);
@@ -401,6 +509,9 @@ class CData_ViewerDlg {
     int FormatSystemTime(const decode::N2kMessage& msg);      // keeps m_strSystemTime
     int FormatSensorUnitData(const decode::N2kMessage& msg);  // writes draw-list entry 0 directly
 
+    // ---------------------------------------------------------------- links/
+    // Reader cycle (links/ReaderCycle.cpp): where the readers' titles and repaints go (m_pReaderSink).
+    links::CycleSink& ReaderSink();
     // Called by the reader cycle; the capture hooks are in logging/Capture.cpp and run only while
     // m_bCapturing is 1, under m_mxData. ApplySwitchStatus (unit/SwitchControl.cpp, under m_mxData):
     // character k "0"/"1" for switch k, from a "$PZRQS,S," sentence or PGN 127501 of the own bank.
@@ -413,36 +524,18 @@ class CData_ViewerDlg {
     void LogColourRecords(const std::string& line);
     void LogN2kBinaryBlock(const std::uint8_t* bytes, int count);
 
-    // Link settings are with the settings in app/; [ComPorts] and FtdiLibrary are read from the store.
-    // Our own D2XX library, tried after the configured one and the chip maker's; empty: beside the program.
-    std::string m_strOwnFtdiLibrary;
-
+    // [ComPorts] and FtdiLibrary are read from the settings store when a link opens.
     // Serial link (links/SerialLink.cpp).
-    io::SerialPort m_hComm;
-    io::Worker m_hSerialThread;
-    io::CommTimeouts m_ctoSerial{100, 40, 10, 10, 1000};
     bool OpenSerialPort(const std::string& path, int type);
     int SerialSend(const void* buffer, int length, int waitReply);
 
-    // Network link (links/NetworkLink.cpp). m_addrUnit is the destination of every send and the
-    // source of the last datagram received (m_mxLink).
-    std::atomic<int> m_socket{io::kInvalidSocket};
-    sockaddr_in m_addrUnit{};
-    io::Worker m_hTcpThread;
-    int m_nNetworkWaitMs = 3000;                      // ReceiveWithTimeout's wait for data
-    int m_nConnectTimeoutMs = io::kConnectTimeoutMs;  // a TCP connect gives up after this
+    // Network link (links/NetworkLink.cpp).
     int OpenNetworkConnection();
     int CreateSocket(const std::string& host, int port, int socketType, sockaddr_in& address);
     int ReceiveWithTimeout(int socket, char* buffer, int size, int unused, sockaddr_in* from);
     int NetworkSend(const void* buffer, int length, int waitReply);
 
     // USB link (links/UsbLink.cpp).
-    ftd2xx::FT_HANDLE m_hFtdi = nullptr;
-    io::Worker m_hUsbThread;
-    std::atomic<int> g_bUsbReaderRun{0};
-    io::SharedLibrary m_libFtdi;
-    std::array<void*, ftd2xx::kEntryPointCount> m_pfnFT{};
-    int m_nUsbReplyWaitMs = 2000;  // a reply wait gives up after the device's read time-out
     void LoadFtdiLibrary();
     // Where the D2XX library is looked for, in order: the settings' FtdiLibrary, the maker's, our own.
     std::vector<std::string> FtdiLibraryCandidates(const io::SettingsStore* store) const;
@@ -450,10 +543,6 @@ class CData_ViewerDlg {
     int UsbSend(const void* buffer, int length, int waitReply);
 
     // Connect, disconnect and commands (links/Connect.cpp).
-    std::atomic<int> m_nOpenLinkType{-1};  // the ConnectionType the open link was opened as; -1: none
-    std::array<char, 17> m_szUnitReply{};  // the 16-byte reply to the last command and a NUL
-    int m_nConnectBitmap = 170;            // CONNECT images: normal and selected resource
-    int m_nConnectBitmapSel = 171;
     void OnBnClickedConnect();
     int SendToUnit(const void* buffer, int length, int waitReply);
     void Disconnect();
@@ -462,19 +551,6 @@ class CData_ViewerDlg {
     void SetConnectBitmaps(int normal, int selected);
 
     // Reader threads (links/ReaderThreads.cpp): one runs while a link is open.
-    int m_nReaderSleepMs = 0;          // tests: the sleep between cycles instead of the reader's own (0: own)
-    int m_nReaderJoinBoundMs = 10000;  // how long a stop waits for a reader to end
-    // Whether each link's reader (links::kReaderSerial, kReaderNetwork, kReaderUsb) still runs, and
-    // whether a stop that gave up waiting left it the link's handle to close when it ends.
-    struct ReaderEnd {
-        std::mutex mx;
-        bool running = false;
-        bool closeOnEnd = false;
-    };
-    std::array<ReaderEnd, 3> m_aReaderEnd;
-    // Counts the links opened (user-interface thread); a reader's posted link loss names its link.
-    std::atomic<int> m_nLinkSession{0};
-    std::shared_ptr<int> m_linkPosts = std::make_shared<int>(0);  // posted link-loss work checks it lives
     int SerialReadThread(io::Worker& worker);
     int SerialBinaryReadThread(io::Worker& worker);
     int NetworkReadThread(io::Worker& worker);
@@ -496,22 +572,8 @@ class CData_ViewerDlg {
     void ReportLinkLost(int session);
     void OnLinkLost(int session);
 
-    // ---------------------------------------------------------------- end of links/
-
-    // ---------------------------------------------------------------- subsystem 3: display/
-    // (layouts, painter, gauge placement)
-
-    // The window on the screen (none in tests that do not need one).
-    display::MainWindowView* m_pMainView = nullptr;
-    // Regions: 0..41 the cells, 42..45 the touch regions (next page, switch panel, home page, menu).
-    std::array<gfx::Rgn, 52> m_aRgn;
-    static constexpr int kTouchRgnFirst = 42;
-    int m_nClickedCell = 0;
-    display::LayoutGeometry m_layout;  // the layout last applied
-    gfx::Bitmap m_bmpBackBuffer;       // the canvas (selected into m_aMemDC[kBackBufferDC])
-    gfx::Bitmap m_bmpWindow;           // what the window shows
-    display::PaintCache m_paintCache;  // scaled frames and the window copy's state between paints
-
+    // ---------------------------------------------------------------- display/
+    // (layouts, painter, gauge placement, web snapshot)
     int ApplyDisplayType(int layout);
     void RefreshPageDisplay();
     void OnContextMenu(int screenX, int screenY);
@@ -529,35 +591,9 @@ class CData_ViewerDlg {
     // The first 4 characters of a slot's value text as the painter shows them.
     std::string RescaleSlotNumber(int slot, int multiplier, int divisor);
     void WebSnapshotBitmap(int width, int height);
-    // The snapshot last written (its bytes and the path they went to) and when the picture was last
-    // looked at, so the file is written at most once a second and only when it changed.
-    struct WebSnapshotState {
-        std::string bytes;
-        std::string path;
-        std::optional<std::uint64_t> lookedAtMs;
-    };
-    WebSnapshotState m_webSnapshot;
 
-    // ---------------------------------------------------------------- end of display/
-
-    // ---------------------------------------------------------------- subsystem 4: logging/ and unit/
-    // (capture, playback, unit commands, switches, adapter, flash)
-
-    // Capture files (logging/Capture.cpp). m_strLogFile (app/) is the template; RECORD keeps the
-    // template, kind and file it started with, so a template changed meanwhile never mixes kinds in
-    // one file. The writers and the capture tick run on the reader thread with m_mxData held; RECORD
-    // and StopLogging run on the user-interface thread and take it themselves. Errors met on a
-    // reader are posted as boxes.
-    logging::CaptureStream m_fpCapture;  // closed for web logs: each record replaces the whole page
-    int m_nCaptureCount = 0;
-    std::int64_t m_tLastCapture = 0;
-    std::time_t m_tmNow = 0;
-    std::time_t m_tmCaptureFile = 0;             // when the file records go to was named
-    std::string m_strCaptureTemplate;            // m_strLogFile as RECORD found it
-    std::string m_strCaptureExt;                 // its last three characters
-    std::string m_strCapturePath;                // the file records go to (tokens expanded)
-    std::vector<std::uint8_t> m_abCaptureCarry;  // a received frame cut by a block's end (text logs)
-    int m_nCaptureSession = 0;                   // counts recordings started, for posted stops
+    // ---------------------------------------------------------------- logging/
+    // Capture files (logging/Capture.cpp). Errors met on a reader are posted as boxes.
     void OnBnClickedRecord();
     bool WriteLogRow(int kind);
     bool WriteLogRowNoCode(int kind);
@@ -572,20 +608,7 @@ class CData_ViewerDlg {
     void PostCaptureError(const std::string& message);
     void ShowRecordButtonPressed(bool pressed);
 
-    // Playback of a read-only capture file (logging/PlaybackThread.cpp, logging/PlaybackWindow.cpp). The
-    // thread decodes each chunk under m_mxData; it never touches the window, whose position, title,
-    // repaint and boxes it posts.
-    CFilePLayback* m_pPlaybackWnd = nullptr;  // the playback window (user-interface thread only)
-    io::Worker m_hPlaybackThread;
-    logging::PlaybackControls m_playbackControls;  // the window's buttons and slider as the thread reads them
-    logging::PlaybackFile m_playbackFile;          // the file played; only the running thread reads it
-    float m_fPlaybackScale = 0;                    // 1000 / the file's size
-    std::int64_t m_nPlaybackFileSize = 0;          // bytes, taken when playback starts
-    std::atomic<int> m_nPlaybackPos{0};            // the position last read, 0..1000
-    std::time_t m_tLastPlaybackStep = 0;           // one step per capture interval
-    int m_nPlaybackIdleMs = 50;      // the thread's wait when a pass read nothing or was not due yet
-    int m_nPlaybackStepPauseMs = 5;  // its pause after a step with a capture interval of 0
-    std::shared_ptr<logging::PlaybackPosts> m_playbackPosts = std::make_shared<logging::PlaybackPosts>();
+    // Playback of a read-only capture file (logging/PlaybackThread.cpp, logging/PlaybackWindow.cpp).
     // RECORD on a read-only capture file: stops playback when it runs, else opens the file and starts it.
     // OnBnClickedRecord calls it when nothing runs; StopLogging calls StopPlayback first.
     void StartOrStopPlayback();
@@ -602,8 +625,8 @@ class CData_ViewerDlg {
     // The window calls it as it goes: when it is still the playback window, logging stops.
     void OnPlaybackWindowGone(CFilePLayback* window);
 
+    // ---------------------------------------------------------------- unit/
     // Front-panel commands (unit/FrontPanel.cpp); all run on the user-interface thread.
-    int m_bStopActive = 0;  // 1 while the unit holds its display
     void OnBnClickedStop();
     void OnBnClickedPage();
     // The tachometer adjustments, each with the counter's new value; sent only while connected.
@@ -629,9 +652,7 @@ class CData_ViewerDlg {
     // The tachometer adjustment window (modeless; it deletes itself when closed).
     void OpenTachAdjust();
 
-    // Switch module (unit/SwitchControl.cpp). m_abSwitchState changes only through ApplySwitchStatus,
-    // which the readers call under m_mxData.
-    std::array<std::uint8_t, 16> m_abSwitchState{};  // 1 on, 0 off (m_mxData)
+    // Switch module (unit/SwitchControl.cpp).
     void OnBnClickedDrelkin0();
     void OnBnClickedDrelkin1();
     void OnBnClickedDrelkin2();
@@ -653,20 +674,12 @@ class CData_ViewerDlg {
     void OpenSwitchPanel();
 
     // NMEA 2000 adapter programming after connect (unit/AdapterProgramming.cpp).
-    int m_bProgramAdapter = 0;  // 0xFF: offer to store the programmed list in the adapter
-    // The pauses between adapter commands; tests record them instead (empty: sleep).
-    std::function<void(int ms)> m_fnAdapterPause;
     // True when connected, whether or not anything was programmed.
     bool ProgramAdapterPgnList();
     // Writes the bytes on the open link itself, without SendToUnit's purge or reply.
     void WriteToLinkDirect(const std::string& bytes);
 
-    // Flash link and on-chip debugger (unit/FlashLink.cpp, unit/FlashOcd.cpp). Every exchange uses one
-    // buffer: the answer (echo first) overwrites the command. m_bFlashing stays 1 for a whole flash
-    // operation, which keeps the readers from touching the link meanwhile.
-    std::array<std::uint8_t, 300> m_abFlashBuf{};
-    int m_nFlashPollLimitMs = 10000;     // an erase-status poll gives up after this
-    unsigned m_nFlashReadEnd = 0x10000;  // a read-out reads each bank up to here (tests read less)
+    // Flash link and on-chip debugger (unit/FlashLink.cpp, unit/FlashOcd.cpp), through m_abFlashBuf.
     int FlashLinkTransfer(std::uint8_t* buffer, int writeCount, int readCount);
     int SerialWriteRead(std::uint8_t* buffer, int writeCount, int readCount);
     int UsbWriteRead(std::uint8_t* buffer, int writeCount, int readCount);
@@ -687,17 +700,10 @@ class CData_ViewerDlg {
     // Both flash directions need a connected unit and a path; false after saying which is missing.
     bool FlashLinkAndPathReady(const std::string& path);
 
-    // The FLASH button and its chooser (unit/FlashFileList.cpp): the rows already flashed.
-    std::array<std::uint8_t, 17> m_abFlashSent{};
+    // The FLASH button and its chooser (unit/FlashFileList.cpp).
     void OnBnClickedFlash();
 
-    // ---------------------------------------------------------------- end of logging/ and unit/
-
-    // ---------------------------------------------------------------- subsystem 5: prefs/
-    // (preferences sheet and pages, calibration editor)
+    // ---------------------------------------------------------------- prefs/
     // The preferences sheet (prefs/PreferencesSheet.cpp): DISPLAY and the touch menu's SETUP.
     void OnBnClickedDisplay();
-    int m_bUpdateEeprom = 0;  // the OPTIONS page's "Update EEPROM": the next options save marks it
-
-    // ---------------------------------------------------------------- end of prefs/
 };
