@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <ctime>
+#include <iterator>
 
 #include "app/CData_ViewerDlg.h"
 
@@ -204,14 +205,57 @@ int ClampLevel(std::int64_t level) {
     return static_cast<int>(std::clamp<std::int64_t>(level, 0, 255));
 }
 
-std::string Printf(const char* format, auto... args) {
-    char text[48];
-    const int n = std::snprintf(text, sizeof text, format, args...);
-    return std::string(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
-}
+// Value texts are built the way the C formats "%4d##%02X", "%6.3f%02X" and the like print them, byte
+// for byte, without the format parser: a message can feed all 16 slots, and the parsing dominated.
+class ValueText {
+  public:
+    // printf's "%*lld": the integer right-aligned in `width` columns.
+    ValueText& Integer(std::int64_t value, int width) {
+        char digits[24];
+        return Padded(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr, width);
+    }
+    // printf's "%*.*f": fixed notation with `precision` decimals (rounded as printf rounds the double),
+    // right-aligned in `width` columns.
+    ValueText& Fixed(double value, int precision, int width) {
+        char digits[40];
+        const std::to_chars_result r =
+            std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::fixed, precision);
+        return Padded(digits, r.ec == std::errc{} ? r.ptr : digits, width);
+    }
+    // printf's "%02X" of a level 0..255.
+    ValueText& Hex(int level) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        return Put(kHex[(level >> 4) & 15]).Put(kHex[level & 15]);
+    }
+    ValueText& Marks() { return Put('#').Put('#'); }
+    std::string Str() const { return std::string(text_, static_cast<std::size_t>(size_)); }
+
+  private:
+    ValueText& Put(char c) {
+        if (size_ < kCapacity) text_[size_++] = c;
+        return *this;
+    }
+    ValueText& Padded(const char* first, const char* last, int width) {
+        for (auto n = last - first; n < width; ++n) Put(' ');
+        while (first != last) Put(*first++);
+        return *this;
+    }
+    // As many characters as the old 48-byte text buffer held.
+    static constexpr int kCapacity = 47;
+    char text_[kCapacity];
+    int size_ = 0;
+};
 
 std::string WholeAndLevel(std::int64_t value, std::int64_t level) {
-    return Printf("%4lld##%02X", static_cast<long long>(value), ClampLevel(level));
+    return ValueText().Integer(value, 4).Marks().Hex(ClampLevel(level)).Str();
+}
+
+// "%*.*f##%02X" and "%*.*f%02X": a fixed-point value and its level.
+std::string FixedAndLevel(double value, int precision, int width, bool marks, int level) {
+    ValueText text;
+    text.Fixed(value, precision, width);
+    if (marks) text.Marks();
+    return text.Hex(level).Str();
 }
 
 // Fahrenheit in thousandths from hundredths of a kelvin, exactly: raw x 0.018 - 459.67.
@@ -289,9 +333,9 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg) {
             return WholeAndLevel(value, row.level.TruncOf(row.levelOfValue ? value : raw));
         }
         case R::OneDecimal:
-            return Printf("%4.1f##%02X", row.scale.Of(raw), ClampLevel(row.level.TruncOf(raw)));
+            return FixedAndLevel(row.scale.Of(raw), 1, 4, true, ClampLevel(row.level.TruncOf(raw)));
         case R::Whole:
-            return Printf("%4.0f##%02X", row.scale.Of(raw), ClampLevel(row.level.TruncOf(raw)));
+            return FixedAndLevel(row.scale.Of(raw), 0, 4, true, ClampLevel(row.level.TruncOf(raw)));
         case R::KelvinToF: {
             // F = raw x 18 x num / den / 10 - 459.67, truncated toward zero like the whole-degree rows.
             const std::int64_t den = 100 * row.scale.den;
@@ -306,16 +350,17 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg) {
             const std::int64_t f1000 = ThousandthsFahrenheit(raw);
             const int level = ClampLevel((raw / 100 - 255) * 386 / 100);
             if (f1000 >= 100000) return WholeAndLevel(f1000 / 1000, level);
-            return Printf("%6.3f%02X", static_cast<double>(f1000) / 1000.0, level);
+            return FixedAndLevel(static_cast<double>(f1000) / 1000.0, 3, 6, false, level);
         }
         case R::Pressure: {
             // 1 inHg = 3386.389 Pa.
             const std::int64_t pa = raw * 100;
-            return Printf("%6.3f%02X", static_cast<double>(pa) / 3386.389, ClampLevel((pa - 90643) / 70));
+            return FixedAndLevel(static_cast<double>(pa) / 3386.389, 3, 6, false,
+                                 ClampLevel((pa - 90643) / 70));
         }
         case R::Speed:
-            return Printf("%4.1f##%02X", static_cast<double>(raw) * 1.9438444 * 0.01,
-                          ClampLevel(raw * 6 / 100));
+            return FixedAndLevel(static_cast<double>(raw) * 1.9438444 * 0.01, 1, 4, true,
+                                 ClampLevel(raw * 6 / 100));
         case R::Angle: {
             const std::int64_t degrees = raw * 572957795 / 100000000000;
             if (degrees >= 360) return "----##00";
@@ -326,10 +371,10 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg) {
         }
         case R::Humidity: {
             const double percent = static_cast<double>(raw * 4) / 1000.0;
-            return Printf(percent >= 100 ? "%6.2f%02X" : "%6.3f%02X", percent, ClampLevel(raw / 100));
+            return FixedAndLevel(percent, percent >= 100 ? 2 : 3, 6, false, ClampLevel(raw / 100));
         }
         case R::Degrees:
-            return Printf("%8.4f", static_cast<double>(raw) / 10000000.0);
+            return ValueText().Fixed(static_cast<double>(raw) / 10000000.0, 4, 8).Str();
         case R::Date:
         case R::TimeOfDay: {
             // A local date or time needs both the days and the time of day.
@@ -354,8 +399,11 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg) {
         }
         case R::WrappedInteger: {
             const std::int64_t value = row.scale.TruncOf(raw);
-            return Printf("%4lld##%02X", static_cast<long long>(value),
-                          static_cast<unsigned>(row.level.TruncOf(value) & 0xFF));
+            return ValueText()
+                .Integer(value, 4)
+                .Marks()
+                .Hex(static_cast<int>(row.level.TruncOf(value) & 0xFF))
+                .Str();
         }
         case R::RudderAngle: {
             const auto degrees = static_cast<std::int16_t>(raw * 572957795 / 100000000000);
@@ -374,6 +422,9 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg) {
 int CData_ViewerDlg::FormatByTable(const decode::N2kMessage& msg, std::uint32_t pgn) {
     const decode::PgnTable* table = decode::FindPgnTable(pgn);
     if (table == nullptr || msg.pgn != pgn) return 0;
+    // Slots showing the same row of one message show the same text and name, so they are set once (the
+    // channel update reads both and changes neither).
+    const decode::FieldRow* shown = nullptr;
     for (int slot = 0; slot < 16; ++slot) {
         const decode::N2kSlotSource source{m_tblOptions[decode::kSlotSourceOffset + 2 * slot],
                                            m_tblOptions[decode::kSlotSourceOffset + 2 * slot + 1]};
@@ -381,8 +432,11 @@ int CData_ViewerDlg::FormatByTable(const decode::N2kMessage& msg, std::uint32_t 
         for (const decode::FieldRow& row : table->rows) {
             if (row.selector >= 0 && row.selector != source.Selector()) continue;
             if (!decode::GatePasses(row.gate, msg, source)) continue;
-            m_strChanValue = decode::FormatRow(row, msg);
-            m_strChanName = row.name;
+            if (&row != shown) {
+                m_strChanValue = decode::FormatRow(row, msg);
+                m_strChanName = row.name;
+                shown = &row;
+            }
             UpdateChannelValue(slot, row.width);
             break;
         }
