@@ -74,8 +74,8 @@ struct Field {
     int bit = 0;  // bit fields: the lowest bit within the byte
 };
 
-// How a row turns its field into a value text and a level. Values are the field's raw value times its
-// resolution, converted to the row's unit where the rule says so; "level" is the row's level factor.
+// How a row turns its field into a value text and a level. A value is the field's raw value times its
+// resolution, converted to the row's unit; "level" is the row's level factor.
 enum class ValueRule : std::uint8_t {
     Integer,            // "%4d##%02X" with the value truncated; level trunc(raw x level)
     OneDecimal,         // "%4.1f##%02X"; level trunc(raw x level)
