@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -35,6 +36,14 @@ std::string Pzrqn(unsigned pgn, unsigned stamp, int pairs, unsigned seed) {
     return Nmea(body);
 }
 
+std::string Pzrqn(unsigned pgn, unsigned stamp, const std::vector<std::uint8_t>& payload) {
+    char head[40];
+    std::snprintf(head, sizeof head, "PZRQN,%06X,%08X,00,", pgn, stamp);
+    std::string body = head;
+    for (std::uint8_t b : payload) body += Hex2(b);
+    return Nmea(body);
+}
+
 std::string Xdr(int channel, unsigned seed) {
     static const char kHex[] = "0123456789ABCDEF";
     char value[16];
@@ -48,16 +57,33 @@ struct CountingHost : ui::ScriptedHost {
     void Beep(unsigned) override { ++beeps; }
 };
 
-// A dashboard whose 16 slots show engine, tank, wind and environment values on dials. Every value is
-// outside its slot's alarm window and beeps, so the beeps count the slot updates the sentences made.
+// The gauge slots' sources: {PGN index, instance, selector}; index 0 leaves the slot off.
+using SlotSources = std::array<std::array<int, 3>, 16>;
+constexpr SlotSources kMixedSlots = {{{1, 0, 0},
+                                      {1, 0, 1},
+                                      {2, 0, 0},
+                                      {2, 0, 1},
+                                      {2, 0, 3},
+                                      {3, 0, 0},
+                                      {4, 0, 0},
+                                      {4, 0, 1},
+                                      {6, 0, 0},
+                                      {6, 0, 2},
+                                      {8, 0, 0},
+                                      {8, 0, 1},
+                                      {5, 0, 0},
+                                      {12, 0, 2},
+                                      {7, 0, 2},
+                                      {1, 1, 0}}};
+
+// A dashboard whose slots show the given sources on dials (by default engine, tank, wind and environment
+// values). Every value is outside its slot's alarm window and beeps, so the beeps count the slot updates
+// the sentences made.
 struct Bench {
     CountingHost host;
     CData_ViewerDlg dlg{host};
-    Bench() {
+    explicit Bench(const SlotSources& sources = kMixedSlots) {
         dlg.m_tblOptions[24] = 0x80;
-        const int sources[16][3] = {{1, 0, 0}, {1, 0, 1},  {2, 0, 0}, {2, 0, 1}, {2, 0, 3}, {3, 0, 0},
-                                    {4, 0, 0}, {4, 0, 1},  {6, 0, 0}, {6, 0, 2}, {8, 0, 0}, {8, 0, 1},
-                                    {5, 0, 0}, {12, 0, 2}, {7, 0, 2}, {1, 1, 0}};
         for (int s = 0; s < 16; ++s) {
             dlg.m_abPageKind[0][s] = 6;
             dlg.m_abPageCell[0][s] = static_cast<std::uint8_t>(s);
@@ -125,8 +151,8 @@ std::string HexStream(int sentences, int* count) {
 
 // Slot updates the whole stream makes once, decoded in reads that lose nothing: the stream followed
 // by a line end, taken in reads of 100 bytes.
-std::int64_t UpdatesPerPass(const std::string& stream) {
-    Bench b;
+std::int64_t UpdatesPerPass(const std::string& stream, const SlotSources& sources) {
+    Bench b(sources);
     links::NullCycleSink sink;
     struct OnceLink : links::LinkPort {
         std::string text;
@@ -144,13 +170,13 @@ std::int64_t UpdatesPerPass(const std::string& stream) {
     return b.host.beeps;
 }
 
-void RunTextCycles(benchmark::State& state, const std::string& stream, int sentences) {
-    const std::int64_t perPass = UpdatesPerPass(stream);
-    Bench b;
+void RunTextCycles(benchmark::State& state, const std::string& stream, int sentences, int readSize,
+                   const SlotSources& sources = kMixedSlots) {
+    const std::int64_t perPass = UpdatesPerPass(stream, sources);
+    Bench b(sources);
     LoopLink link;
     link.stream = stream;
     links::NullCycleSink sink;
-    const int readSize = static_cast<int>(state.range(0));
     std::int64_t bytes = 0;
     for (auto _ : state) {
         links::SerialTextCycle(b.dlg, link, sink, readSize);
@@ -169,7 +195,7 @@ void RunTextCycles(benchmark::State& state, const std::string& stream, int sente
 void HexSentences(benchmark::State& state) {
     int count = 0;
     const std::string stream = HexStream(1000, &count);
-    RunTextCycles(state, stream, count);
+    RunTextCycles(state, stream, count, static_cast<int>(state.range(0)));
 }
 BENCHMARK(HexSentences)->Arg(700)->Arg(3999);
 
@@ -180,9 +206,26 @@ void XdrSentences(benchmark::State& state) {
         stream += Xdr(k % 16, static_cast<unsigned>(k * 37));
         if (k % 64 == 0) stream += Nmea("PZRQS,V,1.04,X");
     }
-    RunTextCycles(state, stream, count);
+    RunTextCycles(state, stream, count, static_cast<int>(state.range(0)));
 }
 BENCHMARK(XdrSentences)->Arg(700)->Arg(3999);
+
+// One message feeding many slots: vessel headings (every whole degree shows) with the heading on the
+// first range(0) slots, the others off. Items are messages, so the rates of 1 and 16 slots compare.
+void HeadingSlots(benchmark::State& state) {
+    SlotSources sources{};
+    for (int s = 0; s < state.range(0); ++s) sources[s] = {9, 0, 0};
+    std::string stream;
+    int count = 0;
+    for (int k = 0; k < 1000; ++k, ++count) {
+        const unsigned heading = static_cast<unsigned>(k * 7919) % 62832;
+        stream += Pzrqn(127250, 1000 + 100 * k,
+                        {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(heading),
+                         static_cast<std::uint8_t>(heading >> 8), 0x10, 0x00, 0xF0, 0xFF, 0xFD});
+    }
+    RunTextCycles(state, stream, count, 3999, sources);
+}
+BENCHMARK(HeadingSlots)->Arg(1)->Arg(16);
 
 // The same mix as binary frames from a serial or network gateway.
 std::string FrameStream(int frames, int* count) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <ctime>
+#include <iterator>
+#include <optional>
 
 #include "app/CData_ViewerDlg.h"
 
@@ -12,157 +14,217 @@ namespace {
 
 using R = ValueRule;
 using F = FieldType;
-constexpr Codes kCodes = Codes::TopThree;
-constexpr Codes kNoCodes = Codes::None;
-constexpr Decimal kOne{1, 1};
-// 1 psi = 6894.757293168 Pa; 1 US gallon = 3.785411784 L.
-constexpr Decimal kPsiPerHundredPa{100'000'000'000, 6'894'757'293'168};
-constexpr Decimal kPsiPerKpa{1'000'000'000'000, 6'894'757'293'168};
-constexpr Decimal kGallonsPerTenthLitre{100'000'000, 3'785'411'784};
-constexpr Gate kNoGate{};
-constexpr Gate kByte0Instance{0, 0xFF, 0, Gate::SlotInstance};
+using U = Unit;
+
+// The field types of the PGNs below, as the bus defines them.
+constexpr FieldShape kEngineSpeed{.type = F::U16, .resolution = {1, 4}, .unit = U::Rpm};
+constexpr FieldShape kPressure{.type = F::U16, .resolution = {100, 1}, .unit = U::Pascal};
+constexpr FieldShape kPressureKpa{.type = F::U16, .resolution = {1000, 1}, .unit = U::Pascal};
+constexpr FieldShape kPercentage{.type = F::S8, .unit = U::Percent};
+constexpr FieldShape kPercentageFine{.type = F::S16, .resolution = {4, 1000}, .unit = U::Percent};
+constexpr FieldShape kTemperature{.type = F::U16, .resolution = {1, 100}, .unit = U::Kelvin};
+constexpr FieldShape kTemperatureHigh{.type = F::U16, .resolution = {1, 10}, .unit = U::Kelvin};
+constexpr FieldShape kVoltage{.type = F::S16, .resolution = {1, 100}, .unit = U::Volt};
+constexpr FieldShape kCurrent{.type = F::S16, .resolution = {1, 10}, .unit = U::Ampere};
+constexpr FieldShape kFluidRate{.type = F::S16, .resolution = {1, 10}, .unit = U::LitrePerHour};
+constexpr FieldShape kSpeed{.type = F::U16, .resolution = {1, 100}, .unit = U::MetrePerSecond};
+constexpr FieldShape kAngle{.type = F::U16, .resolution = {1, 10000}, .unit = U::Radian};
+constexpr FieldShape kAngleSigned{.type = F::S16, .resolution = {1, 10000}, .unit = U::Radian};
+constexpr FieldShape kRotationRate{.type = F::S32, .resolution = {1, 32000000}, .unit = U::RadianPerSecond};
+constexpr FieldShape kGeoPosition{.type = F::S32, .resolution = {1, 10000000}, .unit = U::Degree};
+constexpr FieldShape kDate{.type = F::U16, .unit = U::Day};
+constexpr FieldShape kTimeOfDay{.type = F::U32, .resolution = {1, 10000}, .unit = U::Second};
+constexpr FieldShape kFlag{.type = F::U8, .codes = Codes::None, .bits = 1};
+// 0 off, 1 on, 2 error, 3 not available.
+constexpr FieldShape kIndicatorState{.type = F::U8, .codes = Codes::None, .bits = 2};
+
+// Conversions from a field's unit to a shown one: 1 psi = 6894.757293168 Pa, 1 US gallon = 3.785411784 L,
+// 1 inHg = 3386.389 Pa. Knots, miles per hour and degrees keep the dashboard's 9-digit factors: they give
+// the texts of the exact factors for every raw value, except that the exact halfway values of miles per
+// hour keep the rounding these factors give them.
+struct Conversion {
+    Unit from, to;
+    Decimal factor;
+};
+constexpr Conversion kConversions[] = {
+    {U::Pascal, U::Psi, {1'000'000'000, 6'894'757'293'168}},
+    {U::Pascal, U::InchMercury, {1'000, 3'386'389}},
+    {U::LitrePerHour, U::GallonPerHour, {1'000'000'000, 3'785'411'784}},
+    {U::MetrePerSecond, U::Knot, {194'384'449, 100'000'000}},
+    {U::MetrePerSecond, U::Mph, {223'693'629, 100'000'000}},
+    {U::Radian, U::Degree, {572'957'795, 10'000'000}},
+    {U::Ampere, U::TenthAmpere, {10, 1}},
+};
+
+// The tables keep one field or display row a line.
+// clang-format off
 
 // 127488 engine parameters, rapid update.
-constexpr FieldRow kEngineRapid[] = {
-    {0, R::Integer, 1, F::U16, {25, 100}, {1, 100}, kCodes, "RPM     ", 8, kNoGate},
-    {1, R::Whole, 3, F::U16, kPsiPerHundredPa, {92, 1000}, kCodes, "OIL PSI ", 8, kNoGate},
-    {2, R::Integer, 5, F::S8, kOne, {256, 100}, kCodes, "TRIM    ", 8, kNoGate},
+constexpr Field kRapidSpeed{.offset = 1, .shape = kEngineSpeed};
+constexpr Field kRapidBoost{.offset = 3, .shape = kPressure};
+constexpr Field kRapidTrim{.offset = 5, .shape = kPercentage};
+constexpr DisplayRow kEngineRapid[] = {
+    {.selector = 0, .field = kRapidSpeed, .rule = R::Integer, .level = {1, 100}, .name = "RPM     "},
+    {.selector = 1, .field = kRapidBoost, .rule = R::Whole, .unit = U::Psi, .level = {92, 1000}, .name = "OIL PSI "},
+    {.selector = 2, .field = kRapidTrim, .rule = R::Integer, .level = {256, 100}, .name = "TRIM    "},
 };
 
 // 127489 engine parameters, dynamic. Selectors 8..11 are the first four bits of discrete status 1.
-constexpr FieldRow kEngineDynamic[] = {
-    {0, R::KelvinToF, 5, F::U16, {1, 100}, {184, 100}, kCodes, "TEMP    ", 8, kNoGate},
-    {1, R::Whole, 1, F::U16, kPsiPerHundredPa, {24, 1000}, kCodes, "OIL PSI ", 8, kNoGate},
-    {2, R::KelvinToF, 3, F::U16, {1, 10}, {115, 100}, kCodes, "TEMP    ", 8, kNoGate},
-    {3, R::OneDecimal, 7, F::S16, {1, 100}, {106, 1000}, kCodes, "VOLTS   ", 8, kNoGate},
-    {4, R::OneDecimal, 9, F::S16, kGallonsPerTenthLitre, {214, 1000}, kCodes, "TEMP    ", 8, kNoGate},
-    {6, R::Integer, 15, F::U16, kPsiPerHundredPa, {1, 10}, kCodes, "TEMP    ", 8, kNoGate},
-    {7, R::Integer, 17, F::U16, kPsiPerKpa, {2, 10}, kCodes, "TEMP    ", 8, kNoGate},
-    {8, R::StatusBit, 20, F::U8, {0, 1}, kOne, kNoCodes, "STATUS 1", 8, kNoGate},
-    {9, R::StatusBit, 20, F::U8, {1, 1}, kOne, kNoCodes, "STATUS 1", 8, kNoGate},
-    {10, R::StatusBit, 20, F::U8, {2, 1}, kOne, kNoCodes, "STATUS 1", 8, kNoGate},
-    {11, R::StatusBit, 20, F::U8, {3, 1}, kOne, kNoCodes, "STATUS 1", 8, kNoGate},
+constexpr Field kDynamicOilPressure{.offset = 1, .shape = kPressure};
+constexpr Field kDynamicOilTemperature{.offset = 3, .shape = kTemperatureHigh};
+constexpr Field kDynamicCoolantTemperature{.offset = 5, .shape = kTemperature};
+constexpr Field kDynamicAlternator{.offset = 7, .shape = kVoltage};
+constexpr Field kDynamicFuelRate{.offset = 9, .shape = kFluidRate};
+constexpr Field kDynamicCoolantPressure{.offset = 15, .shape = kPressure};
+constexpr Field kDynamicFuelPressure{.offset = 17, .shape = kPressureKpa};
+constexpr Field StatusBit1(int bit) {
+    return {.offset = 20, .shape = kFlag, .bit = bit};
+}
+constexpr DisplayRow kEngineDynamic[] = {
+    {.selector = 0, .field = kDynamicCoolantTemperature, .rule = R::KelvinToF, .level = {184, 100}, .name = "TEMP    "},
+    {.selector = 1, .field = kDynamicOilPressure, .rule = R::Whole, .unit = U::Psi, .level = {24, 1000}, .name = "OIL PSI "},
+    {.selector = 2, .field = kDynamicOilTemperature, .rule = R::KelvinToF, .level = {115, 100}, .name = "TEMP    "},
+    {.selector = 3, .field = kDynamicAlternator, .rule = R::OneDecimal, .level = {106, 1000}, .name = "VOLTS   "},
+    {.selector = 4, .field = kDynamicFuelRate, .rule = R::OneDecimal, .unit = U::GallonPerHour, .level = {214, 1000}, .name = "TEMP    "},
+    {.selector = 6, .field = kDynamicCoolantPressure, .rule = R::Integer, .unit = U::Psi, .level = {1, 10}, .name = "TEMP    "},
+    {.selector = 7, .field = kDynamicFuelPressure, .rule = R::Integer, .unit = U::Psi, .level = {2, 10}, .name = "TEMP    "},
+    {.selector = 8, .field = StatusBit1(0), .rule = R::StatusBit, .name = "STATUS 1"},
+    {.selector = 9, .field = StatusBit1(1), .rule = R::StatusBit, .name = "STATUS 1"},
+    {.selector = 10, .field = StatusBit1(2), .rule = R::StatusBit, .name = "STATUS 1"},
+    {.selector = 11, .field = StatusBit1(3), .rule = R::StatusBit, .name = "STATUS 1"},
 };
 
-// 127508 battery status.
-constexpr FieldRow kBatteryStatus[] = {
-    {0, R::OneDecimal, 1, F::S16, {1, 100}, {106, 1000}, kCodes, "VOLTS   ", 8, kNoGate},
-    {1, R::Integer, 3, F::S16, kOne, kOne, kCodes, "CURRENT ", 8, kNoGate},
-    {2, R::KelvinToF, 5, F::U16, {1, 100}, {184, 100}, kCodes, "TEMP    ", 8, kNoGate},
-    {3, R::Integer, 3, F::S16, kOne, {2, 1}, kCodes, "CURRENT ", 8, kNoGate},
+// 127508 battery status. The current is shown in tenths of an ampere, as the unit has always shown it.
+constexpr Field kBatteryVoltage{.offset = 1, .shape = kVoltage};
+constexpr Field kBatteryCurrent{.offset = 3, .shape = kCurrent};
+constexpr Field kBatteryTemperature{.offset = 5, .shape = kTemperature};
+constexpr DisplayRow kBatteryStatus[] = {
+    {.selector = 0, .field = kBatteryVoltage, .rule = R::OneDecimal, .level = {106, 1000}, .name = "VOLTS   "},
+    {.selector = 1, .field = kBatteryCurrent, .rule = R::Integer, .unit = U::TenthAmpere, .name = "CURRENT "},
+    {.selector = 2, .field = kBatteryTemperature, .rule = R::KelvinToF, .level = {184, 100}, .name = "TEMP    "},
+    {.selector = 3, .field = kBatteryCurrent, .rule = R::Integer, .unit = U::TenthAmpere, .level = {2, 1}, .name = "CURRENT "},
 };
 
 // 127505 fluid level: the slot's selector must be the fluid type (high nibble of byte 0).
-constexpr FieldRow kFluidLevel[] = {
-    {-1,
-     R::Integer,
-     1,
-     F::S16,
-     {4, 1000},
-     {25, 10},
-     kCodes,
-     "Fluid",
-     8,
-     {0, 0x0F, 4, Gate::SlotSelector},
-     true},
+constexpr Field kFluidLevelPercent{.offset = 1, .shape = kPercentageFine};
+constexpr DisplayRow kFluidLevel[] = {
+    {.field = kFluidLevelPercent, .rule = R::Integer, .level = {25, 10}, .name = "Fluid", .gate = {0, 0x0F, 4, Gate::SlotSelector}, .levelOfValue = true},
 };
 
 // 127493 transmission parameters, dynamic.
-constexpr FieldRow kTransmission[] = {
-    {0, R::Whole, 2, F::U16, kPsiPerHundredPa, {1, 100}, kCodes, "OIL PSI ", 8, kNoGate},
-    {1, R::KelvinToF, 4, F::U16, {1, 10}, {184, 100}, kCodes, "TEMP    ", 8, kNoGate},
+constexpr Field kTransmissionOilPressure{.offset = 2, .shape = kPressure};
+constexpr Field kTransmissionOilTemperature{.offset = 4, .shape = kTemperatureHigh};
+constexpr DisplayRow kTransmission[] = {
+    {.selector = 0, .field = kTransmissionOilPressure, .rule = R::Whole, .unit = U::Psi, .level = {1, 100}, .name = "OIL PSI "},
+    {.selector = 1, .field = kTransmissionOilTemperature, .rule = R::KelvinToF, .level = {184, 100}, .name = "TEMP    "},
 };
 
 // 130311 environmental parameters.
-constexpr FieldRow kEnvironmental[] = {
-    {0, R::Temperature, 2, F::U16, kOne, kOne, kCodes, "OUT TEMP", 6, kNoGate},
-    {1, R::Humidity, 4, F::S16, kOne, kOne, kCodes, "Humidity", 6, kNoGate},
-    {2, R::Pressure, 6, F::U16, kOne, kOne, kCodes, "BARO IHG", 6, kNoGate},
+constexpr Field kEnvironmentTemperature{.offset = 2, .shape = kTemperature};
+constexpr Field kEnvironmentHumidity{.offset = 4, .shape = kPercentageFine};
+constexpr Field kEnvironmentPressure{.offset = 6, .shape = kPressure};
+constexpr DisplayRow kEnvironmental[] = {
+    {.selector = 0, .field = kEnvironmentTemperature, .rule = R::Temperature, .level = {386, 100}, .name = "OUT TEMP", .width = 6},
+    {.selector = 1, .field = kEnvironmentHumidity, .rule = R::Humidity, .level = {1, 100}, .name = "Humidity", .width = 6},
+    {.selector = 2, .field = kEnvironmentPressure, .rule = R::Pressure, .unit = U::InchMercury, .name = "BARO IHG", .width = 6},
 };
 
 // 130312 temperature: the slot's whole selector byte must be the temperature source (byte 2).
-constexpr FieldRow kTemperature[] = {
-    {-1,
-     R::SourceTemperature,
-     3,
-     F::U16,
-     kOne,
-     kOne,
-     kCodes,
-     "TEMP",
-     8,
-     {2, 0xFF, 0, Gate::SlotSelectorByte}},
+constexpr Field kActualTemperature{.offset = 3, .shape = kTemperature};
+constexpr DisplayRow kTemperatures[] = {
+    {.field = kActualTemperature, .rule = R::SourceTemperature, .name = "TEMP", .gate = {2, 0xFF, 0, Gate::SlotSelectorByte}},
 };
 
 // 130306 wind data: the wind reference (low 3 bits of byte 5) picks the rows.
+constexpr Field kWindSpeed{.offset = 1, .shape = kSpeed};
+constexpr Field kWindAngle{.offset = 3, .shape = kAngle};
 constexpr Gate kApparent{5, 0x07, 0, Gate::Constant, 2};
 constexpr Gate kTrueNorth{5, 0x07, 0, Gate::Constant, 0};
-constexpr FieldRow kWind[] = {
-    {0, R::Speed, 1, F::U16, kOne, kOne, kCodes, "WIND SPD", 8, kApparent},
-    {1, R::Angle, 3, F::U16, kOne, kOne, kNoCodes, "WIND DIR", 8, kApparent},
-    {2, R::Speed, 1, F::U16, kOne, kOne, kCodes, "WIND SPD", 8, kTrueNorth},
-    {3, R::Angle, 3, F::U16, kOne, kOne, kNoCodes, "WIND DIR", 8, kTrueNorth},
+constexpr DisplayRow kWind[] = {
+    {.selector = 0, .field = kWindSpeed, .rule = R::OneDecimal, .unit = U::Knot, .level = {6, 100}, .name = "WIND SPD", .gate = kApparent},
+    {.selector = 1, .field = kWindAngle, .rule = R::Angle, .unit = U::Degree, .name = "WIND DIR", .gate = kApparent, .ruleShowsCodes = true},
+    {.selector = 2, .field = kWindSpeed, .rule = R::OneDecimal, .unit = U::Knot, .level = {6, 100}, .name = "WIND SPD", .gate = kTrueNorth},
+    {.selector = 3, .field = kWindAngle, .rule = R::Angle, .unit = U::Degree, .name = "WIND DIR", .gate = kTrueNorth, .ruleShowsCodes = true},
 };
 
 // 130323 meteorological station data: wind rows need the wind reference to be the slot's instance.
+constexpr Field kStationDate{.offset = 1, .shape = kDate};  // the time of day follows
+constexpr Field kStationLatitude{.offset = 7, .shape = kGeoPosition};
+constexpr Field kStationLongitude{.offset = 11, .shape = kGeoPosition};
+constexpr Field kStationWindSpeed{.offset = 15, .shape = kSpeed};
+constexpr Field kStationWindDirection{.offset = 17, .shape = kAngle};
+constexpr Field kStationWindGusts{.offset = 20, .shape = kSpeed};
+constexpr Field kStationPressure{.offset = 22, .shape = kPressure};
+constexpr Field kStationTemperature{.offset = 24, .shape = kTemperature};
 constexpr Gate kWindReference{19, 0x07, 0, Gate::SlotInstance};
-constexpr FieldRow kMeteorological[] = {
-    {0, R::Speed, 15, F::U16, kOne, kOne, kCodes, "WIND SPD", 8, kWindReference},
-    {1, R::Angle, 17, F::U16, kOne, kOne, kNoCodes, "WIND DIR", 8, kWindReference},
-    {2, R::Pressure, 22, F::U16, kOne, kOne, kCodes, "BARO IHG", 6, kNoGate},
-    {3, R::Temperature, 24, F::U16, kOne, kOne, kCodes, "OUT TEMP", 6, kNoGate},
-    {4, R::Speed, 20, F::U16, kOne, kOne, kCodes, "WIND GST", 8, kNoGate},
-    {5, R::Degrees, 7, F::S32, kOne, kOne, kCodes, "LAT", 8, kNoGate},
-    {6, R::Degrees, 11, F::S32, kOne, kOne, kCodes, "LONG", 8, kNoGate},
-    {7, R::Date, 1, F::U16, kOne, kOne, kCodes, "Date", 8, kNoGate},
-    {8, R::TimeOfDay, 1, F::U16, kOne, kOne, kCodes, "Time", 8, kNoGate},
+constexpr DisplayRow kMeteorological[] = {
+    {.selector = 0, .field = kStationWindSpeed, .rule = R::OneDecimal, .unit = U::Knot, .level = {6, 100}, .name = "WIND SPD", .gate = kWindReference},
+    {.selector = 1, .field = kStationWindDirection, .rule = R::Angle, .unit = U::Degree, .name = "WIND DIR", .gate = kWindReference, .ruleShowsCodes = true},
+    {.selector = 2, .field = kStationPressure, .rule = R::Pressure, .unit = U::InchMercury, .name = "BARO IHG", .width = 6},
+    {.selector = 3, .field = kStationTemperature, .rule = R::Temperature, .level = {386, 100}, .name = "OUT TEMP", .width = 6},
+    {.selector = 4, .field = kStationWindGusts, .rule = R::OneDecimal, .unit = U::Knot, .level = {6, 100}, .name = "WIND GST"},
+    {.selector = 5, .field = kStationLatitude, .rule = R::Degrees, .name = "LAT"},
+    {.selector = 6, .field = kStationLongitude, .rule = R::Degrees, .name = "LONG"},
+    {.selector = 7, .field = kStationDate, .rule = R::Date, .name = "Date"},
+    {.selector = 8, .field = kStationDate, .rule = R::TimeOfDay, .name = "Time"},
 };
 
 // 127250 vessel heading: no instance test. The deviation is signed, so a negative one shows "----##80".
-constexpr FieldRow kVesselHeading[] = {
-    {0, R::Angle, 1, F::U16, kOne, kOne, kNoCodes, "HEADING", 8, kNoGate},
-    {1, R::Angle, 3, F::S16, kOne, kOne, kCodes, "WIND DIR", 8, kNoGate},
+constexpr Field kHeading{.offset = 1, .shape = kAngle};
+constexpr Field kDeviation{.offset = 3, .shape = kAngleSigned};
+constexpr DisplayRow kVesselHeading[] = {
+    {.selector = 0, .field = kHeading, .rule = R::Angle, .unit = U::Degree, .name = "HEADING", .ruleShowsCodes = true},
+    {.selector = 1, .field = kDeviation, .rule = R::Angle, .unit = U::Degree, .name = "WIND DIR"},
 };
 
 // 127257 attitude: signed fields, so any negative pitch or roll shows "----##80".
-constexpr FieldRow kAttitude[] = {
-    {0, R::Angle, 3, F::S16, kOne, kOne, kCodes, "PITCH", 8, kNoGate},
-    {1, R::Angle, 5, F::S16, kOne, kOne, kCodes, "Roll", 8, kNoGate},
+constexpr Field kPitch{.offset = 3, .shape = kAngleSigned};
+constexpr Field kRoll{.offset = 5, .shape = kAngleSigned};
+constexpr DisplayRow kAttitude[] = {
+    {.selector = 0, .field = kPitch, .rule = R::Angle, .unit = U::Degree, .name = "PITCH"},
+    {.selector = 1, .field = kRoll, .rule = R::Angle, .unit = U::Degree, .name = "Roll"},
 };
 
 // 127251 rate of turn: every slot of the type, whatever its instance and selector.
-constexpr FieldRow kRateOfTurn[] = {
-    {-1, R::WrappedInteger, 1, F::S32, {1, 32000000}, {3, 4}, kCodes, "HEADING", 8, kNoGate},
+constexpr Field kRate{.offset = 1, .shape = kRotationRate};
+constexpr DisplayRow kRateOfTurn[] = {
+    {.field = kRate, .rule = R::WrappedInteger, .level = {3, 4}, .name = "HEADING"},
 };
 
 // 127245 rudder.
-constexpr FieldRow kRudder[] = {
-    {0, R::RudderAngle, 4, F::S16, kOne, kOne, kCodes, "Position", 8, kNoGate},
-    {1, R::RudderAngle, 2, F::S16, kOne, kOne, kCodes, "Angle", 8, kNoGate},
+constexpr Field kRudderAngleOrder{.offset = 2, .shape = kAngleSigned};
+constexpr Field kRudderPosition{.offset = 4, .shape = kAngleSigned};
+constexpr DisplayRow kRudder[] = {
+    {.selector = 0, .field = kRudderPosition, .rule = R::RudderAngle, .unit = U::Degree, .name = "Position"},
+    {.selector = 1, .field = kRudderAngleOrder, .rule = R::RudderAngle, .unit = U::Degree, .name = "Angle"},
 };
 
 // 127501 binary switch bank status of another bank: selector s shows indicator s + 1, two bits each
 // from byte 1 on (3, what a byte the message did not carry reads as, is "not available" already).
 // Selectors above 15 have no row and leave their slot alone.
-constexpr std::array<FieldRow, 16> SwitchIndicatorRows() {
-    std::array<FieldRow, 16> rows{};
-    for (int s = 0; s < 16; ++s)
-        rows[s] = FieldRow{s,    R::SwitchIndicator, 1 + s / 4, F::U8, {2 * (s % 4), 1},
-                           kOne, kNoCodes,           "SWITCH",  8,     kNoGate};
+constexpr std::array<DisplayRow, 16> SwitchIndicatorRows() {
+    std::array<DisplayRow, 16> rows{};
+    for (int s = 0; s < 16; ++s) {
+        const Field indicator{.offset = 1 + s / 4, .shape = kIndicatorState, .bit = 2 * (s % 4)};
+        rows[s] = {.selector = s, .field = indicator, .rule = R::SwitchIndicator, .name = "SWITCH"};
+    }
     return rows;
 }
-constexpr std::array<FieldRow, 16> kSwitchIndicators = SwitchIndicatorRows();
+constexpr std::array<DisplayRow, 16> kSwitchIndicators = SwitchIndicatorRows();
 
 // 129026 COG and SOG, rapid update: the low two bits of the slot's instance are the COG reference.
-constexpr Decimal kKnotsPerCentimetrePerSecond{194384449, 10000000000};
-constexpr Decimal kMphPerCentimetrePerSecond{223693629, 10000000000};
-constexpr FieldRow kCogSog[] = {
-    {0, R::OneDecimal, 4, F::U16, kKnotsPerCentimetrePerSecond, {123, 1000}, kCodes, "WIND SPD", 8, kNoGate},
-    {1, R::Angle, 2, F::U16, kOne, kOne, kNoCodes, "WIND DIR", 8, kNoGate},
-    {2, R::OneDecimal, 4, F::U16, kMphPerCentimetrePerSecond, {28, 1000}, kCodes, "WIND SPD", 8, kNoGate},
-    {3, R::OneDecimal, 4, F::U16, kKnotsPerCentimetrePerSecond, {24, 1000}, kCodes, "WIND SPD", 8, kNoGate},
+constexpr Field kCog{.offset = 2, .shape = kAngle};
+constexpr Field kSog{.offset = 4, .shape = kSpeed};
+constexpr DisplayRow kCogSog[] = {
+    {.selector = 0, .field = kSog, .rule = R::OneDecimal, .unit = U::Knot, .level = {123, 1000}, .name = "WIND SPD"},
+    {.selector = 1, .field = kCog, .rule = R::Angle, .unit = U::Degree, .name = "WIND DIR", .ruleShowsCodes = true},
+    {.selector = 2, .field = kSog, .rule = R::OneDecimal, .unit = U::Mph, .level = {28, 1000}, .name = "WIND SPD"},
+    {.selector = 3, .field = kSog, .rule = R::OneDecimal, .unit = U::Knot, .level = {24, 1000}, .name = "WIND SPD"},
 };
 
+// clang-format on
+
+constexpr Gate kByte0Instance{0, 0xFF, 0, Gate::SlotInstance};
 constexpr PgnTable kTables[] = {
     {127488, N2kPgnIndex::EngineRapid, kByte0Instance, kEngineRapid},
     {127489, N2kPgnIndex::EngineDynamic, kByte0Instance, kEngineDynamic},
@@ -171,52 +233,150 @@ constexpr PgnTable kTables[] = {
     {127493, N2kPgnIndex::TransmissionDynamic, kByte0Instance, kTransmission},
     // 130311: the temperature source is the low 6 bits of byte 1 (the humidity source is above it).
     {130311, N2kPgnIndex::EnvironmentalData, {1, 0x3F, 0, Gate::SlotInstance}, kEnvironmental},
-    {130323, N2kPgnIndex::MeteorologicalData, kNoGate, kMeteorological},
-    {130306, N2kPgnIndex::WindData, kNoGate, kWind},
-    {130312, N2kPgnIndex::Temperature, {1, 0xFF, 0, Gate::SlotInstance}, kTemperature},
-    {127250, N2kPgnIndex::VesselHeading, kNoGate, kVesselHeading},
-    {127257, N2kPgnIndex::Attitude, kNoGate, kAttitude},
-    {127251, N2kPgnIndex::RateOfTurn, kNoGate, kRateOfTurn},
+    {130323, N2kPgnIndex::MeteorologicalData, {}, kMeteorological},
+    {130306, N2kPgnIndex::WindData, {}, kWind},
+    {130312, N2kPgnIndex::Temperature, {1, 0xFF, 0, Gate::SlotInstance}, kTemperatures},
+    {127250, N2kPgnIndex::VesselHeading, {}, kVesselHeading},
+    {127257, N2kPgnIndex::Attitude, {}, kAttitude},
+    {127251, N2kPgnIndex::RateOfTurn, {}, kRateOfTurn},
     {127245, N2kPgnIndex::Rudder, kByte0Instance, kRudder},
     {127501, N2kPgnIndex::SwitchStatus, kByte0Instance, kSwitchIndicators},
     {129026, N2kPgnIndex::CogSog, {1, 0x03, 0, Gate::SlotInstanceMasked}, kCogSog},
 };
 
-std::int64_t RawOf(const FieldRow& row, const N2kMessage& msg) {
-    switch (row.field) {
-        case F::U8:
-            return msg.U8(row.offset);
-        case F::S8:
-            return static_cast<std::int8_t>(msg.U8(row.offset));
-        case F::U16:
-            return msg.U16(row.offset);
-        case F::S16:
-            return msg.S16(row.offset);
-        case F::U32:
-            return msg.U32(row.offset);
-        case F::S32:
-            return msg.S32(row.offset);
+// What one raw count of the row's field is worth in the row's unit; nothing when no conversion leads there.
+constexpr std::optional<Decimal> ScaleOf(const DisplayRow& row) {
+    const FieldShape& shape = row.field.shape;
+    if (row.unit == U::AsField || row.unit == shape.unit) return shape.resolution;
+    for (const Conversion& c : kConversions)
+        if (c.from == shape.unit && c.to == row.unit) return shape.resolution * c.factor;
+    return std::nullopt;
+}
+
+// The rules that compute in one unit find their fields in it.
+constexpr bool RowIsSound(const DisplayRow& row) {
+    const std::optional<Decimal> scale = ScaleOf(row);
+    if (!scale) return false;
+    switch (row.rule) {
+        case R::KelvinToF:
+        case R::Temperature:
+        case R::SourceTemperature:
+            // Exact thousandths of a degree Fahrenheit need whole multiples of 1/1800 K.
+            return row.field.shape.unit == U::Kelvin &&
+                   1800 * row.field.shape.resolution.num % row.field.shape.resolution.den == 0;
+        case R::Pressure:
+            // The level needs whole pascals.
+            return row.field.shape.unit == U::Pascal && row.field.shape.resolution.den == 1 &&
+                   row.unit == U::InchMercury;
+        case R::Angle:
+        case R::RudderAngle:
+            return row.unit == U::Degree;
+        case R::Date:
+        case R::TimeOfDay:
+            return row.field.shape.unit == U::Day;
+        case R::StatusBit:
+            return row.field.shape.bits == 1;
+        case R::SwitchIndicator:
+            return row.field.shape.bits == 2;
+        default:
+            return true;
     }
-    return 0;
+}
+constexpr bool TablesAreSound() {
+    for (const PgnTable& table : kTables)
+        for (const DisplayRow& row : table.rows)
+            if (!RowIsSound(row)) return false;
+    return true;
+}
+static_assert(TablesAreSound());
+
+std::int64_t RawOf(const Field& field, const N2kMessage& msg) {
+    std::int64_t raw = 0;
+    switch (field.shape.type) {
+        case F::U8:
+            raw = msg.U8(field.offset);
+            break;
+        case F::S8:
+            raw = static_cast<std::int8_t>(msg.U8(field.offset));
+            break;
+        case F::U16:
+            raw = msg.U16(field.offset);
+            break;
+        case F::S16:
+            raw = msg.S16(field.offset);
+            break;
+        case F::U32:
+            raw = msg.U32(field.offset);
+            break;
+        case F::S32:
+            raw = msg.S32(field.offset);
+            break;
+    }
+    if (field.shape.bits > 0) raw = (raw >> field.bit) & ((1 << field.shape.bits) - 1);
+    return raw;
 }
 
 int ClampLevel(std::int64_t level) {
     return static_cast<int>(std::clamp<std::int64_t>(level, 0, 255));
 }
 
-std::string Printf(const char* format, auto... args) {
-    char text[48];
-    const int n = std::snprintf(text, sizeof text, format, args...);
-    return std::string(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
-}
+// Value texts are built the way the C formats "%4d##%02X", "%6.3f%02X" and the like print them, byte
+// for byte, without the format parser: a message can feed all 16 slots, and the parsing dominated.
+class ValueText {
+  public:
+    // printf's "%*lld": the integer right-aligned in `width` columns.
+    ValueText& Integer(std::int64_t value, int width) {
+        char digits[24];
+        return Padded(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr, width);
+    }
+    // printf's "%*.*f": fixed notation with `precision` decimals (rounded as printf rounds the double),
+    // right-aligned in `width` columns.
+    ValueText& Fixed(double value, int precision, int width) {
+        char digits[40];
+        const std::to_chars_result r =
+            std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::fixed, precision);
+        return Padded(digits, r.ec == std::errc{} ? r.ptr : digits, width);
+    }
+    // printf's "%02X" of a level 0..255.
+    ValueText& Hex(int level) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        return Put(kHex[(level >> 4) & 15]).Put(kHex[level & 15]);
+    }
+    ValueText& Marks() { return Put('#').Put('#'); }
+    std::string Str() const { return std::string(text_, static_cast<std::size_t>(size_)); }
+
+  private:
+    ValueText& Put(char c) {
+        if (size_ < kCapacity) text_[size_++] = c;
+        return *this;
+    }
+    ValueText& Padded(const char* first, const char* last, int width) {
+        for (auto n = last - first; n < width; ++n) Put(' ');
+        while (first != last) Put(*first++);
+        return *this;
+    }
+    // As many characters as the old 48-byte text buffer held.
+    static constexpr int kCapacity = 47;
+    char text_[kCapacity];
+    int size_ = 0;
+};
 
 std::string WholeAndLevel(std::int64_t value, std::int64_t level) {
-    return Printf("%4lld##%02X", static_cast<long long>(value), ClampLevel(level));
+    return ValueText().Integer(value, 4).Marks().Hex(ClampLevel(level)).Str();
 }
 
-// Fahrenheit in thousandths from hundredths of a kelvin, exactly: raw x 0.018 - 459.67.
-std::int64_t ThousandthsFahrenheit(std::int64_t centikelvin) {
-    return centikelvin * 18 - 459670;
+// "%*.*f##%02X" and "%*.*f%02X": a fixed-point value and its level.
+std::string FixedAndLevel(double value, int precision, int width, bool marks, int level) {
+    ValueText text;
+    text.Fixed(value, precision, width);
+    if (marks) text.Marks();
+    return text.Hex(level).Str();
+}
+
+// Fahrenheit in thousandths from a kelvin field, exactly: F = K x 1.8 - 459.67 (the tables check that
+// the field's resolution keeps this whole).
+std::int64_t ThousandthsFahrenheit(std::int64_t raw, Decimal resolution) {
+    return raw * 1800 * resolution.num / resolution.den - 459670;
 }
 
 std::string LocalTimeText(std::int64_t seconds, const char* format) {
@@ -261,63 +421,61 @@ int SwitchIndicatorState(const N2kMessage& msg, int indicator) {
 
 namespace {
 // Width and highest raw value of each field type, in the order of FieldType.
-struct FieldShape {
+struct TypeRange {
     int bytes;
     std::int64_t top;
 };
-constexpr FieldShape kFieldShapes[] = {{1, 0xFF},   {1, 0x7F},        {2, 0xFFFF},
-                                       {2, 0x7FFF}, {4, 0xFFFF'FFFF}, {4, 0x7FFF'FFFF}};
-static_assert(std::size(kFieldShapes) == static_cast<std::size_t>(FieldType::S32) + 1);
+constexpr TypeRange kTypeRanges[] = {{1, 0xFF},   {1, 0x7F},        {2, 0xFFFF},
+                                     {2, 0x7FFF}, {4, 0xFFFF'FFFF}, {4, 0x7FFF'FFFF}};
+static_assert(std::size(kTypeRanges) == static_cast<std::size_t>(FieldType::S32) + 1);
 }  // namespace
 
 int FieldBytes(FieldType type) {
-    return kFieldShapes[static_cast<int>(type)].bytes;
+    return kTypeRanges[static_cast<int>(type)].bytes;
 }
 
 bool IsFieldCode(FieldType type, std::int64_t raw) {
-    const std::int64_t top = kFieldShapes[static_cast<int>(type)].top;
+    const std::int64_t top = kTypeRanges[static_cast<int>(type)].top;
     return raw >= top - 2 && raw <= top;
 }
 
-std::string FormatRow(const FieldRow& row, const N2kMessage& msg) {
-    const std::int64_t raw = RawOf(row, msg);
-    const bool carried = msg.Carries(row.offset, FieldBytes(row.field));
-    if (row.codes == Codes::TopThree && (!carried || IsFieldCode(row.field, raw))) return kNotAvailableText;
+std::string FormatRow(const DisplayRow& row, const N2kMessage& msg) {
+    const FieldShape& shape = row.field.shape;
+    const std::int64_t raw = RawOf(row.field, msg);
+    const bool carried = msg.Carries(row.field.offset, FieldBytes(shape.type));
+    if (!row.ruleShowsCodes && shape.codes == Codes::TopThree && (!carried || IsFieldCode(shape.type, raw)))
+        return kNotAvailableText;
+    const Decimal scale = *ScaleOf(row);
     switch (row.rule) {
         case R::Integer: {
-            const std::int64_t value = row.scale.TruncOf(raw);
+            const std::int64_t value = scale.TruncOf(raw);
             return WholeAndLevel(value, row.level.TruncOf(row.levelOfValue ? value : raw));
         }
         case R::OneDecimal:
-            return Printf("%4.1f##%02X", row.scale.Of(raw), ClampLevel(row.level.TruncOf(raw)));
+            return FixedAndLevel(scale.Of(raw), 1, 4, true, ClampLevel(row.level.TruncOf(raw)));
         case R::Whole:
-            return Printf("%4.0f##%02X", row.scale.Of(raw), ClampLevel(row.level.TruncOf(raw)));
+            return FixedAndLevel(scale.Of(raw), 0, 4, true, ClampLevel(row.level.TruncOf(raw)));
         case R::KelvinToF: {
-            // F = raw x 18 x num / den / 10 - 459.67, truncated toward zero like the whole-degree rows.
-            const std::int64_t den = 100 * row.scale.den;
-            const std::int64_t fahrenheit = (raw * 180 * row.scale.num - 45967 * row.scale.den) / den;
-            return WholeAndLevel(fahrenheit, row.level.TruncOf(row.scale.TruncOf(raw) - 255));
+            // Whole degrees truncated toward zero, like the other whole-degree rows.
+            const std::int64_t f1000 = ThousandthsFahrenheit(raw, shape.resolution);
+            return WholeAndLevel(f1000 / 1000, row.level.TruncOf(shape.resolution.TruncOf(raw) - 255));
         }
         case R::StatusBit:
             // A bit field has no code, but a status the message did not carry is not "off" or "on".
             if (!carried) return kNotAvailableText;
-            return (raw >> row.scale.num) & 1 ? "  ON##FF" : " OFF##00";
+            return raw != 0 ? "  ON##FF" : " OFF##00";
         case R::Temperature: {
-            const std::int64_t f1000 = ThousandthsFahrenheit(raw);
-            const int level = ClampLevel((raw / 100 - 255) * 386 / 100);
+            const std::int64_t f1000 = ThousandthsFahrenheit(raw, shape.resolution);
+            const int level = ClampLevel(row.level.TruncOf(shape.resolution.TruncOf(raw) - 255));
             if (f1000 >= 100000) return WholeAndLevel(f1000 / 1000, level);
-            return Printf("%6.3f%02X", static_cast<double>(f1000) / 1000.0, level);
+            return FixedAndLevel(static_cast<double>(f1000) / 1000.0, 3, 6, false, level);
         }
         case R::Pressure: {
-            // 1 inHg = 3386.389 Pa.
-            const std::int64_t pa = raw * 100;
-            return Printf("%6.3f%02X", static_cast<double>(pa) / 3386.389, ClampLevel((pa - 90643) / 70));
+            const std::int64_t pa = shape.resolution.TruncOf(raw);
+            return FixedAndLevel(scale.Of(raw), 3, 6, false, ClampLevel((pa - 90643) / 70));
         }
-        case R::Speed:
-            return Printf("%4.1f##%02X", static_cast<double>(raw) * 1.9438444 * 0.01,
-                          ClampLevel(raw * 6 / 100));
         case R::Angle: {
-            const std::int64_t degrees = raw * 572957795 / 100000000000;
+            const std::int64_t degrees = scale.TruncOf(raw);
             if (degrees >= 360) return "----##00";
             if (degrees < 0) return "----##80";
             const std::int64_t level =
@@ -325,45 +483,51 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg) {
             return WholeAndLevel(degrees, level);
         }
         case R::Humidity: {
-            const double percent = static_cast<double>(raw * 4) / 1000.0;
-            return Printf(percent >= 100 ? "%6.2f%02X" : "%6.3f%02X", percent, ClampLevel(raw / 100));
+            const double percent = scale.Of(raw);
+            return FixedAndLevel(percent, percent >= 100 ? 2 : 3, 6, false,
+                                 ClampLevel(row.level.TruncOf(raw)));
         }
         case R::Degrees:
-            return Printf("%8.4f", static_cast<double>(raw) / 10000000.0);
+            return ValueText().Fixed(scale.Of(raw), 4, 8).Str();
         case R::Date:
         case R::TimeOfDay: {
-            // A local date or time needs both the days and the time of day.
-            const int timeAt = row.offset + 2;
-            const std::uint32_t time = msg.U32(timeAt);
-            if (!msg.Carries(timeAt, 4) || IsFieldCode(F::U32, time)) return kNotAvailableText;
-            const std::int64_t seconds = raw * 86400 + time / 10000;
+            // A local date or time needs both the days and the time of day that follows them.
+            const Field time{.offset = row.field.offset + FieldBytes(shape.type), .shape = kTimeOfDay};
+            const std::int64_t ticks = RawOf(time, msg);
+            if (!msg.Carries(time.offset, FieldBytes(time.shape.type)) || IsFieldCode(time.shape.type, ticks))
+                return kNotAvailableText;
+            const std::int64_t seconds = raw * 86400 + time.shape.resolution.TruncOf(ticks);
             return LocalTimeText(seconds, row.rule == R::Date ? "%m/%d/%y" : "%H:%M:%S");
         }
         case R::SourceTemperature: {
-            // Fahrenheit = raw x 0.018 - 459.67, in thousandths; the level from K = raw x 0.01.
-            const std::int64_t f1000 = ThousandthsFahrenheit(raw);
+            // The level from the exact kelvin, in hundredths, by the temperature source.
+            const std::int64_t f1000 = ThousandthsFahrenheit(raw, shape.resolution);
+            const std::int64_t k100 = raw * 100 * shape.resolution.num / shape.resolution.den;
             const int source = msg.payload[2];
             std::int64_t level;
             if (source < 128)
-                level = (raw - 25500) * 184 / 10000;
+                level = (k100 - 25500) * 184 / 10000;
             else if (source <= 133)
-                level = (raw - 28200) * 77 / 10000;
+                level = (k100 - 28200) * 77 / 10000;
             else
-                level = (raw - 28200) * 34 / 10000;
+                level = (k100 - 28200) * 34 / 10000;
             return WholeAndLevel(f1000 / 1000, level);
         }
         case R::WrappedInteger: {
-            const std::int64_t value = row.scale.TruncOf(raw);
-            return Printf("%4lld##%02X", static_cast<long long>(value),
-                          static_cast<unsigned>(row.level.TruncOf(value) & 0xFF));
+            const std::int64_t value = scale.TruncOf(raw);
+            return ValueText()
+                .Integer(value, 4)
+                .Marks()
+                .Hex(static_cast<int>(row.level.TruncOf(value) & 0xFF))
+                .Str();
         }
         case R::RudderAngle: {
-            const auto degrees = static_cast<std::int16_t>(raw * 572957795 / 100000000000);
+            const auto degrees = static_cast<std::int16_t>(scale.TruncOf(raw));
             return WholeAndLevel(degrees, (degrees * 7 + 1280) / 10);
         }
         case R::SwitchIndicator: {
             static constexpr const char* kStates[4] = {" OFF##00", "  ON##FF", " ERR##00", "UNDF##00"};
-            return kStates[(raw >> row.scale.num) & 3];
+            return kStates[raw];
         }
     }
     return {};
@@ -374,15 +538,21 @@ std::string FormatRow(const FieldRow& row, const N2kMessage& msg) {
 int CData_ViewerDlg::FormatByTable(const decode::N2kMessage& msg, std::uint32_t pgn) {
     const decode::PgnTable* table = decode::FindPgnTable(pgn);
     if (table == nullptr || msg.pgn != pgn) return 0;
+    // Slots showing the same row of one message show the same text and name, so they are set once (the
+    // channel update reads both and changes neither).
+    const decode::DisplayRow* shown = nullptr;
     for (int slot = 0; slot < 16; ++slot) {
         const decode::N2kSlotSource source{m_tblOptions[decode::kSlotSourceOffset + 2 * slot],
                                            m_tblOptions[decode::kSlotSourceOffset + 2 * slot + 1]};
         if (source.Index() != table->index || !decode::GatePasses(table->instance, msg, source)) continue;
-        for (const decode::FieldRow& row : table->rows) {
+        for (const decode::DisplayRow& row : table->rows) {
             if (row.selector >= 0 && row.selector != source.Selector()) continue;
             if (!decode::GatePasses(row.gate, msg, source)) continue;
-            m_strChanValue = decode::FormatRow(row, msg);
-            m_strChanName = row.name;
+            if (&row != shown) {
+                m_strChanValue = decode::FormatRow(row, msg);
+                m_strChanName = row.name;
+                shown = &row;
+            }
             UpdateChannelValue(slot, row.width);
             break;
         }
