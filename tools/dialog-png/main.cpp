@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/DialogGallery.h"
+#include "DialogGallery.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/qt/QtHost.h"
 #include "resources/BuiltinArt.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     resources::InstallBuiltinImages();
     PictureHost host;
     int status = 0;
-    app::ForEveryDialog(host, [&](const char* name, ui::Dialog& dialog) {
+    gallery::ForEveryDialog(host, [&](const char* name, ui::Dialog& dialog) {
         status |= Report(ui::qt::GrabDialog(dialog, folder + "/" + name));
     });
     return status;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/DialogGallery.h"
+#include "DialogGallery.h"
 #include "platform/ui/qt/QtHost.h"
 #include "resources/BuiltinArt.h"
 
@@ -36,7 +36,7 @@ struct QtDialogLayout : ::testing::Test {
 
 TEST_F(QtDialogLayout, EveryDialogAndPageShowsItsControlsWhole) {
     QuietHost host;
-    app::ForEveryDialog(host, [&](const char* name, ui::Dialog& dialog) {
+    gallery::ForEveryDialog(host, [&](const char* name, ui::Dialog& dialog) {
         SCOPED_TRACE(name);
         const auto grab = ui::qt::GrabDialog(dialog, (dir / name).string());
         if (std::string(name) == "prefs-sheet") {

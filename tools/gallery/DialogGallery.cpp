@@ -1,4 +1,4 @@
-#include "app/DialogGallery.h"
+#include "DialogGallery.h"
 
 #include <array>
 
@@ -21,7 +21,7 @@
 #include "unit/FlashFileList.h"
 #include "unit/TachAdjust.h"
 
-namespace app {
+namespace gallery {
 
 std::span<const TemplateEntry> DialogTemplates() {
     static constexpr std::array<TemplateEntry, 17> kTemplates{{
@@ -78,4 +78,4 @@ void ForEveryDialog(ui::Host& host, const std::function<void(const char* name, u
     gallery.sheet.DestroyWindow();
 }
 
-}  // namespace app
+}  // namespace gallery

@@ -16,7 +16,7 @@ namespace prefs {
 struct SheetPages;
 }
 
-namespace app {
+namespace gallery {
 
 struct TemplateEntry {
     const char* name;
@@ -49,4 +49,4 @@ struct GallerySheet {
 // is destroyed after.
 void ForEveryDialog(ui::Host& host, const std::function<void(const char* name, ui::Dialog& dialog)>& each);
 
-}  // namespace app
+}  // namespace gallery
