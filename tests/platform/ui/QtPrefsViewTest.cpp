@@ -11,6 +11,7 @@
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/qt/QtHost.h"
+#include "platform/ui/qt/WindowRobot.h"
 #include "prefs/AlarmProperty.h"
 #include "prefs/CalTableDlg.h"
 #include "prefs/DisplayLabelsPage.h"
@@ -19,6 +20,7 @@
 #include "prefs/NmeaTags.h"
 #include "prefs/OptionsTable.h"
 #include "support/TempDir.h"
+#include "support/TestHost.h"
 
 namespace {
 
@@ -101,6 +103,33 @@ TEST_F(QtPrefsView, CalibrationEditorDrawsItsRows) {
     EXPECT_EQ(grab.widgets, static_cast<int>(prefs::CalTableTemplate().controls.size()));
     EXPECT_EQ(editor.GetDlgItem(prefs::cal_ids::kList).GetItemCount(), 256);
     EXPECT_EQ(editor.GetDlgItem(prefs::cal_ids::kParameter).GetCurSel(), 130);
+    editor.DestroyWindow();
+}
+
+TEST_F(QtPrefsView, ADoubleClickOnAnyRowOfTheCalibrationEditorOpensTheRowEditor) {
+    namespace id = prefs::cal_ids;
+    TestHost host;
+    TempDir files;
+    std::string text = "[TABLE][7A00][8][256]\r\n";
+    for (int n = 0; n < 256; ++n) text += "db '  12A0B0'; level\r\n";
+    files.Write("cal0.txt", text);
+    CCalTable editor(host);
+    editor.m_strProjectDir = files.Path() + "/";
+    editor.m_strFileName = "cal0.txt";
+    ui::qt::WindowRobot robot(editor);
+    std::vector<std::string> opened;
+    // A row not yet selected, the same row again, then another one.
+    for (int row : {5, 5, 9}) {
+        host.ScriptNextDialog(
+            [&](ui::DialogDriver& d) {
+                opened.push_back(d.Text(id::kLocation));
+                d.Escape();
+            },
+            id::kEditTemplate);
+        ASSERT_TRUE(robot.DoubleClickRow(id::kList, row));
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"005", "005", "009"}));
+    EXPECT_EQ(editor.GetDlgItem(id::kList).GetSelectionMark(), 9);
     editor.DestroyWindow();
 }
 

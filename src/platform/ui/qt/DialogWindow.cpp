@@ -119,6 +119,24 @@ int LineEditChrome() {
     return chrome;
 }
 
+QStringList ShownHeadings(const QTreeWidget& tree) {
+    QStringList headings;
+    const QTreeWidgetItem* header = tree.headerItem();
+    for (int c = 0; header && c < header->columnCount(); ++c) headings << header->text(c);
+    return headings;
+}
+
+std::vector<QStringList> ShownRows(const QTreeWidget& tree) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < tree.topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = tree.topLevelItem(r);
+        QStringList cells;
+        for (int c = 0; c < item->columnCount(); ++c) cells << item->text(c);
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
 int WidestText(const QFontMetrics& metrics, const QStringList& texts) {
     int widest = 0;
     for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
@@ -530,18 +548,25 @@ void DialogPanel::Sync(Control& control, QWidget* widget) {
             auto* tree = static_cast<QTreeWidget*>(widget);
             QStringList headings;
             for (int c = 0; c < control.GetColumnCount(); ++c) headings << ToQt(control.GetColumnHeading(c));
-            tree->setColumnCount(std::max(1, control.GetColumnCount()));
-            tree->setHeaderLabels(headings);
-            for (int c = 0; c < control.GetColumnCount(); ++c)
-                tree->setColumnWidth(c, control.GetColumnWidth(c));
-            tree->clear();
+            std::vector<QStringList> rows;
             for (int r = 0; r < control.GetItemCount(); ++r) {
                 QStringList cells;
                 for (const auto& cell : control.Row(r)) cells << ToQt(cell);
-                tree->addTopLevelItem(new QTreeWidgetItem(cells));
+                rows.push_back(std::move(cells));
             }
-            if (control.GetSelectionMark() >= 0)
-                tree->setCurrentItem(tree->topLevelItem(control.GetSelectionMark()));
+            // Rows are rebuilt only when they changed: a rebuild between the two presses of a double
+            // click (the first one selects) would make the second land on a row the view no longer has.
+            if (ShownHeadings(*tree) != headings || ShownRows(*tree) != rows) {
+                tree->setColumnCount(std::max(1, control.GetColumnCount()));
+                tree->setHeaderLabels(headings);
+                for (int c = 0; c < control.GetColumnCount(); ++c)
+                    tree->setColumnWidth(c, control.GetColumnWidth(c));
+                tree->clear();
+                for (const QStringList& cells : rows) tree->addTopLevelItem(new QTreeWidgetItem(cells));
+            }
+            const int mark = control.GetSelectionMark();
+            QTreeWidgetItem* current = mark >= 0 ? tree->topLevelItem(mark) : nullptr;
+            if (tree->currentItem() != current) tree->setCurrentItem(current);
             break;
         }
         case ControlKind::Slider: {

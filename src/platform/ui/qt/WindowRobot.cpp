@@ -1,6 +1,7 @@
 #include "platform/ui/qt/WindowRobot.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -118,6 +119,23 @@ bool WindowRobot::DoubleClick(int id) {
     QPointer<QWidget> alive = widget;
     SendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
     if (alive) SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    impl_->Settle();
+    return true;
+}
+
+bool WindowRobot::DoubleClickRow(int id, int row) {
+    auto* view = qobject_cast<QAbstractItemView*>(impl_->WidgetOf(id));
+    if (!view || !view->isEnabled() || row < 0 || row >= view->model()->rowCount()) return false;
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QWidget* surface = view->viewport();
+    const QPoint at = view->visualRect(index).center();
+    QPointer<QWidget> alive = surface;
+    ClickWidget(surface, at);
+    impl_->Settle();
+    if (!alive) return true;  // the first click closed the window
+    SendMouse(surface, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    SendMouse(surface, QEvent::MouseButtonRelease, at, Qt::LeftButton);
     impl_->Settle();
     return true;
 }
