@@ -57,6 +57,7 @@ struct N2kMessage;
 namespace display {
 class MainWindowView;
 }
+class CFlashFileList;
 
 class CData_ViewerDlg {
   public:
@@ -690,6 +691,8 @@ class CData_ViewerDlg {
     // The FLASH button and its chooser (unit/FlashFileList.cpp): the rows already flashed.
     std::array<std::uint8_t, 17> m_abFlashSent{};
     void OnBnClickedFlash();
+    // The flash file chooser with the project's files and names, as FLASH opens it.
+    void PrepareFlashChooser(CFlashFileList& chooser);
 
     // ---------------------------------------------------------------- end of logging/ and unit/
 

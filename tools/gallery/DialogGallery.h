@@ -1,12 +1,11 @@
 #pragma once
-// Every dialog of the program, for pictures and layout checks: the templates each dialog is built from
-// and the preferences sheet with the pages a fresh main window hands it.
+// Every dialog of the program, for pictures and layout checks: each made by its own class and opened
+// with the values the main window gives it, from a project when one is named, so the pictures show the
+// names, values and colours a user sees.
 #include <functional>
 #include <memory>
-#include <span>
-#include <vector>
+#include <string>
 
-#include "platform/ui/BitmapButton.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -18,35 +17,28 @@ struct SheetPages;
 
 namespace gallery {
 
-struct TemplateEntry {
-    const char* name;
-    ui::DialogTemplate (*build)();
-};
-// Every dialog and page template but the main window's, which places its own controls.
-std::span<const TemplateEntry> DialogTemplates();
-
-// A dialog built from a template alone; its bitmap buttons get their pictures as their own dialogs
-// give them.
-class TemplateDialog : public ui::Dialog {
-  public:
-    using ui::Dialog::Dialog;
-    bool OnInitDialog() override;
-
-  private:
-    std::vector<ui::BitmapButton> buttons_;
+struct Project {
+    // The project file whose tables the main window loads; empty: a fresh main window's values.
+    std::string file;
+    // Not 0: every channel label and switch name is eight of this character (the widest the font has
+    // shows whether the pages leave room for any name).
+    char nameCharacter = 0;
 };
 
-// The preferences sheet as the main window opens it, with a fresh main window's values.
+// The main window the dialogs are opened from, with the project's tables loaded.
+std::unique_ptr<CData_ViewerDlg> MakeOwner(ui::Host& host, const Project& project);
+
+// The preferences sheet as the main window opens it, with the owner's values.
 struct GallerySheet {
-    explicit GallerySheet(ui::Host& host);
+    GallerySheet(ui::Host& host, const CData_ViewerDlg& owner);
     ~GallerySheet();
-    std::unique_ptr<CData_ViewerDlg> owner;
     std::unique_ptr<prefs::SheetPages> pages;
     ui::PropertySheet sheet;
 };
 
-// Hands every template dialog, then the preferences sheet ("prefs-sheet"), to `each` under its name; each
-// is destroyed after.
-void ForEveryDialog(ui::Host& host, const std::function<void(const char* name, ui::Dialog& dialog)>& each);
+// Hands every dialog, then the preferences sheet ("prefs-sheet"), to `each` under its name; each is
+// destroyed after.
+void ForEveryDialog(ui::Host& host, const Project& project,
+                    const std::function<void(const char* name, ui::Dialog& dialog)>& each);
 
 }  // namespace gallery

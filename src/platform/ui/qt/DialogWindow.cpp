@@ -32,6 +32,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/qt/QtHost.h"
 
 namespace ui::qt {
 
@@ -88,8 +89,17 @@ unsigned MouseFlags(const QMouseEvent* event) {
     return flags;
 }
 
-// An edit with a length limit is as wide as that many broad characters (digits for a number).
-QString WidestEntry(const Control* control, const ControlSpec& spec) {
+// The longest name a control holding one can show: that many of the font's widest characters, with
+// the text around it.
+QString WidestName(const QFontMetrics& metrics, const ControlSpec& spec) {
+    if (spec.nameChars <= 0) return QString();
+    return ToQt(spec.nameAround) + QString(spec.nameChars, WidestCharacter(metrics));
+}
+
+// An edit with a length limit is as wide as that many broad characters (digits for a number); one
+// holding a name, as wide as the widest name.
+QString WidestEntry(const QFontMetrics& metrics, const Control* control, const ControlSpec& spec) {
+    if (spec.nameChars > 0) return WidestName(metrics, spec);
     const int limit = control ? control->GetLimitText() : spec.maxChars;
     if (limit <= 0) return QString();
     return QString(limit, (spec.style & kNumber) ? QChar('0') : QChar('N'));
@@ -145,6 +155,21 @@ int WidestText(const QFontMetrics& metrics, const QStringList& texts) {
 
 }  // namespace
 
+QChar WidestCharacter(const QFontMetrics& metrics) {
+    // Names are bytes shown as Latin-1: every printable one may appear.
+    QChar widest('W');
+    for (int code = 0x20; code <= 0xFF; ++code) {
+        if (code >= 0x7F && code < 0xA0) continue;
+        const QChar c(code);
+        if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest)) widest = c;
+    }
+    return widest;
+}
+
+char WidestCharacter() {
+    return static_cast<char>(WidestCharacter(QFontMetrics(QApplication::font())).toLatin1());
+}
+
 Size NeededSize(const ControlSpec& spec, Size designed) {
     const QFontMetrics metrics(QApplication::font());
     const QString text = ToQt(spec.caption);
@@ -153,15 +178,16 @@ Size NeededSize(const ControlSpec& spec, Size designed) {
     static const int comboHeight = QComboBox().sizeHint().height();
     switch (spec.kind) {
         case ControlKind::Static: {
-            // A static the program writes into keeps its designed width for the texts to come.
-            const int width = advance + 4;
+            // A static the program writes into keeps its designed width for the texts to come, and one
+            // showing a name has room for the widest.
+            const int width = std::max(advance, metrics.horizontalAdvance(WidestName(metrics, spec))) + 4;
             return Size{spec.id == -1 ? width : std::max(width, designed.width), metrics.height() + 4};
         }
         case ControlKind::GroupBox:
             return Size{advance + 24, designed.height};
         case ControlKind::Edit: {
             if (spec.style & kMultiLine) return designed;
-            const QString widest = WidestEntry(nullptr, spec);
+            const QString widest = WidestEntry(metrics, nullptr, spec);
             int width = designed.width;
             if (!widest.isEmpty()) {
                 width = metrics.horizontalAdvance(widest) + LineEditChrome();
@@ -171,9 +197,10 @@ Size NeededSize(const ControlSpec& spec, Size designed) {
             return Size{width, lineHeight};
         }
         case ControlKind::Combo: {
-            if (spec.items.empty()) return Size{designed.width, comboHeight};
+            if (spec.items.empty() && spec.roomFor.empty()) return Size{designed.width, comboHeight};
             QStringList items;
-            for (const auto& item : spec.items) items << ToQt(item);
+            for (const auto* list : {&spec.items, &spec.roomFor})
+                for (const auto& item : *list) items << ToQt(item);
             static const int chrome[2] = {ComboChrome(false), ComboChrome(true)};
             const int width = WidestText(metrics, items) + chrome[(spec.style & kEditable) ? 1 : 0];
             return Size{width, comboHeight};
@@ -250,7 +277,7 @@ std::vector<std::string> LayoutFaults(const DialogPanel& panel, const QWidget& w
             }
             case ControlKind::Edit:
                 if (qobject_cast<QLineEdit*>(widget)) {
-                    const QString widest = WidestEntry(control, control->Spec());
+                    const QString widest = WidestEntry(metrics, control, control->Spec());
                     need = std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(widest));
                     room = widget->width() - LineEditChrome() + 2;
                 }
