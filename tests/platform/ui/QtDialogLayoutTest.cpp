@@ -52,6 +52,9 @@ TEST_F(QtDialogLayout, EveryDialogAndPageShowsItsControlsWhole) {
             const auto grab = ui::qt::GrabDialog(dialog, (dir / name).string());
             if (std::string(name) == "prefs-sheet") {
                 EXPECT_EQ(grab.files.size(), 8u);
+            } else if (std::string(name) != "about") {
+                // Black, as the dialog is live, rather than the toolkit's light default.
+                EXPECT_EQ(grab.picture.At(1, grab.height - 2), 0xFF000000u);
             }
             ExpectWhole(grab);
         });
