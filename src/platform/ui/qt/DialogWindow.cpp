@@ -72,6 +72,14 @@ void ApplyColours(QWidget* widget, const std::optional<Dialog::CtlColours>& colo
     }
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+    // A combo's drop-down list is a window of its own, which takes no colours from the page.
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QWidget* list = combo->view();
+        for (QWidget* part : {list, list->window()}) {
+            part->setPalette(palette);
+            part->setAutoFillBackground(true);
+        }
+    }
 }
 
 QStringList ItemTexts(const Control& control) {

@@ -148,6 +148,8 @@ Size NeededSize(const ControlSpec& spec, Size designed);
 std::vector<std::string> LayoutFaults(const DialogPanel& panel, const QWidget& window);
 
 struct GrabResult;
+// Saves a picture of the widget to file and keeps it, with its size and colours, in result.
+void TakePicture(QWidget& widget, const std::string& file, GrabResult& result);
 // Pictures of a built window (each page of a sheet in turn), as GrabDialog describes.
 GrabResult GrabWindow(DialogWindow& window, Dialog& dialog, const std::string& pngStem);
 

@@ -290,4 +290,18 @@ GrabResult WindowRobot::Grab(const std::string& pngStem) {
     return GrabWindow(*impl_->window, *impl_->dialog, pngStem);
 }
 
+GrabResult WindowRobot::GrabDropDown(int id, const std::string& pngStem) {
+    auto* combo = qobject_cast<QComboBox*>(impl_->WidgetOf(id));
+    if (!combo || !combo->isEnabled()) return {};
+    ClickWidget(combo, combo->rect().center());
+    impl_->Settle();
+    QWidget* list = combo->view()->window();
+    GrabResult result;
+    if (list->isVisible()) TakePicture(*list, pngStem + ".png", result);
+    result.ok = !result.files.empty();
+    combo->hidePopup();
+    impl_->Settle();
+    return result;
+}
+
 }  // namespace ui::qt

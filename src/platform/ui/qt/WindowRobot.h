@@ -46,6 +46,9 @@ class WindowRobot {
     bool WindowVisible() const;
     std::string WindowTitle() const;
     GrabResult Grab(const std::string& pngStem);
+    // Opens the drop-down list of a combo box as a click does, takes a picture of it ("<stem>.png")
+    // and closes it; not ok when the control is no combo box or no list showed.
+    GrabResult GrabDropDown(int id, const std::string& pngStem);
 
   private:
     struct Impl;
