@@ -13,6 +13,7 @@
 #include "platform/ui/qt/QtHost.h"
 #include "platform/ui/qt/WindowRobot.h"
 #include "prefs/AlarmProperty.h"
+#include "prefs/CConnectSettings.h"
 #include "prefs/CalTableDlg.h"
 #include "prefs/DisplayLabelsPage.h"
 #include "prefs/GaugeChanels.h"
@@ -84,6 +85,16 @@ TEST_F(QtPrefsView, PagesWithTheirValuesDrawInTheSheet) {
     EXPECT_EQ(channels.GetDlgItemText(prefs::channel_ids::InputEdit(1)), std::to_string(image[33] & 0x0F));
     EXPECT_EQ(n2k.GetDlgItemText(prefs::n2k_ids::ScaleCaption(0)), "Set Temp (Kelvin)");
     sheet.DestroyWindow();
+}
+
+TEST_F(QtPrefsView, TheAdapterListsRowsAreEvenlySpaced) {
+    ui::qt::QtHost host;
+    prefs::CConnectSettings page(host);
+    const ui::DialogTemplate& t = page.Template();
+    std::vector<int> tops;
+    for (int k = 0; k < 21; ++k) tops.push_back(t.PlaceOf(*t.Find(prefs::connect_ids::kRowCaption0 + k)).top);
+    for (std::size_t k = 1; k + 1 < tops.size(); ++k)
+        EXPECT_EQ(tops[k + 1] - tops[k], tops[1] - tops[0]) << "row " << k;
 }
 
 TEST_F(QtPrefsView, CalibrationEditorDrawsItsRows) {
