@@ -1,5 +1,6 @@
 #include "prefs/NmeaTags.h"
 
+#include "app/DisplayLabels.h"
 #include "platform/ui/DataExchange.h"
 #include "prefs/PageKit.h"
 
@@ -107,7 +108,9 @@ ui::DialogTemplate NmeaTagsPageTemplate() {
     const std::vector<std::string> fields =
         EveryItem(static_cast<int>(NmeaSentenceNames().size()), NmeaFieldNames);
     for (int r = 0; r < CNMEATags::kRows; ++r) {
-        t.Add(ControlKind::Static, id::RowCaption(r), "NMEA " + std::to_string(r)).At(r, 0, 1, 2);
+        t.Add(ControlKind::Static, id::RowCaption(r), "NMEA " + std::to_string(r))
+            .At(r, 0, 1, 2)
+            .HoldsName(app::kNameChars);
         t.Add(ControlKind::Combo, id::Sentence(r)).At(r, 2, 1, 4).Items(NmeaSentenceNames());
         t.Add(ControlKind::Combo, id::Field(r)).At(r, 6, 1, 3).RoomFor(fields);
     }

@@ -1,5 +1,7 @@
 #include "DialogGallery.h"
 
+#include <algorithm>
+
 #include "app/AboutDlg.h"
 #include "app/CData_ViewerDlg.h"
 #include "app/DisplayLabels.h"
@@ -82,9 +84,13 @@ std::unique_ptr<CData_ViewerDlg> MakeOwner(ui::Host& host, const Project& projec
         if (!owner->m_strProjectFile.empty()) owner->LoadStartupTables();
     }
     if (project.nameCharacter != 0) {
-        const std::string name(app::kNameChars, project.nameCharacter);
-        owner->m_astrLabel.fill(name);
-        owner->m_astrSwitchName.fill(name);
+        // The label records of the channels (0..15) and of the switches (16..27), as a labels file
+        // holding such names loads.
+        constexpr std::size_t kNameRecords = 28;
+        auto names = owner->m_tblDisplayLabels.begin();
+        std::fill(names, names + kNameRecords * app::kNameChars,
+                  static_cast<std::uint8_t>(project.nameCharacter));
+        owner->UnpackLabels();
     }
     return owner;
 }
