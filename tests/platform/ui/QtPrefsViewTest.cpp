@@ -97,15 +97,20 @@ TEST_F(QtPrefsView, TheAdapterListsRowsAreEvenlySpaced) {
         EXPECT_EQ(tops[k + 1] - tops[k], tops[1] - tops[0]) << "row " << k;
 }
 
+// The editor opens a table of 256 alike rows from the folder.
+void OpenWholeTable(CCalTable& editor, const TempDir& folder) {
+    std::string text = "[TABLE][7A00][8][256]\r\n";
+    for (int n = 0; n < 256; ++n) text += "db '  12A0B0'; level\r\n";
+    folder.Write("cal0.txt", text);
+    editor.m_strProjectDir = folder.Path() + "/";
+    editor.m_strFileName = "cal0.txt";
+}
+
 TEST_F(QtPrefsView, CalibrationEditorDrawsItsRows) {
     ui::qt::QtHost host;
     TempDir files;
-    std::string text = "[TABLE][7A00][8][256]\r\n";
-    for (int n = 0; n < 256; ++n) text += "db '  12A0B0'; level\r\n";
-    files.Write("cal0.txt", text);
     CCalTable editor(host);
-    editor.m_strProjectDir = files.Path() + "/";
-    editor.m_strFileName = "cal0.txt";
+    OpenWholeTable(editor, files);
     editor.m_nGroup = 12;
     editor.m_nParameter = 130;
     const auto grab = ui::qt::GrabDialog(editor, Stem("cal-table"));
@@ -121,12 +126,8 @@ TEST_F(QtPrefsView, ADoubleClickOnAnyRowOfTheCalibrationEditorOpensTheRowEditor)
     namespace id = prefs::cal_ids;
     TestHost host;
     TempDir files;
-    std::string text = "[TABLE][7A00][8][256]\r\n";
-    for (int n = 0; n < 256; ++n) text += "db '  12A0B0'; level\r\n";
-    files.Write("cal0.txt", text);
     CCalTable editor(host);
-    editor.m_strProjectDir = files.Path() + "/";
-    editor.m_strFileName = "cal0.txt";
+    OpenWholeTable(editor, files);
     ui::qt::WindowRobot robot(editor);
     std::vector<std::string> opened;
     // A row not yet selected, the same row again, then another one.
