@@ -59,6 +59,7 @@ struct N2kMessage;
 namespace display {
 class MainWindowView;
 }
+class CFlashFileList;
 
 class CData_ViewerDlg {
   public:
@@ -702,6 +703,8 @@ class CData_ViewerDlg {
 
     // The FLASH button and its chooser (unit/FlashFileList.cpp).
     void OnBnClickedFlash();
+    // The flash file chooser with the project's files and names, as FLASH opens it.
+    void PrepareFlashChooser(CFlashFileList& chooser);
 
     // ---------------------------------------------------------------- prefs/
     // The preferences sheet (prefs/PreferencesSheet.cpp): DISPLAY and the touch menu's SETUP.

@@ -8,6 +8,7 @@
 namespace app {
 
 inline constexpr int kLabelRows = 88;
+inline constexpr int kNameChars = 8;  // a channel label or a switch name as the pages show it
 using LabelImage = std::array<std::uint8_t, 740>;
 
 // What start-up decodes from the label image.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "app/DisplayLabels.h"
 #include "platform/ui/DataExchange.h"
 #include "prefs/PageKit.h"
 
@@ -133,7 +134,7 @@ ui::DialogTemplate AlarmPageTemplate() {
         if (*headings[c]) t.Add(ControlKind::Static, -1, headings[c]).At(0, c);
     for (int r = 0; r < CAlarmProperty::kRows; ++r) {
         const int row = r + 1;
-        t.Add(ControlKind::Static, id::Label(r)).At(row, 0);
+        t.Add(ControlKind::Static, id::Label(r)).At(row, 0).HoldsName(app::kNameChars);
         t.Add(ControlKind::Edit, id::Low(r)).At(row, 1).Style(ui::kNumber);
         t.Add(ControlKind::Spin, id::LowSpin(r)).At(row, 2).Buddy(id::Low(r)).Range(0, 255);
         t.Add(ControlKind::Static, id::LowText(r)).At(row, 3);

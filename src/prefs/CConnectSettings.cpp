@@ -142,7 +142,6 @@ ui::DialogTemplate CConnectSettingsTemplate() {
     t.Add(K::ListBox, id::kTestList).At(row + 1, 2, 4, 1);
     t.Add(K::Button, id::kScan, "SCAN").At(row, 3);
     t.Add(K::ListBox, id::kScanList).At(row + 1, 3, 4, 1);
-    row += 5;
     t.Add(K::Static, id::kListTitle, kTitleFirst).At(0, 5, 1, 3);
     for (int k = 0; k < 31; ++k) {
         const int r = 1 + (k < kFirstGroupRows ? k : k - kFirstGroupRows);
@@ -155,9 +154,12 @@ ui::DialogTemplate CConnectSettingsTemplate() {
     }
     t.Add(K::CheckBox, id::kInit, "Init").At(22, 5).Style(ui::kAutoCheck);
     t.Add(K::CheckBox, id::kProgram, "Program").At(22, 6).Style(ui::kAutoCheck);
-    t.Add(K::BitmapButton, id::kPage, "PAGE").At(23, 5);
-    t.Add(K::BitmapButton, id::kDown, "DOWN").At(23, 6);
-    AddCommonButtons(t, kCConnectSettingsButtons, row, 0);
+    // The picture buttons are taller than a row: all of them sit on the bottom row, so the rows of the
+    // adapter list beside the left column stay evenly spaced.
+    constexpr int kButtonRow = 23;
+    t.Add(K::BitmapButton, id::kPage, "PAGE").At(kButtonRow, 5);
+    t.Add(K::BitmapButton, id::kDown, "DOWN").At(kButtonRow, 6);
+    AddCommonButtons(t, kCConnectSettingsButtons, kButtonRow, 0);
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/DisplayLabels.h"
 #include "app/FileCommit.h"
 #include "platform/io/Paths.h"
 #include "platform/ui/DataExchange.h"
@@ -20,9 +21,11 @@ ui::DialogTemplate CalTableTemplate() {
     t.Add(ControlKind::Edit, id::kFile).At(0, 1, 1, 4).Style(ui::kReadOnly);
     t.Add(ControlKind::Static, -1, "Address").At(0, 5);
     t.Add(ControlKind::Edit, id::kAddress).At(0, 6).MaxChars(4);
-    t.Add(ControlKind::Static, id::kLabel).At(1, 0, 1, 2);
+    t.Add(ControlKind::Static, id::kLabel).At(1, 0, 1, 2).HoldsName(app::kNameChars);
     t.Add(ControlKind::Combo, id::kGroup).At(1, 2, 1, 3).Items(CalGroupNames());
-    t.Add(ControlKind::Combo, id::kParameter).At(1, 5, 1, 2);
+    t.Add(ControlKind::Combo, id::kParameter)
+        .At(1, 5, 1, 2)
+        .RoomFor(EveryItem(static_cast<int>(CalGroupNames().size()), CalParameterNames));
     t.Add(ControlKind::Static, -1, "Units").At(2, 0);
     t.Add(ControlKind::Combo, id::kUnits).At(2, 1).Items(CalUnitNames());
     t.Add(ControlKind::Static, -1, "Format").At(2, 2);

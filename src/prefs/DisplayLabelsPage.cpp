@@ -1,5 +1,6 @@
 #include "prefs/DisplayLabelsPage.h"
 
+#include "app/DisplayLabels.h"
 #include "platform/ui/DataExchange.h"
 #include "prefs/PageKit.h"
 
@@ -43,12 +44,18 @@ ui::DialogTemplate LabelsPageTemplate() {
                               : n == 12 ? std::string("NMEA Label ")
                                         : "PULSE Label " + std::to_string(15 - n);
         t.Add(ControlKind::Static, -1, caption).At(n + 1, 0);
-        t.Add(ControlKind::Edit, id::ChannelLabel(n)).At(n + 1, 1).MaxChars(8);
+        t.Add(ControlKind::Edit, id::ChannelLabel(n))
+            .At(n + 1, 1)
+            .MaxChars(app::kNameChars)
+            .HoldsName(app::kNameChars);
     }
     t.Add(ControlKind::GroupBox, -1, "Drelkin Display Labels").At(0, 2, 1, 4);
     for (int k = 0; k < DisplayLabels::kSwitches; ++k) {
         t.Add(ControlKind::Static, -1, "Drelkin Label " + std::to_string(k)).At(k + 1, 2);
-        t.Add(ControlKind::Edit, id::SwitchName(k)).At(k + 1, 3).MaxChars(8);
+        t.Add(ControlKind::Edit, id::SwitchName(k))
+            .At(k + 1, 3)
+            .MaxChars(app::kNameChars)
+            .HoldsName(app::kNameChars);
         t.Add(ControlKind::Combo, id::SwitchIcon(k)).At(k + 1, 4).Items(SwitchIconNames());
         t.Add(ControlKind::CheckBox, id::Flag(k)).At(k + 1, 5).Style(ui::kAutoCheck);
     }

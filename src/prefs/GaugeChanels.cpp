@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/DisplayLabels.h"
 #include "prefs/PageKit.h"
 
 namespace prefs {
@@ -63,14 +64,14 @@ ui::DialogTemplate ChannelPageTemplate() {
     t.Add(ControlKind::Static, -1, "Output").At(0, 7);
     for (int r = 0; r < GaugeChanels::kRows; ++r) {
         const int row = r + 1;
-        t.Add(ControlKind::Static, id::InputName(r)).At(row, 0);
+        t.Add(ControlKind::Static, id::InputName(r)).At(row, 0).HoldsName(app::kNameChars);
         t.Add(ControlKind::Edit, id::InputEdit(r)).At(row, 1).Style(ui::kNumber);
         // Input rows 7 and 14 count only to 7 on the unit.
         const int top = (r == 7 || r == 14) ? 7 : 15;
         t.Add(ControlKind::Spin, id::InputSpin(r)).At(row, 2).Buddy(id::InputEdit(r)).Range(0, top);
         t.Add(ControlKind::Radio, id::Analog(r), "Analog").At(row, 3).Style(ui::kAutoCheck | ui::kGroup);
         t.Add(ControlKind::Radio, id::Analog(r) + 1, "NEMA").At(row, 4).Style(ui::kAutoCheck);
-        t.Add(ControlKind::Static, id::OutputName(r)).At(row, 6);
+        t.Add(ControlKind::Static, id::OutputName(r)).At(row, 6).HoldsName(app::kNameChars);
         t.Add(ControlKind::Edit, id::OutputEdit(r)).At(row, 7).Style(ui::kNumber);
         t.Add(ControlKind::Spin, id::OutputSpin(r)).At(row, 8).Buddy(id::OutputEdit(r)).Range(0, 15);
         t.Add(ControlKind::Radio, id::Enabled(r), "Enabled").At(row, 9).Style(ui::kAutoCheck | ui::kGroup);

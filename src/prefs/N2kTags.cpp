@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/DisplayLabels.h"
 #include "platform/ui/DataExchange.h"
 #include "prefs/CalTableModel.h"
 #include "prefs/PageKit.h"
@@ -151,11 +152,14 @@ ui::DialogTemplate N2kPageTemplate() {
     t.cellWidth = 70;
     t.cellHeight = 24;
     const std::vector<std::string> sources = Numbers(0, 9);
+    const int pgns = static_cast<int>(N2kPgnNames().size());
+    const std::vector<std::string> instances = EveryItem(pgns, N2kInstanceNames);
+    const std::vector<std::string> parameters = EveryItem(pgns, N2kParameterNames);
     for (int r = 0; r < CN2KTags::kRows; ++r) {
-        t.Add(ControlKind::Static, id::Label(r)).At(r, 0);
+        t.Add(ControlKind::Static, id::Label(r)).At(r, 0).HoldsName(app::kNameChars);
         t.Add(ControlKind::Combo, id::Pgn(r)).At(r, 1, 1, 4).Items(N2kPgnNames());
-        t.Add(ControlKind::Combo, id::Instance(r)).At(r, 5);
-        t.Add(ControlKind::Combo, id::Parameter(r)).At(r, 6, 1, 3);
+        t.Add(ControlKind::Combo, id::Instance(r)).At(r, 5).RoomFor(instances);
+        t.Add(ControlKind::Combo, id::Parameter(r)).At(r, 6, 1, 3).RoomFor(parameters);
         t.Add(ControlKind::Combo, id::Source(r)).At(r, 9).Items(sources);
         t.Add(ControlKind::CheckBox, id::Input(r), "In").At(r, 10).Style(ui::kAutoCheck);
         t.Add(ControlKind::Edit, id::Scale(r)).At(r, 11).Style(ui::kNumber);

@@ -1,5 +1,6 @@
 #include "prefs/NmeaTags.h"
 
+#include "app/DisplayLabels.h"
 #include "platform/ui/DataExchange.h"
 #include "prefs/PageKit.h"
 
@@ -104,10 +105,14 @@ ui::DialogTemplate NmeaTagsPageTemplate() {
     ui::DialogTemplate t(209, "NMEA TAGS");
     t.cellWidth = 60;
     t.cellHeight = 24;
+    const std::vector<std::string> fields =
+        EveryItem(static_cast<int>(NmeaSentenceNames().size()), NmeaFieldNames);
     for (int r = 0; r < CNMEATags::kRows; ++r) {
-        t.Add(ControlKind::Static, id::RowCaption(r), "NMEA " + std::to_string(r)).At(r, 0, 1, 2);
+        t.Add(ControlKind::Static, id::RowCaption(r), "NMEA " + std::to_string(r))
+            .At(r, 0, 1, 2)
+            .HoldsName(app::kNameChars);
         t.Add(ControlKind::Combo, id::Sentence(r)).At(r, 2, 1, 4).Items(NmeaSentenceNames());
-        t.Add(ControlKind::Combo, id::Field(r)).At(r, 6, 1, 3);
+        t.Add(ControlKind::Combo, id::Field(r)).At(r, 6, 1, 3).RoomFor(fields);
     }
     t.Add(ControlKind::Static, -1, "UTC Time Adjust").At(0, 10, 1, 2);
     t.Add(ControlKind::Edit, id::kUtc).At(0, 12).Style(ui::kNumber);

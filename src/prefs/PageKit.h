@@ -34,6 +34,15 @@ std::string SectionReadMessage(const SectionReadResult& result, std::string_view
 // file name.
 std::string TableFilePath(const std::string& projectDir, const std::string& name);
 
+// Every item of the lists list(0) .. list(count - 1): what a combo filled from one of them may show.
+template <typename List>
+std::vector<std::string> EveryItem(int count, List list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < count; ++i)
+        for (const auto& item : list(i)) items.push_back(item);
+    return items;
+}
+
 // The Open dialog of the table pages; the chosen file's name, or none when cancelled.
 std::optional<std::string> ChooseTableFile(ui::Host& host, const std::string& initialName);
 

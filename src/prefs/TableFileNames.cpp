@@ -7,6 +7,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "app/DisplayLabels.h"
 #include "app/FileCommit.h"
 #include "app/ProjectFile.h"
 #include "logging/LogToCsv.h"
@@ -71,7 +72,9 @@ ui::DialogTemplate TableFileNamesTemplate() {
     fileRow("Display Pages", kFilesPagesEdit, 1038, 1039);
     for (int n = 0; n < 12; ++n) {
         const SensorTableIds& s = kSensorTableIds[static_cast<std::size_t>(n)];
-        t.Add(K::Static, s.caption, "Sensor " + std::to_string(n) + " Table").At(row, 0);
+        t.Add(K::Static, s.caption, "Sensor " + std::to_string(n) + " Table")
+            .At(row, 0)
+            .HoldsName(app::kNameChars, SensorCaption(n, ""));
         t.Add(K::Edit, s.edit).At(row, 1, 1, 3);
         t.Add(K::Button, s.open, "Open").At(row, 4);
         t.Add(K::Button, s.choose, "Choose").At(row, 5);
@@ -133,6 +136,15 @@ ProjectNames ReadProjectNames(const std::string& path) {
         ++names.linesRead;
     }
     return names;
+}
+
+void PrepareCalEditor(CCalTable& editor, const FilesPageValues& values, int n) {
+    const auto k = static_cast<std::size_t>(n);
+    editor.m_strFileName = values.calFiles[k];
+    editor.m_strProjectDir = values.projectDir;
+    editor.m_strLabel = values.sensorNames[k];
+    editor.m_nGroup = values.n2kPgnIndex[k];
+    editor.m_nParameter = values.n2kParameter[k];
 }
 
 TableFileNames::TableFileNames(ui::Host& host) : CPageCommon(host, TableFileNamesTemplate()) {
@@ -257,11 +269,7 @@ void TableFileNames::OnBnClickedOpenSensorTable(int n) {
         SetDlgItemText(s.edit, m_values.calFiles[k]);
     }
     CCalTable editor(GetHost());
-    editor.m_strFileName = m_values.calFiles[k];
-    editor.m_strProjectDir = m_values.projectDir;
-    editor.m_strLabel = m_values.sensorNames[k];
-    editor.m_nGroup = m_values.n2kPgnIndex[k];
-    editor.m_nParameter = m_values.n2kParameter[k];
+    prefs::PrepareCalEditor(editor, m_values, n);
     if (editor.DoModal() != ui::IDOK) return;
     m_values.calFiles[k] = io::SplitPath(editor.m_strFileName).name;
     SetDlgItemText(s.edit, m_values.calFiles[k]);

@@ -3,6 +3,7 @@
 // a chosen table into the project folder, and loading every name from another project file.
 #include <string>
 
+#include "prefs/CalTableDlg.h"
 #include "prefs/PageCommon.h"
 #include "prefs/PageValues.h"
 
@@ -43,6 +44,9 @@ struct ProjectNames {
     int linesRead = 0;  // name lines (3..22) read
 };
 ProjectNames ReadProjectNames(const std::string& path);
+
+// The calibration editor of sensor table n as the page opens it.
+void PrepareCalEditor(CCalTable& editor, const FilesPageValues& values, int n);
 
 class TableFileNames : public CPageCommon {
   public:

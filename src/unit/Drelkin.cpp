@@ -1,6 +1,7 @@
 #include "unit/Drelkin.h"
 
 #include "app/CData_ViewerDlg.h"
+#include "app/DisplayLabels.h"
 #include "unit/DialogColours.h"
 #include "unit/UnitCommandText.h"
 
@@ -27,7 +28,9 @@ ui::DialogTemplate DrelkinTemplate() {
         const int row = k % 4;
         const int col = (k / 4) * 4;
         t.Add(ui::ControlKind::BitmapButton, CDrelkin::kFirstSwitchId + k, "DKRED").At(row, col);
-        t.Add(ui::ControlKind::Static, CDrelkin::kFirstLabelId + k, "").At(row, col + 1, 1, 3);
+        t.Add(ui::ControlKind::Static, CDrelkin::kFirstLabelId + k, "")
+            .At(row, col + 1, 1, 3)
+            .HoldsName(app::kNameChars);
     }
     t.Add(ui::ControlKind::BitmapButton, ui::IDOK, "PREFOK").At(4, 8).Style(ui::kDefault | ui::kGroup);
     t.Add(ui::ControlKind::Button, ui::IDCANCEL, "Cancel").At(4, 9, 1, 2);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/CData_ViewerDlg.h"
+#include "app/DisplayLabels.h"
 #include "platform/ui/Host.h"
 #include "unit/DialogColours.h"
 
@@ -53,7 +54,8 @@ ui::DialogTemplate FlashFileListTemplate() {
     t.cellHeight = 30;
     int row = 0;
     const auto addRow = [&t, &row](int captionId, const std::string& caption, const unit::FlashRow& r) {
-        t.Add(ui::ControlKind::Static, captionId, caption).At(row, 0, 1, 2);
+        auto& text = t.Add(ui::ControlKind::Static, captionId, caption).At(row, 0, 1, 2);
+        if (captionId != -1) text.HoldsName(app::kNameChars, caption);
         t.Add(ui::ControlKind::Edit, r.editId).At(row, 2, 1, 2).Style(ui::kReadOnly);
         t.Add(ui::ControlKind::BitmapButton, r.buttonId, "FLASH").At(row, 4);
         ++row;
@@ -180,8 +182,7 @@ void CFlashFileList::OnBnClickedFlashChannels() {
         "update channels");
 }
 
-void CData_ViewerDlg::OnBnClickedFlash() {
-    CFlashFileList chooser(m_host);
+void CData_ViewerDlg::PrepareFlashChooser(CFlashFileList& chooser) {
     for (std::size_t k = 0; k < 12; ++k) chooser.m_astrFile[k] = m_astrCalFile[k];
     chooser.m_astrFile[CFlashFileList::kLabelsRow] = m_strLabelsFile;
     chooser.m_astrFile[CFlashFileList::kPagesRow] = m_strPageDescFile;
@@ -194,6 +195,11 @@ void CData_ViewerDlg::OnBnClickedFlash() {
         for (std::size_t k = 0; k < 12; ++k) chooser.m_astrChannelName[k] = m_astrLabel[k];
     }
     chooser.m_abSent = m_abFlashSent;
+}
+
+void CData_ViewerDlg::OnBnClickedFlash() {
+    CFlashFileList chooser(m_host);
+    PrepareFlashChooser(chooser);
     if (chooser.DoModal() == ui::IDOK) {
         if (chooser.m_strAddress == CFlashFileList::kBackupAddress) {
             SaveFlashData(chooser.m_strPath);

@@ -1,14 +1,14 @@
-// Writes a PNG of every dialog and of every page of the preferences sheet, as the Qt view draws them, so
-// a person can look at each one, and lists the controls whose text is cut or that lie outside their
-// window:
-//   dialog-png [output folder (default: <build>/dialogs)]
+// Writes a PNG of every dialog and of every page of the preferences sheet, as the Qt view draws them
+// with a project's names and values, so a person can look at each one, and lists the controls whose
+// text is cut or that lie outside their window:
+//   dialog-png [output folder (default: <build>/dialogs)] [project file (default: the demo's)]
 // Exits with 1 when any control is cut or outside.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "app/DialogGallery.h"
+#include "DialogGallery.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/qt/QtHost.h"
 #include "resources/BuiltinArt.h"
@@ -37,12 +37,13 @@ int Report(const ui::qt::GrabResult& grab) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const std::string folder = argc > 1 ? argv[1] : TAVIX_DIALOG_DIR;
+    const std::string project = argc > 2 ? argv[2] : TAVIX_DEMO_PROJECT;
     std::filesystem::create_directories(folder);
     if (!ui::qt::EnsureApplication()) return 1;
     resources::InstallBuiltinImages();
     PictureHost host;
     int status = 0;
-    app::ForEveryDialog(host, [&](const char* name, ui::Dialog& dialog) {
+    gallery::ForEveryDialog(host, {project}, [&](const char* name, ui::Dialog& dialog) {
         status |= Report(ui::qt::GrabDialog(dialog, folder + "/" + name));
     });
     return status;

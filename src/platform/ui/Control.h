@@ -76,6 +76,12 @@ struct ControlSpec {
     std::vector<std::string> items;
     std::vector<std::pair<std::string, int>> columns;  // list view: heading and width in pixels
     std::string toolTip;
+    // A text the program sets at run time from a name in the project (at most nameChars characters),
+    // with nameAround beside it: a view gives it room for a name of its font's widest characters.
+    int nameChars = 0;
+    std::string nameAround;
+    // A list the program fills at run time: the items it may hold, for a view to leave room for.
+    std::vector<std::string> roomFor;
     // Set by a grid fitting: the control's own size where its cells are larger (0: it fills them).
     Size fitted;
 
@@ -110,6 +116,15 @@ struct ControlSpec {
     }
     ControlSpec& Column(std::string heading, int width) {
         columns.emplace_back(std::move(heading), width);
+        return *this;
+    }
+    ControlSpec& HoldsName(int chars, std::string around = {}) {
+        nameChars = chars;
+        nameAround = std::move(around);
+        return *this;
+    }
+    ControlSpec& RoomFor(std::vector<std::string> texts) {
+        roomFor = std::move(texts);
         return *this;
     }
     ControlSpec& Tip(std::string text) {

@@ -4,9 +4,10 @@
 
 #include <filesystem>
 
-#include "app/DialogGallery.h"
+#include "DialogGallery.h"
 #include "platform/ui/qt/QtHost.h"
 #include "resources/BuiltinArt.h"
+#include "support/DemoProject.h"
 
 namespace {
 
@@ -35,15 +36,30 @@ struct QtDialogLayout : ::testing::Test {
 };
 
 TEST_F(QtDialogLayout, EveryDialogAndPageShowsItsControlsWhole) {
-    QuietHost host;
-    app::ForEveryDialog(host, [&](const char* name, ui::Dialog& dialog) {
-        SCOPED_TRACE(name);
-        const auto grab = ui::qt::GrabDialog(dialog, (dir / name).string());
-        if (std::string(name) == "prefs-sheet") {
-            EXPECT_EQ(grab.files.size(), 8u);
-        }
-        ExpectWhole(grab);
-    });
+    // Fresh values, and the demo project with every name as wide as a name can be: texts set at run
+    // time get the room they need.
+    const gallery::Project projects[] = {
+        {},
+        {DemoProjectSource() + "/demo.zrp", ui::qt::WidestCharacter()},
+    };
+    for (const gallery::Project& project : projects) {
+        SCOPED_TRACE(project.file);
+        QuietHost host;
+        int dialogs = 0;
+        gallery::ForEveryDialog(host, project, [&](const char* name, ui::Dialog& dialog) {
+            SCOPED_TRACE(name);
+            ++dialogs;
+            const auto grab = ui::qt::GrabDialog(dialog, (dir / name).string());
+            if (std::string(name) == "prefs-sheet") {
+                EXPECT_EQ(grab.files.size(), 8u);
+            } else if (std::string(name) != "about") {
+                // Black, as the dialog is live, rather than the toolkit's light default.
+                EXPECT_EQ(grab.picture.At(1, grab.height - 2), 0xFF000000u);
+            }
+            ExpectWhole(grab);
+        });
+        EXPECT_EQ(dialogs, 10);
+    }
 }
 
 // A page that moves a control past the size its template gives the sheet.

@@ -11,7 +11,9 @@
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/qt/QtHost.h"
+#include "platform/ui/qt/WindowRobot.h"
 #include "prefs/AlarmProperty.h"
+#include "prefs/CConnectSettings.h"
 #include "prefs/CalTableDlg.h"
 #include "prefs/DisplayLabelsPage.h"
 #include "prefs/GaugeChanels.h"
@@ -19,6 +21,7 @@
 #include "prefs/NmeaTags.h"
 #include "prefs/OptionsTable.h"
 #include "support/TempDir.h"
+#include "support/TestHost.h"
 
 namespace {
 
@@ -84,15 +87,30 @@ TEST_F(QtPrefsView, PagesWithTheirValuesDrawInTheSheet) {
     sheet.DestroyWindow();
 }
 
+TEST_F(QtPrefsView, TheAdapterListsRowsAreEvenlySpaced) {
+    ui::qt::QtHost host;
+    prefs::CConnectSettings page(host);
+    const ui::DialogTemplate& t = page.Template();
+    std::vector<int> tops;
+    for (int k = 0; k < 21; ++k) tops.push_back(t.PlaceOf(*t.Find(prefs::connect_ids::kRowCaption0 + k)).top);
+    for (std::size_t k = 1; k + 1 < tops.size(); ++k)
+        EXPECT_EQ(tops[k + 1] - tops[k], tops[1] - tops[0]) << "row " << k;
+}
+
+// The editor opens a table of 256 alike rows from the folder.
+void OpenWholeTable(CCalTable& editor, const TempDir& folder) {
+    std::string text = "[TABLE][7A00][8][256]\r\n";
+    for (int n = 0; n < 256; ++n) text += "db '  12A0B0'; level\r\n";
+    folder.Write("cal0.txt", text);
+    editor.m_strProjectDir = folder.Path() + "/";
+    editor.m_strFileName = "cal0.txt";
+}
+
 TEST_F(QtPrefsView, CalibrationEditorDrawsItsRows) {
     ui::qt::QtHost host;
     TempDir files;
-    std::string text = "[TABLE][7A00][8][256]\r\n";
-    for (int n = 0; n < 256; ++n) text += "db '  12A0B0'; level\r\n";
-    files.Write("cal0.txt", text);
     CCalTable editor(host);
-    editor.m_strProjectDir = files.Path() + "/";
-    editor.m_strFileName = "cal0.txt";
+    OpenWholeTable(editor, files);
     editor.m_nGroup = 12;
     editor.m_nParameter = 130;
     const auto grab = ui::qt::GrabDialog(editor, Stem("cal-table"));
@@ -101,6 +119,29 @@ TEST_F(QtPrefsView, CalibrationEditorDrawsItsRows) {
     EXPECT_EQ(grab.widgets, static_cast<int>(prefs::CalTableTemplate().controls.size()));
     EXPECT_EQ(editor.GetDlgItem(prefs::cal_ids::kList).GetItemCount(), 256);
     EXPECT_EQ(editor.GetDlgItem(prefs::cal_ids::kParameter).GetCurSel(), 130);
+    editor.DestroyWindow();
+}
+
+TEST_F(QtPrefsView, ADoubleClickOnAnyRowOfTheCalibrationEditorOpensTheRowEditor) {
+    namespace id = prefs::cal_ids;
+    TestHost host;
+    TempDir files;
+    CCalTable editor(host);
+    OpenWholeTable(editor, files);
+    ui::qt::WindowRobot robot(editor);
+    std::vector<std::string> opened;
+    // A row not yet selected, the same row again, then another one.
+    for (int row : {5, 5, 9}) {
+        host.ScriptNextDialog(
+            [&](ui::DialogDriver& d) {
+                opened.push_back(d.Text(id::kLocation));
+                d.Escape();
+            },
+            id::kEditTemplate);
+        ASSERT_TRUE(robot.DoubleClickRow(id::kList, row));
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"005", "005", "009"}));
+    EXPECT_EQ(editor.GetDlgItem(id::kList).GetSelectionMark(), 9);
     editor.DestroyWindow();
 }
 

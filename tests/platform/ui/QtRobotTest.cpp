@@ -2,7 +2,9 @@
 // dialog's handlers with the same rules the headless driver follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/DataExchange.h"
@@ -90,6 +92,23 @@ TEST_F(QtRobot, WidgetsFollowTheModelsRules) {
     EXPECT_TRUE(dlg.IsEnded());
     EXPECT_EQ(dlg.Result(), ui::IDOK);
     EXPECT_FALSE(robot.WindowVisible());
+}
+
+TEST_F(QtRobot, ADropDownListShowsInItsDialogsColours) {
+    struct Dark : Recorder {
+        using Recorder::Recorder;
+        std::optional<CtlColours> OnCtlColor(int) override { return CtlColours{0x00F0E60Au, 0x00000000u}; }
+    } dlg(host);
+    Robot robot(dlg);
+    const auto list = robot.GrabDropDown(kMode, std::string(TAVIX_BUILD_DIR) + "/dialog-pictures/drop-down");
+    ASSERT_TRUE(list.ok);
+    std::map<std::uint32_t, int> counts;
+    for (int y = 0; y < list.height; ++y)
+        for (int x = 0; x < list.width; ++x) ++counts[list.picture.At(x, y)];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(most->first, 0xFF000000u);  // the dialog's black, not the toolkit's white
+    EXPECT_FALSE(robot.GrabDropDown(kAuto, "unused").ok);
 }
 
 TEST_F(QtRobot, AQuickSecondPressIsAClickUnlessTheButtonTakesDoubleClicks) {

@@ -32,6 +32,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/qt/QtHost.h"
 
 namespace ui::qt {
 
@@ -71,6 +72,14 @@ void ApplyColours(QWidget* widget, const std::optional<Dialog::CtlColours>& colo
     }
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+    // A combo's drop-down list is a window of its own, which takes no colours from the page.
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QWidget* list = combo->view();
+        for (QWidget* part : {list, list->window()}) {
+            part->setPalette(palette);
+            part->setAutoFillBackground(true);
+        }
+    }
 }
 
 QStringList ItemTexts(const Control& control) {
@@ -88,8 +97,17 @@ unsigned MouseFlags(const QMouseEvent* event) {
     return flags;
 }
 
-// An edit with a length limit is as wide as that many broad characters (digits for a number).
-QString WidestEntry(const Control* control, const ControlSpec& spec) {
+// The longest name a control holding one can show: that many of the font's widest characters, with
+// the text around it.
+QString WidestName(const QFontMetrics& metrics, const ControlSpec& spec) {
+    if (spec.nameChars <= 0) return QString();
+    return ToQt(spec.nameAround) + QString(spec.nameChars, WidestCharacter(metrics));
+}
+
+// An edit with a length limit is as wide as that many broad characters (digits for a number); one
+// holding a name, as wide as the widest name.
+QString WidestEntry(const QFontMetrics& metrics, const Control* control, const ControlSpec& spec) {
+    if (spec.nameChars > 0) return WidestName(metrics, spec);
     const int limit = control ? control->GetLimitText() : spec.maxChars;
     if (limit <= 0) return QString();
     return QString(limit, (spec.style & kNumber) ? QChar('0') : QChar('N'));
@@ -119,6 +137,24 @@ int LineEditChrome() {
     return chrome;
 }
 
+QStringList ShownHeadings(const QTreeWidget& tree) {
+    QStringList headings;
+    const QTreeWidgetItem* header = tree.headerItem();
+    for (int c = 0; header && c < header->columnCount(); ++c) headings << header->text(c);
+    return headings;
+}
+
+std::vector<QStringList> ShownRows(const QTreeWidget& tree) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < tree.topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = tree.topLevelItem(r);
+        QStringList cells;
+        for (int c = 0; c < item->columnCount(); ++c) cells << item->text(c);
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
 int WidestText(const QFontMetrics& metrics, const QStringList& texts) {
     int widest = 0;
     for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
@@ -126,6 +162,21 @@ int WidestText(const QFontMetrics& metrics, const QStringList& texts) {
 }
 
 }  // namespace
+
+QChar WidestCharacter(const QFontMetrics& metrics) {
+    // Names are bytes shown as Latin-1: every printable one may appear.
+    QChar widest('W');
+    for (int code = 0x20; code <= 0xFF; ++code) {
+        if (code >= 0x7F && code < 0xA0) continue;
+        const QChar c(code);
+        if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest)) widest = c;
+    }
+    return widest;
+}
+
+char WidestCharacter() {
+    return static_cast<char>(WidestCharacter(QFontMetrics(QApplication::font())).toLatin1());
+}
 
 Size NeededSize(const ControlSpec& spec, Size designed) {
     const QFontMetrics metrics(QApplication::font());
@@ -135,15 +186,16 @@ Size NeededSize(const ControlSpec& spec, Size designed) {
     static const int comboHeight = QComboBox().sizeHint().height();
     switch (spec.kind) {
         case ControlKind::Static: {
-            // A static the program writes into keeps its designed width for the texts to come.
-            const int width = advance + 4;
+            // A static the program writes into keeps its designed width for the texts to come, and one
+            // showing a name has room for the widest.
+            const int width = std::max(advance, metrics.horizontalAdvance(WidestName(metrics, spec))) + 4;
             return Size{spec.id == -1 ? width : std::max(width, designed.width), metrics.height() + 4};
         }
         case ControlKind::GroupBox:
             return Size{advance + 24, designed.height};
         case ControlKind::Edit: {
             if (spec.style & kMultiLine) return designed;
-            const QString widest = WidestEntry(nullptr, spec);
+            const QString widest = WidestEntry(metrics, nullptr, spec);
             int width = designed.width;
             if (!widest.isEmpty()) {
                 width = metrics.horizontalAdvance(widest) + LineEditChrome();
@@ -153,9 +205,10 @@ Size NeededSize(const ControlSpec& spec, Size designed) {
             return Size{width, lineHeight};
         }
         case ControlKind::Combo: {
-            if (spec.items.empty()) return Size{designed.width, comboHeight};
+            if (spec.items.empty() && spec.roomFor.empty()) return Size{designed.width, comboHeight};
             QStringList items;
-            for (const auto& item : spec.items) items << ToQt(item);
+            for (const auto* list : {&spec.items, &spec.roomFor})
+                for (const auto& item : *list) items << ToQt(item);
             static const int chrome[2] = {ComboChrome(false), ComboChrome(true)};
             const int width = WidestText(metrics, items) + chrome[(spec.style & kEditable) ? 1 : 0];
             return Size{width, comboHeight};
@@ -232,7 +285,7 @@ std::vector<std::string> LayoutFaults(const DialogPanel& panel, const QWidget& w
             }
             case ControlKind::Edit:
                 if (qobject_cast<QLineEdit*>(widget)) {
-                    const QString widest = WidestEntry(control, control->Spec());
+                    const QString widest = WidestEntry(metrics, control, control->Spec());
                     need = std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(widest));
                     room = widget->width() - LineEditChrome() + 2;
                 }
@@ -530,18 +583,25 @@ void DialogPanel::Sync(Control& control, QWidget* widget) {
             auto* tree = static_cast<QTreeWidget*>(widget);
             QStringList headings;
             for (int c = 0; c < control.GetColumnCount(); ++c) headings << ToQt(control.GetColumnHeading(c));
-            tree->setColumnCount(std::max(1, control.GetColumnCount()));
-            tree->setHeaderLabels(headings);
-            for (int c = 0; c < control.GetColumnCount(); ++c)
-                tree->setColumnWidth(c, control.GetColumnWidth(c));
-            tree->clear();
+            std::vector<QStringList> rows;
             for (int r = 0; r < control.GetItemCount(); ++r) {
                 QStringList cells;
                 for (const auto& cell : control.Row(r)) cells << ToQt(cell);
-                tree->addTopLevelItem(new QTreeWidgetItem(cells));
+                rows.push_back(std::move(cells));
             }
-            if (control.GetSelectionMark() >= 0)
-                tree->setCurrentItem(tree->topLevelItem(control.GetSelectionMark()));
+            // Rows are rebuilt only when they changed: a rebuild between the two presses of a double
+            // click (the first one selects) would make the second land on a row the view no longer has.
+            if (ShownHeadings(*tree) != headings || ShownRows(*tree) != rows) {
+                tree->setColumnCount(std::max(1, control.GetColumnCount()));
+                tree->setHeaderLabels(headings);
+                for (int c = 0; c < control.GetColumnCount(); ++c)
+                    tree->setColumnWidth(c, control.GetColumnWidth(c));
+                tree->clear();
+                for (const QStringList& cells : rows) tree->addTopLevelItem(new QTreeWidgetItem(cells));
+            }
+            const int mark = control.GetSelectionMark();
+            QTreeWidgetItem* current = mark >= 0 ? tree->topLevelItem(mark) : nullptr;
+            if (tree->currentItem() != current) tree->setCurrentItem(current);
             break;
         }
         case ControlKind::Slider: {

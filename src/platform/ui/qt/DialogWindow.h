@@ -16,6 +16,7 @@
 #include "platform/ui/Dialog.h"
 
 class QEventLoop;
+class QFontMetrics;
 class QTabBar;
 class QStackedWidget;
 
@@ -138,12 +139,17 @@ class DialogWindow : public QDialog {
     std::map<int, DialogPanel*> pages_;
 };
 
+// The printable character the font draws widest (as a Latin-1 byte): a name made of it needs the most
+// room.
+QChar WidestCharacter(const QFontMetrics& metrics);
 // What a control needs to show its whole text or picture in this style (the grid fitting's measure).
 Size NeededSize(const ControlSpec& spec, Size designed);
 // Controls of a built panel whose text or picture is cut, or that lie outside the window; one line each.
 std::vector<std::string> LayoutFaults(const DialogPanel& panel, const QWidget& window);
 
 struct GrabResult;
+// Saves a picture of the widget to file and keeps it, with its size and colours, in result.
+void TakePicture(QWidget& widget, const std::string& file, GrabResult& result);
 // Pictures of a built window (each page of a sheet in turn), as GrabDialog describes.
 GrabResult GrabWindow(DialogWindow& window, Dialog& dialog, const std::string& pngStem);
 

@@ -284,6 +284,22 @@ void QtHost::FitTemplate(DialogTemplate& tmpl) {
     FitGrid(tmpl, NeededSize);
 }
 
+void TakePicture(QWidget& widget, const std::string& file, GrabResult& result) {
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    result.width = image.width();
+    result.height = image.height();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+    result.distinctColours = static_cast<int>(colours.size());
+    result.picture = gfx::Bitmap(image.width(), image.height());
+    for (int y = 0; y < image.height() && !result.picture.IsNull(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) result.picture.Set(x, y, 0xFF000000u | row[x]);
+    }
+    if (image.save(QFile::decodeName(file.c_str()), "PNG")) result.files.push_back(file);
+}
+
 GrabResult GrabWindow(DialogWindow& window, Dialog& dialog, const std::string& pngStem) {
     GrabResult result;
     auto grabOne = [&](const std::string& file) {
@@ -300,19 +316,7 @@ GrabResult GrabWindow(DialogWindow& window, Dialog& dialog, const std::string& p
             for (const std::string& fault : LayoutFaults(*panel, window))
                 result.faults.push_back(where + fault);
         }
-        const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        result.width = image.width();
-        result.height = image.height();
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 2)
-            for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
-        result.distinctColours = static_cast<int>(colours.size());
-        result.picture = gfx::Bitmap(image.width(), image.height());
-        for (int y = 0; y < image.height() && !result.picture.IsNull(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) result.picture.Set(x, y, 0xFF000000u | row[x]);
-        }
-        if (image.save(QFile::decodeName(file.c_str()), "PNG")) result.files.push_back(file);
+        TakePicture(window, file, result);
     };
     if (PropertySheet* sheet = dialog.AsSheet()) {
         const int active = sheet->GetActiveIndex();

@@ -39,6 +39,10 @@ class QtHost : public Host {
     std::unique_ptr<Impl> impl_;
 };
 
+// The printable character (a Latin-1 byte) the dialogs' font draws widest: names made of it need the
+// most room. Needs the widget application.
+char WidestCharacter();
+
 // Makes the widget application when none exists yet. False when a non-widget application already runs
 // (then no window can be shown in this process).
 bool EnsureApplication();

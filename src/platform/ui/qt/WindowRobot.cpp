@@ -1,6 +1,7 @@
 #include "platform/ui/qt/WindowRobot.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -118,6 +119,23 @@ bool WindowRobot::DoubleClick(int id) {
     QPointer<QWidget> alive = widget;
     SendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
     if (alive) SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    impl_->Settle();
+    return true;
+}
+
+bool WindowRobot::DoubleClickRow(int id, int row) {
+    auto* view = qobject_cast<QAbstractItemView*>(impl_->WidgetOf(id));
+    if (!view || !view->isEnabled() || row < 0 || row >= view->model()->rowCount()) return false;
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QWidget* surface = view->viewport();
+    const QPoint at = view->visualRect(index).center();
+    QPointer<QWidget> alive = surface;
+    ClickWidget(surface, at);
+    impl_->Settle();
+    if (!alive) return true;  // the first click closed the window
+    SendMouse(surface, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    SendMouse(surface, QEvent::MouseButtonRelease, at, Qt::LeftButton);
     impl_->Settle();
     return true;
 }
@@ -270,6 +288,20 @@ GrabResult WindowRobot::Grab(const std::string& pngStem) {
     impl_->Settle();
     if (!impl_->Alive()) return {};
     return GrabWindow(*impl_->window, *impl_->dialog, pngStem);
+}
+
+GrabResult WindowRobot::GrabDropDown(int id, const std::string& pngStem) {
+    auto* combo = qobject_cast<QComboBox*>(impl_->WidgetOf(id));
+    if (!combo || !combo->isEnabled()) return {};
+    ClickWidget(combo, combo->rect().center());
+    impl_->Settle();
+    QWidget* list = combo->view()->window();
+    GrabResult result;
+    if (list->isVisible()) TakePicture(*list, pngStem + ".png", result);
+    result.ok = !result.files.empty();
+    combo->hidePopup();
+    impl_->Settle();
+    return result;
 }
 
 }  // namespace ui::qt

@@ -23,6 +23,9 @@ class WindowRobot {
     // False when the control has no visible widget (on a sheet: on the active page).
     bool Click(int id);
     bool DoubleClick(int id);
+    // Double clicks a row of a list or a list view as a person does: the first press selects the row
+    // and the window settles before the second.
+    bool DoubleClickRow(int id, int row);
     bool ClickSpin(int id, bool up);
     // Clicks into the edit, selects all and types each character.
     bool Type(int id, const std::string& text);
@@ -43,6 +46,9 @@ class WindowRobot {
     bool WindowVisible() const;
     std::string WindowTitle() const;
     GrabResult Grab(const std::string& pngStem);
+    // Opens the drop-down list of a combo box as a click does, takes a picture of it ("<stem>.png")
+    // and closes it; not ok when the control is no combo box or no list showed.
+    GrabResult GrabDropDown(int id, const std::string& pngStem);
 
   private:
     struct Impl;
