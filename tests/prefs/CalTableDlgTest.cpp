@@ -155,6 +155,38 @@ TEST_F(CalTableDlgTest, ADialThatIsNoDialIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(dir.Read("cal0.txt"), file);
 }
 
+// A comment in the file longer than the row editor takes is named when the editor opens and kept when
+// it is left with OK: the row can still be edited.
+TEST_F(CalTableDlgTest, ALongCommentFromTheFileLeavesTheRowEditorUsable) {
+    const std::string comment = "level 3 " + std::string(40, '-');
+    std::string file = CalFile();
+    file.replace(file.find("level 3\r\n"), 7, comment);
+    dir.Write("cal0.txt", file);
+    host.ScriptNextDialog(
+        [&](ui::DialogDriver& d) {
+            host.ScriptNextDialog(
+                [&](ui::DialogDriver& e) {
+                    const auto boxes = host.Boxes();
+                    ASSERT_EQ(boxes.size(), 1u);
+                    EXPECT_EQ(boxes[0].caption, "CAL TABLE EDIT");
+                    EXPECT_NE(boxes[0].text.find("Comment: \"" + comment + "\" (no more than 40 characters)"),
+                              std::string::npos)
+                        << boxes[0].text;
+                    EXPECT_TRUE(e.Type(id::kNewValue, "8"));
+                    e.Click(ui::IDOK);
+                },
+                id::kEditTemplate);
+            EXPECT_TRUE(d.DoubleClickRow(id::kList, 3));
+            auto& list = d.Target().GetDlgItem(id::kList);
+            EXPECT_EQ(list.GetItemText(3, 4), "8");
+            EXPECT_EQ(list.GetItemText(3, 6), comment);
+            d.Click(ui::IDCANCEL);
+        },
+        id::kTemplate);
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+    EXPECT_EQ(host.Boxes().size(), 1u);
+}
+
 TEST_F(CalTableDlgTest, CancelClosesWithoutWriting) {
     host.ScriptNextDialog([](ui::DialogDriver& d) { d.Click(ui::IDCANCEL); });
     EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
