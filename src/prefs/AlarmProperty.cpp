@@ -267,6 +267,17 @@ void CAlarmProperty::DoDataExchange(ui::DataExchange& dx) {
     }
 }
 
+std::string CAlarmProperty::FieldName(int id) const {
+    for (int r = 0; r < kRows; ++r) {
+        std::string label = m_astrLabel[static_cast<std::size_t>(r)];
+        label.erase(label.find_last_not_of(' ') + 1);  // labels are kept eight characters wide
+        if (id == id::Low(r)) return label + " Low";
+        if (id == id::High(r)) return label + " High";
+        if (id == id::Relay(r)) return label + " Relay";
+    }
+    return prefs::CPageCommon::FieldName(id);
+}
+
 void CAlarmProperty::OnDestroy() {
     for (int r = 0; r < kInvertRows; ++r) m_abInvert[r] = IsDlgButtonChecked(id::Invert(r)) ? 1 : 0;
     StoreValues();

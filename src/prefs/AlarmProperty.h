@@ -96,6 +96,8 @@ class CAlarmProperty : public prefs::CPageCommon {
     std::array<std::uint8_t, 128> AlarmTable() const;
 
     bool OnInitDialog() override;
+    // A threshold or relay edit is named by its row's label and its column.
+    std::string FieldName(int id) const override;
     void DoDataExchange(ui::DataExchange& dx) override;
     void OnDestroy() override;
 

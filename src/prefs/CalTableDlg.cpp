@@ -98,6 +98,9 @@ void CCalTableEdit::DoDataExchange(ui::DataExchange& dx) {
     field(id::kDialIndex, m_edit.dialIndex, 2);
     field(id::kNewValue, m_edit.newValue, 4);
     field(id::kNewDial, m_edit.newDial, 4);
+    // An empty dial writes the index as read; anything else must be a dial.
+    if (dx.SaveAndValidate() && !m_edit.newDial.empty() && !prefs::CalDialValue(m_edit.newDial))
+        dx.Fail(id::kNewDial, prefs::CalTableModel::DialMessage(m_edit.location, m_edit.newDial));
     field(id::kComment, m_edit.comment, 40);
 }
 
@@ -197,7 +200,16 @@ void CCalTable::OnBnClickedCopy() {
     ShowRows();
 }
 
+bool CCalTable::RefuseBadDial() {
+    const auto row = m_model.FirstBadDial();
+    if (!row) return false;
+    const auto& r = m_model.Rows()[static_cast<std::size_t>(*row)];
+    ui::ErrorBox(GetHost(), prefs::CalTableModel::DialMessage(r.location, r.dial));
+    return true;
+}
+
 void CCalTable::OnBnClickedInterpolate() {
+    if (RefuseBadDial()) return;
     // The walk passes every known row; the list ends with the last one selected.
     int lastKnown = m_model.Rows().front().measured.empty() ? 0 : -1;
     for (int row = 0; row < prefs::CalTableModel::kRows; ++row)
@@ -229,6 +241,7 @@ void CCalTable::OnDblClkRow(int row) {
 }
 
 void CCalTable::OnOK() {
+    if (RefuseBadDial()) return;
     ui::FileDialogRequest request;
     request.open = false;
     request.defaultExt = "txt";

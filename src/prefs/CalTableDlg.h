@@ -79,6 +79,8 @@ class CCalTable : public ui::Dialog {
 
   private:
     void FillParameters(int group);
+    // Shows the message for the first row whose dial is no dial; true when there was one.
+    bool RefuseBadDial();
     void ShowRow(int row);
     void ShowRows();
     int Unit() const;

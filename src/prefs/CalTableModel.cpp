@@ -1,6 +1,7 @@
 #include "prefs/CalTableModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -179,10 +180,9 @@ std::string DialCell(int v) {
     return "0x" + Hex2(v);
 }
 
-// The dial position a row will be written with.
+// The dial position a row will be written with (callers have refused rows whose dial is no dial).
 int DialOf(const CalRow& row) {
-    if (!row.dial.empty()) return CalDialValue(row.dial);
-    return CalDialValue("0x" + row.index);
+    return CalDialValue(row.dial.empty() ? "0x" + row.index : row.dial).value_or(0);
 }
 
 std::string RightAligned(std::string_view text, std::size_t width) {
@@ -205,17 +205,18 @@ std::optional<int> CalN2kCode(int group, int parameter, int unit, double measure
     return std::nullopt;
 }
 
-int CalDialValue(std::string_view cell) {
-    std::size_t start = 0;
-    while (start < cell.size() && (cell[start] == ' ' || cell[start] == '\t')) ++start;
-    const std::string text(cell.substr(start));
-    long v = 0;
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        v = std::strtol(text.c_str() + 2, nullptr, 16);
-    } else {
-        v = std::strtol(text.c_str(), nullptr, 10);
-    }
-    return static_cast<int>(std::clamp(v, 0L, 255L));
+std::optional<int> CalDialValue(std::string_view cell) {
+    const auto first = cell.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    std::string_view text = cell.substr(first, cell.find_last_not_of(" \t") + 1 - first);
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (hex) text.remove_prefix(2);
+    if (text.empty() || text.size() > (hex ? 2u : 3u)) return std::nullopt;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, hex ? 16 : 10);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 255)
+        return std::nullopt;
+    return value;
 }
 
 CalTableModel::CalTableModel() : rows_(kRows) {
@@ -287,7 +288,7 @@ std::string CalTableModel::FileBytes() const {
     for (const auto& row : rows_) {
         // An entry not computed by a command is written as it was read.
         const std::string& value = row.measured.empty() ? row.value : row.measured;
-        const std::string dial = row.dial.empty() ? RightAligned(row.index, 2) : Hex2(CalDialValue(row.dial));
+        const std::string dial = row.dial.empty() ? RightAligned(row.index, 2) : Hex2(DialOf(row));
         writer.Line("db '" + RightAligned(value, 4) + RightAligned(row.n2k, 2) + dial + "'; " + row.comment);
     }
     return writer.Bytes();
@@ -378,6 +379,19 @@ void CalTableModel::ComputeN2kValues(int group, int parameter, int unit) {
 CalRowEdit CalTableModel::EditFieldsFor(int row) const {
     const auto& r = rows_.at(static_cast<std::size_t>(row));
     return {r.location, r.value, r.n2k, r.index, r.value, "0x" + r.index, r.comment};
+}
+
+std::optional<int> CalTableModel::FirstBadDial() const {
+    for (int n = 0; n < kRows; ++n) {
+        const std::string& dial = rows_[static_cast<std::size_t>(n)].dial;
+        if (!dial.empty() && !CalDialValue(dial)) return n;
+    }
+    return std::nullopt;
+}
+
+std::string CalTableModel::DialMessage(std::string_view location, std::string_view dial) {
+    return "Row " + std::string(location) + ": the dial \"" + std::string(dial) +
+           "\" is not a number from 0 to 255 or 0x with one or two hexadecimal digits.";
 }
 
 void CalTableModel::ApplyRowEdit(int row, const CalRowEdit& edit) {

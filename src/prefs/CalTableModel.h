@@ -24,8 +24,9 @@ enum CalUnit { kFahrenheit, kCelsius, kKelvin, kPsi, kKgCm2, kVolts, kAmps, kGal
 // and parameter have no code (their column is then left as it is).
 std::optional<int> CalN2kCode(int group, int parameter, int unit, double measured);
 
-// A dial cell as typed or computed: "0x" + hexadecimal digits, or a decimal number. Clamped to 0..255.
-int CalDialValue(std::string_view cell);
+// A dial cell as typed or computed: a decimal number 0..255, or "0x" with one or two hexadecimal
+// digits (blanks around it allowed); none for anything else.
+std::optional<int> CalDialValue(std::string_view cell);
 
 struct CalRow {
     std::string location;  // "000".."255"
@@ -82,6 +83,11 @@ class CalTableModel {
 
     CalRowEdit EditFieldsFor(int row) const;
     void ApplyRowEdit(int row, const CalRowEdit& edit);
+
+    // The first row whose dial cell is not a dial (nothing may be computed from it or saved), if any.
+    std::optional<int> FirstBadDial() const;
+    // The message refusing it; location is the row's ("012").
+    static std::string DialMessage(std::string_view location, std::string_view dial);
 
   private:
     template <typename F>

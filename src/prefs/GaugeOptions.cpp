@@ -518,6 +518,15 @@ void GaugeOptions::OnModelRadio(int index) {
     SetCheck(id::kSlave, false);
 }
 
+std::string GaugeOptions::FieldName(int cid) const {
+    const auto field = std::find_if(kEditFields.begin(), kEditFields.end(),
+                                    [cid](const EditField& f) { return f.id == cid; });
+    if (field == kEditFields.end()) return CPageCommon::FieldName(cid);
+    const auto same = [&field](const EditField& f) { return std::string_view(f.caption) == field->caption; };
+    if (std::count_if(kEditFields.begin(), kEditFields.end(), same) == 1) return field->caption;
+    return field->caption + (" " + std::to_string(std::count_if(kEditFields.begin(), field, same)));
+}
+
 void GaugeOptions::DoDataExchange(ui::DataExchange& dx) {
     OptionsValues& v = m_values.values;
     for (const EditField& f : kEditFields) {

@@ -51,6 +51,8 @@ class GaugeOptions : public CPageCommon {
     explicit GaugeOptions(ui::Host& host);
     bool OnInitDialog() override;
     void DoDataExchange(ui::DataExchange& dx) override;
+    // Edits of the three pulse inputs share their captions; the name adds the input's number.
+    std::string FieldName(int id) const override;
 
     // Reads bytes 0..255 of the file named in the file-name edit; 1 when read.
     int ReadOptionsFile();

@@ -85,7 +85,7 @@ struct Range {
 constexpr Range TacRange(int digit) {
     return digit == 4 ? Range{0, 5} : Range{0, 9};
 }
-constexpr std::array<Range, 6> kClockRanges{{{1, 12}, {1, 31}, {0, 99}, {1, 23}, {1, 59}, {1, 59}}};
+constexpr std::array<Range, 6> kClockRanges{{{1, 12}, {1, 31}, {0, 99}, {0, 23}, {0, 59}, {0, 59}}};
 constexpr Range kUtcRange{0, 23};
 // Spins that keep the control's default range (the exchange still checks them).
 constexpr bool TacSpinRanged(int tac, int digit) {
@@ -269,6 +269,18 @@ void CNMEATags::DoDataExchange(ui::DataExchange& dx) {
         dx.MinMax(id::Clock(i), value, kClockRanges[static_cast<std::size_t>(i)].low,
                   kClockRanges[static_cast<std::size_t>(i)].high);
     }
+}
+
+std::string CNMEATags::FieldName(int id) const {
+    static constexpr std::array<const char*, 6> kPlaces{"hour thousands", "hour hundreds", "hour tens",
+                                                        "hour units",     "minute tens",   "minute units"};
+    for (int tac = 0; tac < 3; ++tac) {
+        for (int d = 0; d < 6; ++d) {
+            if (id == id::TacDigit(tac, d))
+                return "Tac " + std::to_string(tac) + " " + kPlaces[static_cast<std::size_t>(d)];
+        }
+    }
+    return prefs::CPageCommon::FieldName(id);
 }
 
 void CNMEATags::FillFieldList(int fieldComboId, int sentence) {

@@ -82,6 +82,8 @@ class CNMEATags : public prefs::CPageCommon {
     bool OnInitDialog() override;
     void OnOK() override {}  // Enter does not end the sheet
     void DoDataExchange(ui::DataExchange& dx) override;
+    // A tachometer digit is named by its counter and place.
+    std::string FieldName(int id) const override;
     void OnDestroy() override;
 
     void FillFieldList(int fieldComboId, int sentence);

@@ -1,8 +1,9 @@
-#include <chrono>
+#include <atomic>
 #include <thread>
 
 #include "AppTestSupport.h"
 #include "app/PageTable.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(PageTable, SynchronisedDisplaysCarryPagesZeroToSevenTwice) {
     f.dlg.m_strPageDescFile = "pages.txt";
     f.dlg.m_bDisplaySync = 1;
     f.dlg.m_abPageKind[1][2] = 0x04;
-    f.dlg.m_abPageKind[9][0] = 0x0B;  // page 9 is not written
+    f.dlg.m_abPageKind[9][0] = 0x1B;  // page 9 is neither written nor touched by the kind rule
     f.dlg.m_abPageCell[7][15] = 0x11;
     ASSERT_TRUE(f.dlg.WritePageDefinitionTable());
     const auto lines = Written(f);
@@ -72,6 +73,7 @@ TEST(PageTable, SynchronisedDisplaysCarryPagesZeroToSevenTwice) {
     EXPECT_EQ(lines[256 + 128 + 127], "db %11;POSITION 1 15 - PPOS7  ");
     EXPECT_EQ(lines[512], "db %00;POSITION 1 00 - NMEA  ");
     for (const auto& line : lines) EXPECT_EQ(line.find("PAGE 09"), std::string::npos);
+    EXPECT_EQ(f.dlg.m_abPageKind[9][0], 0x1B);
 }
 
 TEST(PageTable, DemoDataFileIsCopiedAsItStands) {
@@ -118,11 +120,17 @@ TEST(PageTable, KindBytesAreRewrittenUnderTheDataLock) {
     f.dlg.m_strPageDescFile = "pages.txt";
     f.dlg.m_nDisplayType = 4;
     f.dlg.m_abPageKind[3][5] = 0x06;
+    std::atomic<pid_t> writerId{0};
     std::thread writer;
     {
         std::lock_guard data(f.dlg.m_mxData);
-        writer = std::thread([&] { EXPECT_TRUE(f.dlg.WritePageDefinitionTable()); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        writer = std::thread([&] {
+            writerId = testsupport::ThisThreadId();
+            EXPECT_TRUE(f.dlg.WritePageDefinitionTable());
+        });
+        EXPECT_TRUE(testsupport::Eventually([&] {
+            return writerId != 0 && testsupport::WaitsForMutex(writerId, f.dlg.m_mxData);
+        })) << "the writer never waited for the data lock";
         EXPECT_EQ(f.dlg.m_abPageKind[3][5], 0x06);
         EXPECT_EQ(f.dir.Read("pages.txt"), "");
     }

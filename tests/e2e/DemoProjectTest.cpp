@@ -12,6 +12,7 @@
 #include "app/CData_ViewerDlg.h"
 #include "platform/io/SettingsStore.h"
 #include "platform/io/TextFile.h"
+#include "platform/ui/PropertySheet.h"
 #include "support/DemoProject.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
@@ -93,6 +94,20 @@ TEST(DemoProject, LoadsWithoutABox) {
     const std::string before = demo.project.Read("demo.zrp");
     dlg.OnDestroy();
     EXPECT_EQ(demo.project.Read("demo.zrp"), before);
+}
+
+// A fresh demo's preferences take what they show: every page can be left without a message.
+TEST(DemoProject, EveryPreferencesPageTakesTheDemoAsItIs) {
+    DemoCopy demo;
+    ASSERT_TRUE(demo.dlg.OnInitDialog());
+    demo.host.ScriptNextDialog([](ui::DialogDriver& d) {
+        ui::PropertySheet* sheet = d.GetDialog().AsSheet();
+        for (int i = 0; i < sheet->GetPageCount(); ++i) EXPECT_TRUE(d.SelectTab(i)) << d.LastRefusal();
+        EXPECT_TRUE(d.SelectTab(0)) << d.LastRefusal();
+        d.Escape();
+    });
+    demo.dlg.OnBnClickedDisplay();
+    for (const auto& box : demo.host.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 TEST(DemoProject, StreamGivesEveryGaugeOfTheFirstPageAValue) {

@@ -421,8 +421,9 @@ TEST(EndToEnd, EndRequestDoesNotWaitBehindBoxes) {
             ASSERT_TRUE(PaintedWithin60s(project));
             fs::remove(project + "/demo.zrp");
             fs::create_directory(project + "/demo.zrp");
-        } else {
-            // Time for start-up to reach its first box.
+        } else if (c.extraArgs.empty()) {
+            // Time for start-up to reach its first box before TERM (--quit-after asks for itself). Nothing
+            // outside the program shows that a box is up, so a slower start-up is reported as a skip below.
             std::this_thread::sleep_for(std::chrono::seconds(3));
         }
         if (c.extraArgs.empty()) tavix.Signal(SIGTERM);

@@ -12,7 +12,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "app/CData_ViewerDlg.h"
 #include "links/LinkPeers.h"
@@ -181,7 +180,7 @@ class CaptureRoundTrip : public ::testing::Test {
             },
             10s);
         EXPECT_TRUE(drained) << ShownNow(dlg);
-        std::this_thread::sleep_for(50ms);
+        // A cycle decodes and records under the data lock: what shows now is in the capture already.
         const Shown live = ShownNow(dlg);
         dlg.OnBnClickedRecord();  // stop
         EXPECT_EQ(dlg.m_bCapturing, 0);

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "app/CData_ViewerDlg.h"
 #include "links/ReaderCycle.h"
@@ -22,6 +21,7 @@
 #include "support/LinkFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -40,15 +40,7 @@ const std::string kOilTemp = "$IIXDR,G,123.4#80,G,OIL TEMP5*1C";
 const std::string kDepth = "$IIXDR,G,  12#000,G,DEPTH   1*02";
 const std::string kLinkTime = "$PZRQN,01F801,0038CEF8,00,0102030405060708*42";
 
-template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = 5s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using testsupport::Eventually;
 
 // ----------------------------------------------------------------------------- transport rules
 
@@ -399,15 +391,16 @@ TEST_F(Playback, ThreadPlaysToTheEndWaitsThereAndRecordStopsIt) {
     dlg.OnBnClickedRecord();
     ASSERT_EQ(dlg.m_bPlaying, 1);
     ASSERT_TRUE(ui::DialogDriver(Window()).Click(CFilePLayback::kIdFastForward));
-    ASSERT_TRUE(WaitFor([&] { return dlg.m_nPlaybackPos == 1000; }, 20s));
+    ASSERT_TRUE(Eventually([&] { return dlg.m_nPlaybackPos == 1000; }, 20s));
     EXPECT_EQ(SlotText(5), "123.");
 
-    // At the end it neither ends nor spins: it reads the clock about once per idle wait.
-    std::this_thread::sleep_for(50ms);
+    // At the end it neither ends nor spins: it reads the clock about once per idle wait, so ten reads
+    // take at least four waits even if a pass read it twice (a spinning thread takes microseconds).
     clock.reads = 0;
-    std::this_thread::sleep_for(300ms);
+    const auto counting = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Eventually([&] { return clock.reads >= 10; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - counting, 4 * 20ms);
     EXPECT_TRUE(dlg.m_hPlaybackThread.Running());
-    EXPECT_LT(clock.reads.load(), 60);
     EXPECT_EQ(dlg.m_nPlaybackPos, 1000);
     host.RunPosted();
     EXPECT_EQ(Window().GetFilePosition(), 1000);
@@ -431,7 +424,7 @@ TEST_F(Playback, ReadErrorEndsTheThreadWithItsMessage) {
     dlg.StartOrStopPlayback();
     ASSERT_EQ(dlg.m_bPlaying, 1);
     ASSERT_TRUE(ui::DialogDriver(Window()).Slide(CFilePLayback::kIdSlider, 500));
-    ASSERT_TRUE(WaitFor([&] { return !dlg.m_hPlaybackThread.Running(); }));
+    ASSERT_TRUE(Eventually([&] { return !dlg.m_hPlaybackThread.Running(); }));
     host.RunPosted();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error: Error Reading from file"});
     EXPECT_FALSE(dlg.m_playbackFile.IsOpen());
@@ -469,7 +462,7 @@ TEST_F(Playback, RemovingTheWindowEndsPlayback) {
 TEST_F(Playback, ShutDownStopsPlaybackQuietly) {
     dlg.OnBnClickedRecord();
     ASSERT_TRUE(ui::DialogDriver(Window()).Click(CFilePLayback::kIdFastForward));
-    ASSERT_TRUE(WaitFor([&] { return dlg.m_nPlaybackPos > 3; }));
+    ASSERT_TRUE(Eventually([&] { return dlg.m_nPlaybackPos > 3; }));
     dlg.StopLinksAndCloseHandles();
     EXPECT_FALSE(dlg.m_hPlaybackThread.Running());
     EXPECT_FALSE(dlg.m_playbackFile.IsOpen());

@@ -18,6 +18,7 @@
 
 #include "sim/SimUnit.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 using namespace std::chrono_literals;
 
@@ -204,8 +205,11 @@ TEST(SimUnit, APeerSlowerThanThePaceHoldsTheStreamBackInsteadOfPilingItUp) {
     // As fast as it goes, for ever, to a program that reads nothing for a while (longer than the
     // unit's idle wake-up).
     constexpr std::size_t kPiece = 1000;
+    const std::size_t idle = unit.IdleWaits();
     unit.Serve({{std::string(kPiece, 'x'), 0}}, true);
-    std::this_thread::sleep_for(1500ms);
+    // Two whole idle waits since: at least one passed with the terminal full. A unit that kept taking
+    // pieces never sleeps one.
+    ASSERT_TRUE(testsupport::Eventually([&] { return unit.IdleWaits() >= idle + 2; }));
     // Every piece taken from the plan so far is in the terminal's buffer or among the few waiting to
     // be written, so reading that much soon gets all of it. A unit that kept taking pieces while the
     // terminal was full would hold far more than can be read within the wait.

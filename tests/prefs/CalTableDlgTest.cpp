@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "prefs/CalTableDlg.h"
 #include "support/TempDir.h"
@@ -78,7 +79,7 @@ TEST_F(CalTableDlgTest, CommandsRowEditorAndSaveWhereCancelReturnsToTheEditor) {
             EXPECT_TRUE(d.Click(id::kInterpolate));
             EXPECT_EQ(list.GetSelectionMark(), 255);
             EXPECT_EQ(list.GetItemText(5, 4), "  99");  // in the number format "0000"
-            EXPECT_EQ(list.GetItemText(5, 2), "01");  // Oil Pressure codes: 99 x 100 Pa x 0.01 / 64
+            EXPECT_EQ(list.GetItemText(5, 2), "01");    // Oil Pressure codes: 99 x 100 Pa x 0.01 / 64
 
             EXPECT_TRUE(d.Select(id::kGroup, 12));
             EXPECT_EQ(d.Target().GetDlgItem(id::kParameter).GetCount(), 140);
@@ -104,6 +105,86 @@ TEST_F(CalTableDlgTest, CommandsRowEditorAndSaveWhereCancelReturnsToTheEditor) {
     EXPECT_NE(bytes.find("db '  9901FA'; edited\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("db '   300F8'; level 7\r\n"), std::string::npos);  // dial saved as two digits
     EXPECT_EQ(dir.Read("cal0.txt"), CalFile());
+}
+
+// A dial that is no dial is refused where it is typed, and a table holding one (copied from an index
+// that is no hexadecimal byte) is neither interpolated nor saved: the message names the row.
+TEST_F(CalTableDlgTest, ADialThatIsNoDialIsRefusedAndNothingIsWritten) {
+    std::string file = CalFile();
+    const std::string good = "db '   409F6'; level 9\r\n";
+    ASSERT_NE(file.find(good), std::string::npos);
+    file.replace(file.find(good), good.size(), "db '   409G6'; level 9\r\n");
+    dir.Write("cal0.txt", file);
+    host.ScriptNextDialog(
+        [&](ui::DialogDriver& d) {
+            auto& list = d.Target().GetDlgItem(id::kList);
+            host.ScriptNextDialog(
+                [](ui::DialogDriver& e) {
+                    EXPECT_TRUE(e.Type(id::kNewDial, "C8"));
+                    e.Click(ui::IDOK);
+                    EXPECT_FALSE(e.Target().IsEnded());
+                    EXPECT_EQ(e.Target().GetFocusId(), id::kNewDial);
+                    EXPECT_TRUE(e.Type(id::kNewDial, "300"));
+                    e.Click(ui::IDOK);
+                    EXPECT_FALSE(e.Target().IsEnded());
+                    EXPECT_TRUE(e.Type(id::kNewDial, "0xC8"));
+                    e.Click(ui::IDOK);
+                },
+                id::kEditTemplate);
+            EXPECT_TRUE(d.DoubleClickRow(id::kList, 5));
+            EXPECT_EQ(list.GetItemText(5, 5), "0xC8");
+
+            EXPECT_TRUE(d.Click(id::kCopy));  // row 9's dial becomes "0xG6"
+            EXPECT_TRUE(d.Click(id::kInterpolate));
+            EXPECT_EQ(list.GetItemText(7, 2), "07");  // no codes computed
+            host.ChooseNextFile(dir.File("saved.txt"));
+            d.Click(ui::IDOK);
+            EXPECT_FALSE(dlg.IsEnded());
+            d.Click(ui::IDCANCEL);
+        },
+        id::kTemplate);
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+    const std::string notDial = "\" is not a number from 0 to 255 or 0x with one or two hexadecimal digits.";
+    std::vector<std::string> texts;
+    for (const auto& box : host.Boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Row 005: the dial \"C8" + notDial, "Row 005: the dial \"300" + notDial,
+                         "Row 009: the dial \"0xG6" + notDial, "Row 009: the dial \"0xG6" + notDial}));
+    EXPECT_TRUE(host.FileDialogs().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("saved.txt")));
+    EXPECT_EQ(dir.Read("cal0.txt"), file);
+}
+
+// A comment in the file longer than the row editor takes is named when the editor opens and kept when
+// it is left with OK: the row can still be edited.
+TEST_F(CalTableDlgTest, ALongCommentFromTheFileLeavesTheRowEditorUsable) {
+    const std::string comment = "level 3 " + std::string(40, '-');
+    std::string file = CalFile();
+    file.replace(file.find("level 3\r\n"), 7, comment);
+    dir.Write("cal0.txt", file);
+    host.ScriptNextDialog(
+        [&](ui::DialogDriver& d) {
+            host.ScriptNextDialog(
+                [&](ui::DialogDriver& e) {
+                    const auto boxes = host.Boxes();
+                    ASSERT_EQ(boxes.size(), 1u);
+                    EXPECT_EQ(boxes[0].caption, "CAL TABLE EDIT");
+                    EXPECT_NE(boxes[0].text.find("Comment: \"" + comment + "\" (no more than 40 characters)"),
+                              std::string::npos)
+                        << boxes[0].text;
+                    EXPECT_TRUE(e.Type(id::kNewValue, "8"));
+                    e.Click(ui::IDOK);
+                },
+                id::kEditTemplate);
+            EXPECT_TRUE(d.DoubleClickRow(id::kList, 3));
+            auto& list = d.Target().GetDlgItem(id::kList);
+            EXPECT_EQ(list.GetItemText(3, 4), "8");
+            EXPECT_EQ(list.GetItemText(3, 6), comment);
+            d.Click(ui::IDCANCEL);
+        },
+        id::kTemplate);
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+    EXPECT_EQ(host.Boxes().size(), 1u);
 }
 
 TEST_F(CalTableDlgTest, CancelClosesWithoutWriting) {

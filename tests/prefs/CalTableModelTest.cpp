@@ -88,16 +88,43 @@ TEST(CalTable, SavedEntriesFollowTheCellsThatWereSet) {
     auto& rows = model.Rows();
     rows[1].measured = "12345";  // cut to four characters
     rows[1].dial = "0x1F";
-    rows[2].dial = "31";     // typed as a decimal number
-    rows[3].dial = "0x1ff";  // clamped
+    rows[2].dial = "31";   // typed as a decimal number
+    rows[3].dial = "0xf";  // one hexadecimal digit
     rows[4].measured = "7";
-    rows[4].dial = "1F";  // no prefix: decimal, so 1
+    rows[4].dial = " 1 ";  // blanks around it
     const std::string bytes = model.FileBytes();
     EXPECT_EQ(SavedLine(bytes, 0), "db '   000FF'; L000");  // untouched row: as read
     EXPECT_EQ(SavedLine(bytes, 1), "db '1234031F'; L001");
     EXPECT_EQ(SavedLine(bytes, 2), "db '   4061F'; L002");
-    EXPECT_EQ(SavedLine(bytes, 3), "db '   609FF'; blank  runs and # kept");
+    EXPECT_EQ(SavedLine(bytes, 3), "db '   6090F'; blank  runs and # kept");
     EXPECT_EQ(SavedLine(bytes, 4), "db '   70C01'; ");
+}
+
+TEST(CalTable, ADialIsADecimalByteOrHexWithOneOrTwoDigits) {
+    struct Case {
+        const char* cell;
+        int value;  // -1: no dial
+    };
+    const Case cases[] = {
+        {"0", 0},      {"255", 255}, {"007", 7},    {" 200 ", 200}, {"0x1F", 31}, {"0X1f", 31},
+        {"0xA", 10},   {"0x00", 0},  {"0xFF", 255}, {"C8", -1},     {"1F", -1},   {"300", -1},
+        {"256", -1},   {"-1", -1},   {"+5", -1},    {"", -1},       {"  ", -1},   {"0x", -1},
+        {"0x1FF", -1}, {"0x1G", -1}, {"0x-1", -1},  {"0x 5", -1},   {"2 5", -1},  {"1000", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const auto value = prefs::CalDialValue(c.cell);
+        EXPECT_EQ(value.value_or(-1), c.value);
+    }
+    CalTableModel model;
+    ASSERT_TRUE(model.LoadFromBytes(Sample()).ok());
+    EXPECT_EQ(model.FirstBadDial(), std::nullopt);
+    model.Rows()[9].dial = "C8";
+    model.Rows()[4].dial = "0x0C";
+    EXPECT_EQ(model.FirstBadDial(), 9);
+    EXPECT_EQ(
+        CalTableModel::DialMessage("009", "C8"),
+        "Row 009: the dial \"C8\" is not a number from 0 to 255 or 0x with one or two hexadecimal digits.");
 }
 
 TEST(CalTable, CopyScaleAndOffset) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -17,6 +16,7 @@
 #include "prefs/TableFileNames.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -271,6 +271,7 @@ TEST_F(FilesFixture, TheNewProjectFolderIsStoredUnderTheDataLock) {
     bool holdLock = false;
     bool lockHeld = false;
     std::string seenWhileHeld;
+    const pid_t userInterface = testsupport::ThisThreadId();
     std::thread reader([&] {
         std::unique_lock wait(step);
         changed.wait(wait, [&] { return holdLock; });
@@ -278,7 +279,9 @@ TEST_F(FilesFixture, TheNewProjectFolderIsStoredUnderTheDataLock) {
         lockHeld = true;
         changed.notify_all();
         wait.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(testsupport::Eventually([&] {
+            return testsupport::WaitsForMutex(userInterface, dlg.m_mxData);
+        })) << "the sheet never waited for the data lock";
         seenWhileHeld = dlg.m_strProjectDir;
     });
     RunSheet([&](ui::DialogDriver& d) {

@@ -1,6 +1,7 @@
 // The LABELS and NMEA TAGS pages: what they show, what reaches their members and how they end the sheet.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/ui/DataExchange.h"
@@ -146,6 +147,76 @@ TEST_F(NmeaTagsPageTest, EditsResetsAndTheRangeCheckBeforeSaving) {
     EXPECT_EQ(settings[7], '0');
     EXPECT_EQ(settings[14], '#');
     EXPECT_EQ(settings[0], 5);
+}
+
+// Midnight, minute 0 and second 0 can be entered; each clock field still refuses what lies past its ends.
+TEST_F(NmeaTagsPageTest, ClockTakesEveryTimeOfDay) {
+    struct Case {
+        int item;  // month, day, year, hour, minute, second
+        const char* typed;
+        int low, high;  // the range a refusal names; 0, 0: taken
+    };
+    const Case cases[] = {
+        {3, "0", 0, 0},  {4, "0", 0, 0},   {5, "0", 0, 0},   {3, "23", 0, 0},   {4, "59", 0, 0},
+        {5, "59", 0, 0}, {3, "24", 0, 23}, {4, "60", 0, 59}, {5, "60", 0, 59},  {0, "0", 1, 12},
+        {1, "0", 1, 31}, {0, "12", 0, 0},  {1, "31", 0, 0},  {2, "100", 0, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.item) + ": " + c.typed);
+        TestHost host;
+        ui::PropertySheet sheet{host, "Tavix Preferences"};
+        CNMEATags page{host};
+        page.m_values = this->page.m_values;
+        sheet.AddPage(page);
+        host.ScriptNextDialog([&](ui::DialogDriver& d) {
+            EXPECT_TRUE(d.Type(nid::Clock(c.item), c.typed));
+            EXPECT_TRUE(d.Click(nid::kPrefOk));
+            if (!sheet.IsEnded()) d.Click(nid::kPrefClose);
+        });
+        const bool taken = c.low == 0 && c.high == 0;
+        EXPECT_EQ(sheet.DoModal(), taken ? 1 : 0);
+        if (taken) {
+            EXPECT_TRUE(host.Boxes().empty());
+            EXPECT_EQ(page.m_anClock[static_cast<std::size_t>(c.item)], std::atoi(c.typed));
+        } else {
+            ASSERT_EQ(host.Boxes().size(), 1u);
+            EXPECT_EQ(host.Boxes()[0].text, ui::DataExchange::RangeMessage(long{c.low}, long{c.high}));
+        }
+    }
+}
+
+// Values from the labels file that the page's checks refuse (a labels file holding 0 for the month, a
+// minute tens digit of 7) leave the page usable: one message names them, leaving the page keeps them
+// as they were, and only a value the user types is checked.
+TEST_F(NmeaTagsPageTest, ValuesFromTheFileOutsideTheRangesAreNamedAndKept) {
+    auto& settings = page.m_values.settings;
+    settings[0] = 30;  // UTC adjustment
+    settings[5] = 7;   // tachometer 0, minute tens
+    settings[28] = 0;  // month
+    settings[27] = 0;  // day
+    auto given = settings;
+    given[14] = '0';  // the fixture's "x" is no mark
+    host.ScriptNextDialog([&](ui::DialogDriver& d) {
+        const auto boxes = host.Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "NMEA TAGS");
+        const std::string& text = boxes[0].text;
+        for (const char* named :
+             {"UTC Time Adjust: \"30\" (an integer between 0 and 23)",
+              "Tac 0 minute tens: \"7\" (an integer between 0 and 5)",
+              "Month: \"0\" (an integer between 1 and 12)", "Day: \"0\" (an integer between 1 and 31)"})
+            EXPECT_NE(text.find(named), std::string::npos) << named << " in " << text;
+        EXPECT_EQ(text.find("Year"), std::string::npos);
+        EXPECT_TRUE(d.Type(nid::Clock(0), "13"));
+        EXPECT_TRUE(d.Click(nid::kPrefOk));
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_TRUE(d.Type(nid::Clock(0), "0"));  // back to the value the file gave
+        EXPECT_TRUE(d.Click(nid::kPrefOk));
+    });
+    EXPECT_EQ(sheet.DoModal(), 1);
+    ASSERT_EQ(host.Boxes().size(), 2u);
+    EXPECT_EQ(host.Boxes()[1].text, ui::DataExchange::RangeMessage(1L, 12L));
+    EXPECT_EQ(page.m_values.settings, given);
 }
 
 }  // namespace

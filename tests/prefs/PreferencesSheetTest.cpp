@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,32 @@ TEST_F(SheetFixture, GreenCheckWithABadValueKeepsThePage) {
         EXPECT_TRUE(d.Click(1679));
     });
     EXPECT_EQ(dlg.m_nTcpBufferSize, 1500);
+}
+
+// The fixture's tables hold values the pages' checks refuse (alarm relays past 11, a month of 29,
+// option bytes past their fields' ranges), as files may. Every page still lets the user through: each
+// page names its fields in one message when shown, and those values go back as they were.
+TEST_F(SheetFixture, ValuesFromFilesOutsideThePagesRangesLeaveEveryPageUsable) {
+    for (std::size_t mark : {7, 14, 21, 29}) dlg.m_abLabelSettings[mark] = '0';
+    const Snapshot before(dlg);
+    RunSheet([&](ui::DialogDriver& d) {
+        auto* sheet = d.GetDialog().AsSheet();
+        for (int i = 0; i < sheet->GetPageCount(); ++i) EXPECT_TRUE(d.SelectTab(i)) << d.LastRefusal();
+        EXPECT_TRUE(d.Click(prefs::nmea_ids::kPrefOk));
+    });
+    std::map<std::string, std::string> told;  // page: message
+    for (const auto& box : host.Boxes()) told[box.caption] += box.text;
+    for (const auto& [page, field] : std::vector<std::pair<std::string, std::string>>{
+             {"ALARMS", "LBL3 Relay: \"115\" (an integer between 0 and 11)"},
+             {"NMEA TAGS", "Month: \"29\" (an integer between 1 and 12)"},
+             {"NMEA TAGS", "Tac 0 minute tens: \"6\" (an integer between 0 and 5)"},
+             {"OPTIONS", "Pulse: \"17\" (an integer between 0 and 8)"},
+         })
+        EXPECT_NE(told[page].find(field), std::string::npos) << page << " says " << told[page];
+    Snapshot after(dlg);
+    after.settings[25] = before.settings[25];  // the one setting the NMEA TAGS page always clears
+    EXPECT_EQ(after.settings, before.settings);
+    EXPECT_EQ(after.alarms, before.alarms);
 }
 
 TEST(SheetValues, ProjectPathSplitsAtTheLastSeparator) {

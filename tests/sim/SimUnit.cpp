@@ -241,6 +241,11 @@ std::size_t SimUnit::ChunksSent() const {
     return chunksSent_;
 }
 
+std::size_t SimUnit::IdleWaits() const {
+    std::lock_guard lock(mx_);
+    return idleWaits_;
+}
+
 std::vector<std::string> SimUnit::Replies() const {
     std::lock_guard lock(mx_);
     return replies_;
@@ -526,7 +531,12 @@ void SimUnit::Run(io::Worker& self) {
             case Kind::None:
                 return;
         }
-        if (::poll(fds, count, timeoutMs) < 0 && errno != EINTR) return;
+        const int ready = ::poll(fds, count, timeoutMs);
+        if (ready < 0 && errno != EINTR) return;
+        if (ready == 0 && timeoutMs == kIdleWaitMs) {
+            std::lock_guard lock(mx_);
+            ++idleWaits_;
+        }
         if (fds[1].revents & POLLIN) {
             std::uint64_t drain = 0;
             [[maybe_unused]] auto n = ::read(kickFd_, &drain, sizeof drain);

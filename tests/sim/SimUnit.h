@@ -85,6 +85,9 @@ class SimUnit {
     std::string Received() const;
     std::vector<std::string> Commands() const;
     std::size_t ChunksSent() const;
+    // Worker turns that slept a whole idle wait: nothing was due, or the backlog was at its limit and
+    // the peer read nothing.
+    std::size_t IdleWaits() const;
     std::vector<std::string> Replies() const;
     void ClearRecord();
 
@@ -142,6 +145,7 @@ class SimUnit {
     std::vector<std::string> replies_;
     std::vector<AnswerRule> rules_;
     std::size_t chunksSent_ = 0;
+    std::size_t idleWaits_ = 0;
     int connections_ = 0;
     sockaddr_in udpPeer_{};  // where UDP pieces and replies go, once known
     bool udpPeerKnown_ = false;

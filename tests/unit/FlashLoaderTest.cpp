@@ -13,6 +13,7 @@
 #include "support/ComPortSettings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/Wait.h"
 #include "unit/FlashHex.h"
 
 using namespace std::chrono_literals;
@@ -105,9 +106,7 @@ TEST_F(FlashLoader, TableGoesToTheUnitOverTheComPort) {
         return received.size() >= end.size() &&
                received.compare(received.size() - end.size(), end.size(), end) == 0;
     };
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (!endArrived() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(endArrived());
+    EXPECT_TRUE(testsupport::Eventually(endArrived));
     EXPECT_EQ(dlg->m_bFlashing, 0);
     EXPECT_EQ(dlg->m_nCurPage, 0);
     EXPECT_EQ(dlg->m_strStatus2, " Page 0");

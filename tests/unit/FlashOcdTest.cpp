@@ -12,6 +12,7 @@
 #include "support/ComPortSettings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/Wait.h"
 #include "unit/FlashHex.h"
 
 using namespace std::chrono_literals;
@@ -187,9 +188,7 @@ TEST_F(FlashOcd, StandardImageLoadsIntoTheChipAndShowsItsChecksum) {
     EXPECT_EQ(peer.Flash(0, 0x0138), 0xFF);
     // Debug mode ended: the last command reads back only part of its echo, so the debugger may take it
     // a moment after the load has returned.
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (Sent(peer).back() != Bytes{0x04, 0x00} && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
+    testsupport::Eventually([&] { return Sent(peer).back() == Bytes{0x04, 0x00}; });
     EXPECT_EQ(Sent(peer).back(), (Bytes{0x04, 0x00}));
     EXPECT_EQ(io::GetLineSpeed(peer.MasterFd()), 38400);
     EXPECT_EQ(dlg->m_bFlashing, 0);

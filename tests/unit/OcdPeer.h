@@ -115,10 +115,12 @@ class OcdPeer {
         std::size_t done = 0;
         while (done < n && !stop_) {
             const ssize_t w = ::write(master_, bytes + done, n - done);
-            if (w > 0)
+            if (w > 0) {
                 done += static_cast<std::size_t>(w);
-            else
-                ::usleep(200);
+            } else {
+                pollfd writable{master_, POLLOUT, 0};  // the terminal is full: wait until it takes more
+                ::poll(&writable, 1, 100);
+            }
         }
     }
 

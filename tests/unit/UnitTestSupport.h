@@ -21,6 +21,7 @@
 #include "support/ComPortSettings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/Wait.h"
 
 namespace unittest {
 
@@ -112,15 +113,7 @@ class UnitFixture : public ::testing::Test {
     std::unique_ptr<CData_ViewerDlg> dlg;
 };
 
-// Polls pred until it holds or the bound passes.
-inline bool Eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = 3s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using testsupport::Eventually;
 
 inline std::string Nul2(const std::string& text) {
     return text + std::string(2, '\0');

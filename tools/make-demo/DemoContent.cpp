@@ -125,6 +125,14 @@ void FillLabels(CData_ViewerDlg& dlg) {
     dlg.m_abLabelSettings = {};
     // Reset and clock-set marks are characters: "0" = nothing pending.
     for (int mark : {7, 14, 21, 29}) dlg.m_abLabelSettings[static_cast<std::size_t>(mark)] = '0';
+    // A date and time the NMEA TAGS page takes (26-06-15 12:30:00), shown until the user sets the clock:
+    // second, minute, hour, year, day, month.
+    struct Setting {
+        std::size_t at;
+        std::uint8_t value;
+    };
+    static constexpr Setting kClock[] = {{22, 0}, {23, 30}, {24, 12}, {26, 26}, {27, 15}, {28, 6}};
+    for (const Setting& s : kClock) dlg.m_abLabelSettings[s.at] = s.value;
     dlg.m_abLabelFlag = {};
     dlg.m_anSwitchIcon = {};
     dlg.m_strIPAddress = "127.0.0.1";

@@ -22,6 +22,23 @@ std::string FormatDouble(double value) {
     return text;
 }
 
+// What a check wants, as its message says it after "Please enter ".
+std::string IntegerRange(long low, long high) {
+    return "an integer between " + std::to_string(low) + " and " + std::to_string(high);
+}
+
+std::string NumberRange(double low, double high) {
+    return "a number between " + FormatDouble(low) + " and " + FormatDouble(high);
+}
+
+std::string CharsLimit(int maxChars) {
+    return "no more than " + std::to_string(maxChars) + " characters";
+}
+
+std::string Please(const std::string& wants) {
+    return "Please enter " + wants + ".";
+}
+
 }  // namespace
 
 bool ParseDialogInteger(const std::string& text, long long& value) {
@@ -42,15 +59,27 @@ bool ParseDialogInteger(const std::string& text, long long& value) {
 }
 
 std::string DataExchange::RangeMessage(long low, long high) {
-    return "Please enter an integer between " + std::to_string(low) + " and " + std::to_string(high) + ".";
+    return Please(IntegerRange(low, high));
 }
 
 std::string DataExchange::RangeMessage(double low, double high) {
-    return "Please enter a number between " + FormatDouble(low) + " and " + FormatDouble(high) + ".";
+    return Please(NumberRange(low, high));
 }
 
 std::string DataExchange::MaxCharsMessage(int maxChars) {
-    return "Please enter no more than " + std::to_string(maxChars) + " characters.";
+    return Please(CharsLimit(maxChars));
+}
+
+void DataExchange::Check(int id, bool passes, const std::string& wants) {
+    if (!save_) {
+        if (passes) {
+            dialog_.ReleaseLoadedValue(id);
+        } else {
+            dialog_.HoldLoadedValue(id, wants);
+        }
+        return;
+    }
+    if (!passes && !dialog_.IsHeldValue(id)) Fail(id, Please(wants));
 }
 
 void DataExchange::Fail(int id) {
@@ -204,29 +233,24 @@ void DataExchange::Slider(int id, int& pos) {
 }
 
 void DataExchange::MinMax(int id, int value, int low, int high) {
-    if (save_ && (value < low || value > high))
-        Fail(id, RangeMessage(static_cast<long>(low), static_cast<long>(high)));
+    MinMax(id, static_cast<long>(value), static_cast<long>(low), static_cast<long>(high));
 }
 
 void DataExchange::MinMax(int id, unsigned value, unsigned low, unsigned high) {
-    if (save_ && (value < low || value > high))
-        Fail(id, RangeMessage(static_cast<long>(low), static_cast<long>(high)));
+    Check(id, value >= low && value <= high, IntegerRange(static_cast<long>(low), static_cast<long>(high)));
 }
 
 void DataExchange::MinMax(int id, long value, long low, long high) {
-    if (save_ && (value < low || value > high)) Fail(id, RangeMessage(low, high));
+    Check(id, value >= low && value <= high, IntegerRange(low, high));
 }
 
 void DataExchange::MinMax(int id, double value, double low, double high) {
-    if (save_ && (value < low || value > high)) Fail(id, RangeMessage(low, high));
+    Check(id, value >= low && value <= high, NumberRange(low, high));
 }
 
 void DataExchange::MaxChars(int id, const std::string& value, int maxChars) {
-    if (!save_) {
-        dialog_.GetDlgItem(id).SetLimitText(maxChars);
-        return;
-    }
-    if (static_cast<int>(value.size()) > maxChars) Fail(id, MaxCharsMessage(maxChars));
+    if (!save_) dialog_.GetDlgItem(id).SetLimitText(maxChars);
+    Check(id, static_cast<int>(value.size()) <= maxChars, CharsLimit(maxChars));
 }
 
 }  // namespace ui

@@ -70,6 +70,9 @@ class DataExchange {
     static std::string MaxCharsMessage(int maxChars);
 
   private:
+    // A check: loading holds a value it refuses (see Dialog::UpdateData); saving refuses it with
+    // "Please enter " + wants + "." unless it is such a value, untouched.
+    void Check(int id, bool passes, const std::string& wants);
     Dialog& dialog_;
     bool save_;
 };

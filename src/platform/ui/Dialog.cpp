@@ -198,7 +198,43 @@ bool Dialog::UpdateData(bool saveAndValidate) {
     } catch (const DataExchangeFailed&) {
         return false;
     }
+    if (!saveAndValidate) ReportHeldValues();
     return true;
+}
+
+std::string Dialog::FieldName(int id) const {
+    const ControlSpec* label = nullptr;
+    for (const ControlSpec& spec : template_.controls) {
+        if (spec.id == id) break;
+        if (spec.kind == ControlKind::Static && !spec.caption.empty()) label = &spec;
+    }
+    if (label) return label->caption;
+    return "Field " + std::to_string(id);
+}
+
+void Dialog::HoldLoadedValue(int id, const std::string& wants) {
+    const std::string text = GetDlgItemText(id);
+    auto found = held_.find(id);
+    if (found != held_.end() && found->second.text == text) return;  // already told
+    held_[id] = HeldValue{text, wants, false};
+}
+
+bool Dialog::IsHeldValue(int id) const {
+    const auto found = held_.find(id);
+    return found != held_.end() && found->second.text == GetDlgItemText(id);
+}
+
+void Dialog::ReportHeldValues() {
+    std::string lines;
+    for (auto& [id, held] : held_) {
+        if (held.reported) continue;
+        held.reported = true;
+        lines += "\n" + FieldName(id) + ": \"" + held.text + "\" (" + held.wants + ")";
+    }
+    if (lines.empty()) return;
+    host_.MessageBox(
+        "These values are outside what the fields take. Each is kept as it is until you change it:" + lines,
+        template_.caption, MB_OK | MB_ICONWARNING);
 }
 
 std::string Dialog::OnToolTipText(int id) {

@@ -116,7 +116,20 @@ class Dialog {
 
     // Runs the data exchange: false loads controls from members, true saves and validates. A failed
     // check has shown its message and put the focus in the control; the result is then false.
+    // A loaded value that its field's check would refuse came from a file or the wire (a dialog's own
+    // values are in range): loading names such fields in one message, and saving keeps each as it is
+    // while its text is the one loaded, so the dialog can still be left and nothing is lost.
     bool UpdateData(bool saveAndValidate = true);
+    // The name messages give a field: by default the nearest caption of a static text before it in
+    // the template (its label on the grid); dialogs whose labels sit elsewhere say better.
+    virtual std::string FieldName(int id) const;
+
+    // What the exchange's checks tell the dialog about a loaded value: it is outside what the field
+    // takes ("wants" says what it takes), or it is fine. IsHeldValue: the field still shows the held
+    // value as it was loaded.
+    void HoldLoadedValue(int id, const std::string& wants);
+    void ReleaseLoadedValue(int id) { held_.erase(id); }
+    bool IsHeldValue(int id) const;
 
     // ----- painting and mouse (windows with a surface of their own)
     // The picture the window shows at its client area's top-left corner, or nullptr for none.
@@ -253,6 +266,13 @@ class Dialog {
         std::function<void(int)> handler;
     };
     std::vector<RangeHandler> rangeHandlers_;
+    struct HeldValue {
+        std::string text;  // as loaded
+        std::string wants;
+        bool reported = false;
+    };
+    std::map<int, HeldValue> held_;
+    void ReportHeldValues();
     DialogView* view_ = nullptr;
     std::string title_;
     Rect windowRect_;
