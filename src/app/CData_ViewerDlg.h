@@ -529,10 +529,9 @@ class CData_ViewerDlg {
     // The first 4 characters of a slot's value text as the painter shows them.
     std::string RescaleSlotNumber(int slot, int multiplier, int divisor);
     void WebSnapshotBitmap(int width, int height);
-    // The snapshot last written (its bytes and the path they went to) and when the picture was last
-    // looked at, so the file is written at most once a second and only when it changed.
+    // Where the snapshot last went and when the picture was last looked at, so the file is written at
+    // most once a second and only when it changed (its picture is kept in m_paintCache).
     struct WebSnapshotState {
-        std::string bytes;
         std::string path;
         std::optional<std::uint64_t> lookedAtMs;
     };

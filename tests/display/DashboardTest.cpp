@@ -9,6 +9,7 @@
 #include "app/CData_ViewerDlg.h"
 #include "display/GaugeMenu.h"
 #include "display/MainWindowView.h"
+#include "platform/gfx/Bmp.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -415,6 +416,48 @@ TEST(Dashboard, WebSnapshotIsWrittenOnlyWhenItChangedAndAtMostOnceASecond) {
     // Written through a temporary file and a rename: nothing else is left in the folder.
     EXPECT_EQ(std::filesystem::directory_iterator(dir.Path())->path().filename(), "snap.bmp");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_TRUE(d.host.Boxes().empty());
+}
+
+// The kept snapshot picture is brought up to date piecewise: each file written must still be the whole
+// canvas scaled afresh, and a file removed on disk comes back at the next look even when nothing moved.
+TEST(Dashboard, WebSnapshotFollowsTheCanvasAndIsWrittenAgainWhenItsFileHasGone) {
+    Dashboard d;
+    TempDir dir;
+    d.SnapshotsOfLayout2(dir, "snap.bmp");
+    const std::string file = dir.File("snap.bmp");
+    auto expected = [&d] {
+        gfx::Bitmap picture(1200, 350);
+        gfx::MemDC dc(&picture);
+        dc.SetStretchBltMode(gfx::StretchMode::Halftone);
+        dc.StretchBlt(0, 0, 900, 262, &d.dlg.m_bmpBackBuffer, 0, 0, 1200, 350, gfx::Rop::SrcCopy);
+        return gfx::EncodeBmp24(picture);
+    };
+    d.dlg.OnPaint();
+    ASSERT_EQ(dir.Read("snap.bmp"), expected());
+
+    struct Step {
+        std::uint64_t advanceMs;
+        int level, x;  // the gauge's frame and place for the paint (level 0: no gauge change)
+        bool removed;  // the file is deleted before the paint
+        bool present;  // the file is there after it
+    };
+    const Step steps[] = {
+        {1000, 1, 40, false, true}, {1000, 2, 41, false, true}, {1000, 3, 300, false, true},
+        {1000, 0, 0, true, true},   {400, 0, 0, true, false},   {300, 4, 500, false, false},
+        {300, 0, 0, false, true},   {1000, 5, 37, false, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "+" << s.advanceMs << " ms, level " << s.level);
+        d.clock.AdvanceMs(s.advanceMs);
+        if (s.level) d.Put(0, GaugeKind::Bargraph, s.level, s.x, 40);
+        if (s.removed) std::filesystem::remove(file);
+        d.ValuesPaint();
+        ASSERT_EQ(std::filesystem::exists(file), s.present);
+        if (s.present) {
+            EXPECT_EQ(dir.Read("snap.bmp"), expected());
+        }
+    }
     EXPECT_TRUE(d.host.Boxes().empty());
 }
 
