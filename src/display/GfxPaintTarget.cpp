@@ -219,16 +219,22 @@ void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
     const std::vector<gfx::Rect> windowChanged = std::move(cache_.windowChanged);
     cache_.windowValid = false;
     cache_.windowChanged.clear();
+    cache_.windowDrawn.clear();
     if (!source || source->IsNull() || srcW <= 0 || srcH <= 0 || w <= 0 || h <= 0) return;
     const int width = std::min(srcW, source->Width()), height = std::min(srcH, source->Height());
     gfx::MemDC window(&window_);
 
     if (w == srcW && h == srcH) {
         if (windowCurrent) {
-            for (const gfx::Rect& r : TouchedTileRects(windowChanged, width, height))
-                window.BitBlt(r.left, r.top, r.Width(), r.Height(), source, r.left, r.top, gfx::Rop::SrcCopy);
+            // The window is the last copy: only tiles whose pixels differ from it are copied (and shown).
+            const int shownW = std::min(width, window_.Width()), shownH = std::min(height, window_.Height());
+            int columns = 0;
+            std::vector<unsigned char> tiles = TilesTouched(windowChanged, shownW, shownH, columns);
+            KeepOnlyDifferentTiles(tiles, columns, *source, window_, shownW, shownH);
+            cache_.windowDrawn = TileRects(tiles, columns, shownW, shownH);
         } else {
             window.BitBlt(0, 0, w, h, source, 0, 0, gfx::Rop::SrcCopy);
+            cache_.windowDrawn.push_back(gfx::Rect{0, 0, w, h});
         }
     } else {
         // Scaling is the dear part: each output size keeps its picture, and only tiles whose pixels
@@ -270,6 +276,7 @@ void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
         for (const gfx::Rect& r : redone)
             window.BitBlt(r.left, r.top, r.Width(), r.Height(), &slot->picture, r.left, r.top,
                           gfx::Rop::SrcCopy);
+        cache_.windowDrawn = std::move(redone);
     }
     cache_.windowValid = true;
     cache_.windowKey = key;

@@ -42,6 +42,8 @@ struct PaintCache {
     bool windowValid = false;
     OutputKey windowKey;
     std::vector<gfx::Rect> windowChanged;
+    // The window areas the last copy wrote, for the screen to repaint only those.
+    std::vector<gfx::Rect> windowDrawn;
 
     // The web snapshot: the canvas at three quarters of its size, made from the canvas as it was at
     // the last look, and the canvas areas drawn since (only while there is a picture to bring up to

@@ -333,6 +333,42 @@ TEST(Dashboard, AResetCoversItsWholeAreaWhateverTheBackgroundPicture) {
     }
 }
 
+// The screen repaints only the window areas a paint reports: they must hold every pixel the paint
+// changed, and a paint that changed nothing reports nothing.
+TEST(Dashboard, ValuesPaintReportsTheWindowAreasItChanged) {
+    for (int zoom : {100, 150}) {
+        SCOPED_TRACE(zoom);
+        Dashboard d;
+        d.Layout(3, zoom);
+        d.Put(0, GaugeKind::Bargraph, 1, 40, 40);
+        d.Put(1, GaugeKind::Dial, 0, 300, 200);
+        d.dlg.OnPaint();
+        d.ValuesPaint();
+        struct Step {
+            int slot, level;  // the gauge that moves (-1: none)
+            bool reported;
+        };
+        for (const Step s : {Step{-1, 0, false}, Step{0, 2, true}, Step{1, 3, true}, Step{-1, 0, false}}) {
+            SCOPED_TRACE(s.slot);
+            if (s.slot >= 0) d.dlg.m_anDrawLevel[s.slot] = s.level;
+            const gfx::Bitmap before = d.dlg.m_bmpWindow;
+            d.ValuesPaint();
+            const std::vector<gfx::Rect>& drawn = d.dlg.m_paintCache.windowDrawn;
+            EXPECT_EQ(!drawn.empty(), s.reported);
+            int changed = 0, outside = 0;
+            for (int y = 0; y < before.Height(); ++y)
+                for (int x = 0; x < before.Width(); ++x) {
+                    if (before.At(x, y) == d.Window(x, y)) continue;
+                    ++changed;
+                    outside += std::none_of(drawn.begin(), drawn.end(),
+                                            [&](const gfx::Rect& r) { return r.Contains(x, y); });
+                }
+            EXPECT_EQ(changed > 0, s.reported);
+            EXPECT_EQ(outside, 0);
+        }
+    }
+}
+
 TEST(Dashboard, WebSnapshotFileOfLayout2) {
     Dashboard d;
     TempDir dir;
