@@ -216,20 +216,15 @@ namespace {
 // Readings asked to be painted faster than the screen needs: one is painted at once, the next ones
 // within the interval wait for one flush, and the flush shows the last of them.
 TEST(MainWindow, ReadersRepaintsArePacedAndTheLastOneIsPainted) {
-    KeepCurrentDirectory keep;
-    TempDir config, project;
-    ASSERT_TRUE(CopyDemoProject(project.Path()));
-    {
-        auto store = io::SettingsStore::OpenFile(config.File("tavix.ini"));
-        store->WriteString("ProjectFilePath", project.File("demo.zrp"));
-    }
+    DemoSettings demo;
+    ASSERT_TRUE(demo.ready);
     struct TimerHost : TestHost {
         std::vector<std::pair<unsigned, std::function<void()>>> timers;
         void PostAfter(unsigned ms, std::function<void()> task) override { timers.emplace_back(ms, task); }
     } host;
     io::ManualClock clock(0, 1000);
     CData_ViewerDlg dlg{host, clock};
-    dlg.m_strSettingsPath = config.File("tavix.ini");
+    dlg.m_strSettingsPath = demo.settingsPath;
     CMainWindow window(dlg);
     bool ran = false;
     host.ScriptNextDialog(
