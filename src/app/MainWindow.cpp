@@ -153,7 +153,9 @@ void CMainWindow::Repaint(const display::RepaintPacer::Step& step) {
         GetHost().PostAfter(static_cast<unsigned>(*step.flushAfterMs), [this, alive = m_alive] {
             if (*alive) Repaint(m_pacer.Flush(m_dlg.m_clock.NowMs()));
         });
-    if (!step.paint || m_fullPending) return;  // a reset on its way shows the values too
+    if (!step.paint) return;
+    m_resetPending = m_resetPending || step.full;
+    if (m_fullPending) return;  // a whole-window paint on its way shows the values too
     if (step.full || !m_painted) {
         m_dlg.m_bFullRedraw = step.full ? 1 : 0;
         m_fullPending = true;
@@ -173,6 +175,9 @@ void CMainWindow::Repaint(const display::RepaintPacer::Step& step) {
 
 const gfx::Bitmap* CMainWindow::OnPaint() {
     m_fullPending = false;
+    // A reset asked for wins over a reader's values-only request that came after it.
+    if (m_resetPending) m_dlg.m_bFullRedraw = 1;
+    m_resetPending = false;
     if (m_prepainted) {
         // The picture was painted already; only its changed parts are shown.
         m_prepainted = false;

@@ -55,8 +55,9 @@ class CMainWindow : public ui::Dialog, public display::MainWindowView {
     std::unique_ptr<links::PostingCycleSink> m_sink;
     bool m_painted = false;  // the shown window has had its first paint
     display::RepaintPacer m_pacer;
-    bool m_fullPending = false;  // a whole-window paint was asked for and has not run yet
-    bool m_prepainted = false;   // the window picture is up to date; the screen shows its changed parts
+    bool m_fullPending = false;   // a whole-window paint was asked for and has not run yet
+    bool m_resetPending = false;  // ... and it is a reset
+    bool m_prepainted = false;    // the window picture is up to date; the screen shows its changed parts
 };
 
 // The window size before a layout has placed anything.
