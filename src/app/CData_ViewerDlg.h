@@ -273,10 +273,9 @@ class CData_ViewerDlg {
     std::array<gfx::Rgn, 52> m_aRgn;
     static constexpr int kTouchRgnFirst = 42;
     int m_nClickedCell = 0;
-    // The snapshot last written (its bytes and the path they went to) and when the picture was last
-    // looked at, so the file is written at most once a second and only when it changed.
+    // Where the snapshot last went and when the picture was last looked at, so the file is written at
+    // most once a second and only when it changed (its picture is kept in m_paintCache).
     struct WebSnapshotState {
-        std::string bytes;
         std::string path;
         std::optional<std::uint64_t> lookedAtMs;
     };

@@ -115,9 +115,7 @@ bool CMainWindow::OnInitDialog() {
         if (*alive) SetWindowText(title);
     };
     actions.repaint = [this, alive = m_alive](bool fullRedraw) {
-        if (!*alive) return;
-        m_dlg.m_bFullRedraw = fullRedraw ? 1 : 0;
-        Invalidate(0);
+        if (*alive) Repaint(m_pacer.Request(fullRedraw, m_dlg.m_clock.NowMs()));
     };
     actions.showComStatus = [this, alive = m_alive](const std::string& text) {
         if (*alive) SetControlText(display::kStatusBoxId, text);
@@ -150,7 +148,41 @@ void CMainWindow::OnClose() {
     if (m_dlg.ConfirmEnd()) EndDialog(ui::IDCANCEL);
 }
 
+void CMainWindow::Repaint(const display::RepaintPacer::Step& step) {
+    if (step.flushAfterMs)
+        GetHost().PostAfter(static_cast<unsigned>(*step.flushAfterMs), [this, alive = m_alive] {
+            if (*alive) Repaint(m_pacer.Flush(m_dlg.m_clock.NowMs()));
+        });
+    if (!step.paint) return;
+    m_resetPending = m_resetPending || step.full;
+    if (m_fullPending) return;  // a whole-window paint on its way shows the values too
+    if (step.full || !m_painted) {
+        m_dlg.m_bFullRedraw = step.full ? 1 : 0;
+        m_fullPending = true;
+        m_prepainted = false;
+        Invalidate(0);
+        return;
+    }
+    // A values-only repaint is painted here, and the screen shows again only the window areas whose
+    // pixels it changed.
+    m_dlg.m_bFullRedraw = 0;
+    m_dlg.OnPaint();
+    for (const gfx::Rect& r : m_dlg.m_paintCache.windowDrawn) {
+        m_prepainted = true;
+        InvalidateRect(ui::Rect{r.left, r.top, r.right, r.bottom});
+    }
+}
+
 const gfx::Bitmap* CMainWindow::OnPaint() {
+    m_fullPending = false;
+    // A reset asked for wins over a reader's values-only request that came after it.
+    if (m_resetPending) m_dlg.m_bFullRedraw = 1;
+    m_resetPending = false;
+    if (m_prepainted) {
+        // The picture was painted already; only its changed parts are shown.
+        m_prepainted = false;
+        return &m_dlg.m_bmpWindow;
+    }
     // The first paint of the shown window is a reset, whatever a reader asked for before the window
     // showed: only a reset's copy reaches the whole client area, a values-only copy just the gauges'.
     if (!m_painted) m_dlg.m_bFullRedraw = 1;
@@ -225,6 +257,7 @@ void CMainWindow::ScreenToClient(int& x, int& y) const {
 
 void CMainWindow::RepaintNow() {
     // Painted at once: a reset left waiting could be merged with a reading's values-only repaint and lost.
+    m_prepainted = false;
     Invalidate(0);
     UpdateWindow();
 }

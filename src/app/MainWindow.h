@@ -8,6 +8,7 @@
 
 #include "app/CData_ViewerDlg.h"
 #include "display/MainWindowView.h"
+#include "display/RepaintPacer.h"
 #include "links/PostingCycleSink.h"
 #include "platform/ui/Dialog.h"
 
@@ -46,10 +47,17 @@ class CMainWindow : public ui::Dialog, public display::MainWindowView {
     void RepaintNow() override;
 
   private:
+    // Carries out what the pacer decided for a reader's repaint request.
+    void Repaint(const display::RepaintPacer::Step& step);
+
     CData_ViewerDlg& m_dlg;
     std::shared_ptr<bool> m_alive;  // false once the window is gone
     std::unique_ptr<links::PostingCycleSink> m_sink;
     bool m_painted = false;  // the shown window has had its first paint
+    display::RepaintPacer m_pacer;
+    bool m_fullPending = false;   // a whole-window paint was asked for and has not run yet
+    bool m_resetPending = false;  // ... and it is a reset
+    bool m_prepainted = false;    // the window picture is up to date; the screen shows its changed parts
 };
 
 // The window size before a layout has placed anything.

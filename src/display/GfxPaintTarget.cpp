@@ -75,7 +75,51 @@ void KeepOnlyDifferentTiles(std::vector<unsigned char>& marked, int columns, con
         }
 }
 
+// The tiles the rectangles touch, as non-overlapping rectangles inside the canvas.
+std::vector<gfx::Rect> TouchedTileRects(const std::vector<gfx::Rect>& rects, int width, int height) {
+    // The tile count is known only once the tiles are marked: two statements, as the order in which
+    // one call's arguments are worked out is the compiler's choice.
+    int columns = 0;
+    const std::vector<unsigned char> tiles = TilesTouched(rects, width, height, columns);
+    return TileRects(tiles, columns, width, height);
+}
+
 }  // namespace
+
+bool UpdateSnapshot(PaintCache& cache, const gfx::Bitmap& canvas, int width, int height) {
+    PaintCache::Snapshot& s = cache.snapshot;
+    const int w = static_cast<int>(width * 0.75), h = static_cast<int>(height * 0.75);
+    if (!s.valid || s.canvasW != width || s.canvasH != height || s.picture.Width() != w ||
+        s.picture.Height() != h) {
+        s.picture = gfx::Bitmap(w, h);
+        s.scaler.Scale(canvas, width, height, s.picture, w, h);
+        s.valid = true;
+        s.canvasW = width;
+        s.canvasH = height;
+        s.changed.clear();
+        return true;
+    }
+    const std::vector<gfx::Rect> rects =
+        TouchedTileRects(s.changed, std::min(width, canvas.Width()), std::min(height, canvas.Height()));
+    s.changed.clear();
+    if (rects.empty()) return false;
+    // What the redone parts showed before, to tell whether the picture really changed.
+    std::vector<gfx::Rect> reach;
+    std::vector<gfx::Pixel> before;
+    for (const gfx::Rect& r : rects) {
+        const gfx::Rect out = s.scaler.Reach(r).Intersect(s.picture.Bounds());
+        if (out.IsEmpty()) continue;
+        reach.push_back(out);
+        for (int y = out.top; y < out.bottom; ++y)
+            before.insert(before.end(), s.picture.Row(y) + out.left, s.picture.Row(y) + out.right);
+    }
+    s.scaler.Scale(canvas, width, height, s.picture, w, h, &rects);
+    auto was = before.begin();
+    for (const gfx::Rect& out : reach)
+        for (int y = out.top; y < out.bottom; ++y, was += out.Width())
+            if (!std::equal(was, was + out.Width(), s.picture.Row(y) + out.left)) return true;
+    return false;
+}
 
 void GfxPaintTarget::Changed(const gfx::Rect& r) {
     const gfx::Rect drawn = r.Intersect(back_.DrawableArea());
@@ -175,20 +219,22 @@ void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
     const std::vector<gfx::Rect> windowChanged = std::move(cache_.windowChanged);
     cache_.windowValid = false;
     cache_.windowChanged.clear();
+    cache_.windowDrawn.clear();
     if (!source || source->IsNull() || srcW <= 0 || srcH <= 0 || w <= 0 || h <= 0) return;
     const int width = std::min(srcW, source->Width()), height = std::min(srcH, source->Height());
     gfx::MemDC window(&window_);
 
     if (w == srcW && h == srcH) {
         if (windowCurrent) {
-            // The tile count is known only once the tiles are marked: two statements, as the order in
-            // which one call's arguments are worked out is the compiler's choice.
+            // The window is the last copy: only tiles whose pixels differ from it are copied (and shown).
+            const int shownW = std::min(width, window_.Width()), shownH = std::min(height, window_.Height());
             int columns = 0;
-            const std::vector<unsigned char> tiles = TilesTouched(windowChanged, width, height, columns);
-            for (const gfx::Rect& r : TileRects(tiles, columns, width, height))
-                window.BitBlt(r.left, r.top, r.Width(), r.Height(), source, r.left, r.top, gfx::Rop::SrcCopy);
+            std::vector<unsigned char> tiles = TilesTouched(windowChanged, shownW, shownH, columns);
+            KeepOnlyDifferentTiles(tiles, columns, *source, window_, shownW, shownH);
+            cache_.windowDrawn = TileRects(tiles, columns, shownW, shownH);
         } else {
             window.BitBlt(0, 0, w, h, source, 0, 0, gfx::Rop::SrcCopy);
+            cache_.windowDrawn.push_back(gfx::Rect{0, 0, w, h});
         }
     } else {
         // Scaling is the dear part: each output size keeps its picture, and only tiles whose pixels
@@ -230,6 +276,7 @@ void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
         for (const gfx::Rect& r : redone)
             window.BitBlt(r.left, r.top, r.Width(), r.Height(), &slot->picture, r.left, r.top,
                           gfx::Rop::SrcCopy);
+        cache_.windowDrawn = std::move(redone);
     }
     cache_.windowValid = true;
     cache_.windowKey = key;

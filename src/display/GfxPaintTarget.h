@@ -5,6 +5,7 @@
 // What is kept from one paint to the next (PaintCache) keeps paints cheap: scaled sprite frames are
 // made once, and the window copy redoes only what the canvas changed since the last copy of the
 // same sizes.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <tuple>
@@ -41,6 +42,20 @@ struct PaintCache {
     bool windowValid = false;
     OutputKey windowKey;
     std::vector<gfx::Rect> windowChanged;
+    // The window areas the last copy wrote, for the screen to repaint only those.
+    std::vector<gfx::Rect> windowDrawn;
+
+    // The web snapshot: the canvas at three quarters of its size, made from the canvas as it was at
+    // the last look, and the canvas areas drawn since (only while there is a picture to bring up to
+    // date).
+    struct Snapshot {
+        bool valid = false;
+        int canvasW = 0, canvasH = 0;
+        HalftoneScaler scaler;
+        gfx::Bitmap picture;
+        std::vector<gfx::Rect> changed;
+    };
+    Snapshot snapshot;
 
     struct ScaledFrame {
         int dx = 0, dy = 0;  // where it lands relative to the asked origin
@@ -53,6 +68,20 @@ struct PaintCache {
         if (windowValid) windowChanged.push_back(r);
         for (Scaled& s : scaled)
             if (s.valid) s.changed.push_back(r);
+        if (snapshot.valid) {
+            // Looked at once a second: many paints' areas pile up in between, so past a bound they
+            // become the one area that holds them all.
+            constexpr std::size_t kMostAreas = 4096;
+            if (snapshot.changed.size() >= kMostAreas) {
+                gfx::Rect all = r;
+                for (const gfx::Rect& c : snapshot.changed)
+                    all = {std::min(all.left, c.left), std::min(all.top, c.top), std::max(all.right, c.right),
+                           std::max(all.bottom, c.bottom)};
+                snapshot.changed.assign(1, all);
+            } else {
+                snapshot.changed.push_back(r);
+            }
+        }
     }
     // The canvas, its size or the window picture was replaced: the next copies redo everything.
     void CanvasReplaced() {
@@ -62,10 +91,17 @@ struct PaintCache {
             s.valid = false;
             s.changed.clear();
         }
+        snapshot.valid = false;
+        snapshot.changed.clear();
     }
     // The sprite strips were loaded again.
     void StripsReplaced() { frames.clear(); }
 };
+
+// Brings the cache's snapshot picture up to date with the canvas's (0, 0, width, height) scaled to three
+// quarters (halftone), redoing only what the canvas areas drawn since the last call reach. True when the
+// picture's pixels changed (always for a new picture).
+bool UpdateSnapshot(PaintCache& cache, const gfx::Bitmap& canvas, int width, int height);
 
 class GfxPaintTarget : public PaintTarget {
   public:

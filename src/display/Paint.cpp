@@ -1,5 +1,6 @@
 // The paint handler of the main window and the web snapshot.
 #include <algorithm>
+#include <filesystem>
 
 #include "app/CData_ViewerDlg.h"
 #include "display/GfxPaintTarget.h"
@@ -62,28 +63,26 @@ std::string CData_ViewerDlg::RescaleSlotNumber(int slot, int multiplier, int div
 
 void CData_ViewerDlg::WebSnapshotBitmap(int width, int height) {
     // The file sits on the boat computer's flash storage and is served to browsers: it is looked at no
-    // more than once a second and rewritten only when its pixels changed.
+    // more than once a second and rewritten only when its pixels changed, or when the file has gone.
     constexpr std::uint64_t kSnapshotIntervalMs = 1000;
     const std::uint64_t now = m_clock.NowMs();
     if (m_webSnapshot.lookedAtMs && now - *m_webSnapshot.lookedAtMs < kSnapshotIntervalMs) return;
     m_webSnapshot.lookedAtMs = now;
 
-    // The canvas at three quarters in the top-left corner of a black picture of the canvas size.
-    gfx::Bitmap snapshot(width, height);
-    gfx::MemDC dc(&snapshot);
-    dc.SetStretchBltMode(gfx::StretchMode::Halftone);
-    dc.StretchBlt(0, 0, static_cast<int>(width * 0.75), static_cast<int>(height * 0.75), &m_bmpBackBuffer, 0,
-                  0, width, height, gfx::Rop::SrcCopy);
-    std::string bytes = gfx::EncodeBmp24(snapshot);
+    // The canvas at three quarters in the top-left corner of a black picture of the canvas size; only
+    // what the canvas changed since the last look is scaled again.
+    const bool changed = display::UpdateSnapshot(m_paintCache, m_bmpBackBuffer, width, height);
     std::string path = io::ResolveForWriting(m_strProjectDir, m_strWebBitmapPath);
-    if (bytes == m_webSnapshot.bytes && path == m_webSnapshot.path) return;
+    std::error_code error;
+    if (!changed && path == m_webSnapshot.path && std::filesystem::exists(path, error)) return;
     // Through a temporary file and a rename: a web server never serves half a picture.
-    if (!io::WriteFileAtomic(path, bytes)) {
+    if (!io::WriteFileAtomic(path, gfx::EncodeBmp24(m_paintCache.snapshot.picture, width, height))) {
         // Said once: snapshots stay off until the project is read again.
         m_bWebSnapshot = 0;
+        m_paintCache.snapshot = {};
+        m_webSnapshot.path.clear();
         ui::ErrorBox(m_host, "Could not Open " + m_strWebBitmapPath);
         return;
     }
-    m_webSnapshot.bytes = std::move(bytes);
     m_webSnapshot.path = std::move(path);
 }

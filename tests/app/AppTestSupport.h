@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
+#include "platform/io/SettingsStore.h"
 #include "platform/io/TextFile.h"
+#include "support/DemoProject.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -25,6 +27,18 @@ struct KeepCurrentDirectory {
         if (!dir.empty() && ::chdir(dir.c_str()) != 0) ADD_FAILURE() << "cannot return to " << dir;
     }
     std::string dir;
+};
+
+// A copy of the demo project and a settings file that opens it.
+struct DemoSettings {
+    KeepCurrentDirectory keep;
+    TempDir config, project;
+    std::string settingsPath = config.File("tavix.ini");
+    bool ready = [this] {
+        if (!CopyDemoProject(project.Path())) return false;
+        io::SettingsStore::OpenFile(settingsPath)->WriteString("ProjectFilePath", project.File("demo.zrp"));
+        return true;
+    }();
 };
 
 struct ProjectFixture {

@@ -210,3 +210,65 @@ TEST(MainWindow, FirstPaintCoversTheWholeClientArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// Readings asked to be painted faster than the screen needs: one is painted at once, the next ones
+// within the interval wait for one flush, and the flush shows the last of them.
+TEST(MainWindow, ReadersRepaintsArePacedAndTheLastOneIsPainted) {
+    DemoSettings demo;
+    ASSERT_TRUE(demo.ready);
+    struct TimerHost : TestHost {
+        std::vector<std::pair<unsigned, std::function<void()>>> timers;
+        void PostAfter(unsigned ms, std::function<void()> task) override { timers.emplace_back(ms, task); }
+    } host;
+    io::ManualClock clock(0, 1000);
+    CData_ViewerDlg dlg{host, clock};
+    dlg.m_strSettingsPath = demo.settingsPath;
+    CMainWindow window(dlg);
+    bool ran = false;
+    host.ScriptNextDialog(
+        [&](ui::DialogDriver& d) {
+            ran = true;
+            host.RunPosted();
+            d.GetDialog().OnPaint();  // the screen paints what start-up asked for
+            ASSERT_NE(dlg.m_pReaderSink, nullptr);
+            // A reading shown by a text gauge, and the reader's repaint request after it.
+            auto reading = [&](std::uint64_t atMs, char digit) {
+                clock.AdvanceMs(atMs - clock.NowMs());
+                {
+                    std::lock_guard lock(dlg.m_mxData);
+                    dlg.m_anDrawKind[0] = GaugeKind::Data;
+                    dlg.m_anDrawX[0] = dlg.m_anDrawY[0] = 100;
+                    dlg.m_aszSlotValueText[0].fill(digit);
+                }
+                dlg.m_pReaderSink->RequestRepaint(false);
+                host.RunPosted();
+                return dlg.m_bmpWindow;
+            };
+            const gfx::Bitmap before = dlg.m_bmpWindow;
+
+            const gfx::Bitmap first = reading(1000, '1');
+            EXPECT_FALSE(first == before) << "the first reading shows at once";
+            const gfx::Bitmap second = reading(1100, '2');
+            EXPECT_FALSE(second == first) << "a reading after a quiet spell shows at once";
+            EXPECT_TRUE(reading(1110, '3') == second) << "too soon: waits";
+            EXPECT_TRUE(reading(1140, '4') == second);
+            ASSERT_EQ(host.timers.size(), 1u);
+            EXPECT_EQ(host.timers[0].first, 40u);
+            clock.AdvanceMs(10);
+            host.timers[0].second();
+            const gfx::Bitmap flushed = dlg.m_bmpWindow;
+            EXPECT_FALSE(flushed == second);
+            EXPECT_TRUE(reading(1300, '4') == flushed) << "the flush showed the last reading";
+            EXPECT_EQ(host.timers.size(), 1u);
+            EXPECT_TRUE(d.Click(ui::IDOK));
+        },
+        102);
+    host.AnswerNext(ui::IDNO);
+    host.AnswerNext(ui::IDNO);
+    window.DoModal();
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace

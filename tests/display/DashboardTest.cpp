@@ -9,6 +9,7 @@
 #include "app/CData_ViewerDlg.h"
 #include "display/GaugeMenu.h"
 #include "display/MainWindowView.h"
+#include "platform/gfx/Bmp.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -332,6 +333,42 @@ TEST(Dashboard, AResetCoversItsWholeAreaWhateverTheBackgroundPicture) {
     }
 }
 
+// The screen repaints only the window areas a paint reports: they must hold every pixel the paint
+// changed, and a paint that changed nothing reports nothing.
+TEST(Dashboard, ValuesPaintReportsTheWindowAreasItChanged) {
+    for (int zoom : {100, 150}) {
+        SCOPED_TRACE(zoom);
+        Dashboard d;
+        d.Layout(3, zoom);
+        d.Put(0, GaugeKind::Bargraph, 1, 40, 40);
+        d.Put(1, GaugeKind::Dial, 0, 300, 200);
+        d.dlg.OnPaint();
+        d.ValuesPaint();
+        struct Step {
+            int slot, level;  // the gauge that moves (-1: none)
+            bool reported;
+        };
+        for (const Step s : {Step{-1, 0, false}, Step{0, 2, true}, Step{1, 3, true}, Step{-1, 0, false}}) {
+            SCOPED_TRACE(s.slot);
+            if (s.slot >= 0) d.dlg.m_anDrawLevel[s.slot] = s.level;
+            const gfx::Bitmap before = d.dlg.m_bmpWindow;
+            d.ValuesPaint();
+            const std::vector<gfx::Rect>& drawn = d.dlg.m_paintCache.windowDrawn;
+            EXPECT_EQ(!drawn.empty(), s.reported);
+            int changed = 0, outside = 0;
+            for (int y = 0; y < before.Height(); ++y)
+                for (int x = 0; x < before.Width(); ++x) {
+                    if (before.At(x, y) == d.Window(x, y)) continue;
+                    ++changed;
+                    outside += std::none_of(drawn.begin(), drawn.end(),
+                                            [&](const gfx::Rect& r) { return r.Contains(x, y); });
+                }
+            EXPECT_EQ(changed > 0, s.reported);
+            EXPECT_EQ(outside, 0);
+        }
+    }
+}
+
 TEST(Dashboard, WebSnapshotFileOfLayout2) {
     Dashboard d;
     TempDir dir;
@@ -415,6 +452,48 @@ TEST(Dashboard, WebSnapshotIsWrittenOnlyWhenItChangedAndAtMostOnceASecond) {
     // Written through a temporary file and a rename: nothing else is left in the folder.
     EXPECT_EQ(std::filesystem::directory_iterator(dir.Path())->path().filename(), "snap.bmp");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_TRUE(d.host.Boxes().empty());
+}
+
+// The kept snapshot picture is brought up to date piecewise: each file written must still be the whole
+// canvas scaled afresh, and a file removed on disk comes back at the next look even when nothing moved.
+TEST(Dashboard, WebSnapshotFollowsTheCanvasAndIsWrittenAgainWhenItsFileHasGone) {
+    Dashboard d;
+    TempDir dir;
+    d.SnapshotsOfLayout2(dir, "snap.bmp");
+    const std::string file = dir.File("snap.bmp");
+    auto expected = [&d] {
+        gfx::Bitmap picture(1200, 350);
+        gfx::MemDC dc(&picture);
+        dc.SetStretchBltMode(gfx::StretchMode::Halftone);
+        dc.StretchBlt(0, 0, 900, 262, &d.dlg.m_bmpBackBuffer, 0, 0, 1200, 350, gfx::Rop::SrcCopy);
+        return gfx::EncodeBmp24(picture);
+    };
+    d.dlg.OnPaint();
+    ASSERT_EQ(dir.Read("snap.bmp"), expected());
+
+    struct Step {
+        std::uint64_t advanceMs;
+        int level, x;  // the gauge's frame and place for the paint (level 0: no gauge change)
+        bool removed;  // the file is deleted before the paint
+        bool present;  // the file is there after it
+    };
+    const Step steps[] = {
+        {1000, 1, 40, false, true}, {1000, 2, 41, false, true}, {1000, 3, 300, false, true},
+        {1000, 0, 0, true, true},   {400, 0, 0, true, false},   {300, 4, 500, false, false},
+        {300, 0, 0, false, true},   {1000, 5, 37, false, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "+" << s.advanceMs << " ms, level " << s.level);
+        d.clock.AdvanceMs(s.advanceMs);
+        if (s.level) d.Put(0, GaugeKind::Bargraph, s.level, s.x, 40);
+        if (s.removed) std::filesystem::remove(file);
+        d.ValuesPaint();
+        ASSERT_EQ(std::filesystem::exists(file), s.present);
+        if (s.present) {
+            EXPECT_EQ(dir.Read("snap.bmp"), expected());
+        }
+    }
     EXPECT_TRUE(d.host.Boxes().empty());
 }
 

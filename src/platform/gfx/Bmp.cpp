@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/io/TextFile.h"
@@ -133,10 +134,16 @@ std::optional<Bitmap> LoadBmpFile(const std::string& path, std::string* error) {
 }
 
 std::string EncodeBmp24(const Bitmap& bitmap) {
-    const auto width = static_cast<std::uint32_t>(bitmap.Width());
-    const auto height = static_cast<std::uint32_t>(bitmap.Height());
-    const std::uint32_t rowSize = ((24 * width + 31) / 32) * 4;
-    const std::uint32_t imageSize = rowSize * height;
+    return EncodeBmp24(bitmap, bitmap.Width(), bitmap.Height());
+}
+
+std::string EncodeBmp24(const Bitmap& bitmap, int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const auto w = static_cast<std::uint32_t>(width);
+    const auto h = static_cast<std::uint32_t>(height);
+    const std::uint32_t rowSize = ((24 * w + 31) / 32) * 4;
+    const std::uint32_t imageSize = rowSize * h;
     constexpr std::uint32_t kPixelsPerMetre = 100;
     std::string out;
     out.reserve(kFileHeaderSize + kInfoHeaderSize + imageSize);
@@ -146,8 +153,8 @@ std::string EncodeBmp24(const Bitmap& bitmap) {
     PutU16(out, 0);
     PutU32(out, kFileHeaderSize + kInfoHeaderSize);
     PutU32(out, kInfoHeaderSize);
-    PutU32(out, width);
-    PutU32(out, height);
+    PutU32(out, w);
+    PutU32(out, h);
     PutU16(out, 1);
     PutU16(out, 24);
     PutU32(out, kBiRgb);
@@ -156,15 +163,19 @@ std::string EncodeBmp24(const Bitmap& bitmap) {
     PutU32(out, kPixelsPerMetre);
     PutU32(out, 0);
     PutU32(out, 0);
-    const std::size_t padding = rowSize - 3 * width;
-    for (int y = bitmap.Height() - 1; y >= 0; --y) {
+    // Black (zero) rows and padding come with the resize; the picture's pixels are written over them.
+    const std::size_t header = out.size();
+    out.resize(header + imageSize, '\0');
+    const int shownW = std::min(width, bitmap.Width()), shownH = std::min(height, bitmap.Height());
+    for (int y = 0; y < shownH; ++y) {
         const Pixel* row = bitmap.Row(y);
-        for (int x = 0; x < bitmap.Width(); ++x) {
-            out.push_back(static_cast<char>(PixelBlue(row[x])));
-            out.push_back(static_cast<char>(PixelGreen(row[x])));
-            out.push_back(static_cast<char>(PixelRed(row[x])));
+        auto* to = reinterpret_cast<unsigned char*>(out.data()) + header +
+                   static_cast<std::size_t>(height - 1 - y) * rowSize;
+        for (int x = 0; x < shownW; ++x, to += 3) {
+            to[0] = static_cast<unsigned char>(PixelBlue(row[x]));
+            to[1] = static_cast<unsigned char>(PixelGreen(row[x]));
+            to[2] = static_cast<unsigned char>(PixelRed(row[x]));
         }
-        out.append(padding, '\0');
     }
     return out;
 }

@@ -23,6 +23,8 @@ std::optional<Bitmap> LoadBmpFile(const std::string& path, std::string* error = 
 // A 24-bit bottom-up BMP of the whole bitmap: 14-byte file header, 40-byte information header
 // (100 pixels per metre both ways, no compression, no palette), rows padded to 4 bytes with zeros.
 std::string EncodeBmp24(const Bitmap& bitmap);
+// The same of a width x height picture with the bitmap in its top-left corner and black elsewhere.
+std::string EncodeBmp24(const Bitmap& bitmap, int width, int height);
 // Writes EncodeBmp24 to `path` through a temporary file and a rename, so a reader never sees half a
 // file. False when any step fails (the old file is then untouched).
 bool WriteBmp24File(const std::string& path, const Bitmap& bitmap);

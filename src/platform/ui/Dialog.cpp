@@ -429,6 +429,10 @@ void Dialog::Invalidate(int controlId) {
     if (view_) view_->Invalidate(controlId);
 }
 
+void Dialog::InvalidateRect(const Rect& r) {
+    if (view_) view_->InvalidateRect(r);
+}
+
 void Dialog::UpdateWindow() {
     if (view_) view_->PaintNow();
 }

@@ -68,6 +68,8 @@ class DialogView {
     virtual void ControlChanged(int id) = 0;     // any state of the control
     virtual void WindowChanged() = 0;            // title, place, size or show state of the window
     virtual void Invalidate(int controlId) = 0;  // repaint: 0 the window's surface, else a custom control
+    // Repaint the part r of the window's surface, which the dialog has already brought up to date.
+    virtual void InvalidateRect(const Rect& /*r*/) { Invalidate(0); }
     virtual void FocusChanged(int id) = 0;
     virtual void PaintNow() {}     // paint what is invalid before returning
     virtual void PageChanged() {}  // a property sheet activated another page
@@ -205,6 +207,8 @@ class Dialog {
     // Repaint the surface (controlId 0) or a custom control. Safe only on the user-interface thread;
     // workers post it.
     void Invalidate(int controlId = 0);
+    // Repaint part of the surface (same thread rule).
+    void InvalidateRect(const Rect& r);
     // Paints what is invalid now, before returning: work that holds the user-interface thread (flash
     // progress) shows its steps this way.
     void UpdateWindow();

@@ -54,6 +54,12 @@ class Host {
     virtual void Beep(unsigned type) = 0;
     // Runs task on the user-interface thread later; never waits for it.
     virtual void Post(std::function<void()> task) = 0;
+    // Runs task on the user-interface thread once about ms milliseconds have passed; called on that
+    // thread. The base posts it at once (hosts without a clock of their own run it when asked).
+    virtual void PostAfter(unsigned ms, std::function<void()> task) {
+        (void)ms;
+        Post(std::move(task));
+    }
     // The chosen full path, or none when cancelled. The current directory is not changed.
     virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
 

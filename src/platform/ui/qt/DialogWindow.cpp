@@ -767,6 +767,11 @@ void DialogPanel::Invalidate(int controlId) {
     }
 }
 
+void DialogPanel::InvalidateRect(const Rect& r) {
+    if (r.IsEmpty()) return;
+    update(QRect(r.left, r.top, r.Width(), r.Height()));
+}
+
 void DialogPanel::FocusChanged(int id) {
     auto it = byId_.find(id);
     if (it == byId_.end()) return;
@@ -794,12 +799,18 @@ Point DialogPanel::ClientOrigin() const {
     return Point{origin.x(), origin.y()};
 }
 
-void DialogPanel::paintEvent(QPaintEvent*) {
+void DialogPanel::paintEvent(QPaintEvent* event) {
     if (!dialog_) return;
     const gfx::Bitmap* surface = dialog_->OnPaint();
     if (!surface) return;
+    // A dialog that paints its surface paints every pixel of what is repainted, so Qt need not fill
+    // the background underneath first; what the surface does not reach gets the window colour here.
+    if (!testAttribute(Qt::WA_OpaquePaintEvent)) setAttribute(Qt::WA_OpaquePaintEvent);
     QPainter painter(this);
-    painter.drawImage(0, 0, ImageOf(*surface));
+    const QImage image = ImageOf(*surface);
+    const QRegion outside = event->region().subtracted(QRegion(image.rect()));
+    for (const QRect& r : outside) painter.fillRect(r, palette().brush(backgroundRole()));
+    for (const QRect& r : event->region().intersected(image.rect())) painter.drawImage(r.topLeft(), image, r);
 }
 
 void DialogPanel::mouseReleaseEvent(QMouseEvent* event) {

@@ -70,6 +70,7 @@ class DialogPanel : public QWidget, public DialogView {
     void ControlChanged(int id) override;
     void WindowChanged() override;
     void Invalidate(int controlId) override;
+    void InvalidateRect(const Rect& r) override;
     void FocusChanged(int id) override;
     void PaintNow() override { repaint(); }
     void PageChanged() override;

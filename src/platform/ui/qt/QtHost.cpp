@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <vector>
 
@@ -157,6 +158,12 @@ void QtHost::Beep(unsigned) {
 void QtHost::Post(std::function<void()> task) {
     QMetaObject::invokeMethod(
         &impl_->receiver, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+}
+
+void QtHost::PostAfter(unsigned ms, std::function<void()> task) {
+    // Precise: a coarse timer may run out early, and the paced repaints would come closer together.
+    QTimer::singleShot(static_cast<int>(ms), Qt::PreciseTimer, &impl_->receiver,
+                       [task = std::move(task)] { task(); });
 }
 
 std::optional<std::string> QtHost::FileDialog(const FileDialogRequest& request) {

@@ -20,6 +20,7 @@ class QtHost : public Host {
     int MessageBox(const std::string& text, const std::string& caption, unsigned type = MB_OK) override;
     void Beep(unsigned type) override;
     void Post(std::function<void()> task) override;
+    void PostAfter(unsigned ms, std::function<void()> task) override;
     std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
     int RunModal(Dialog& dialog) override;
     void ShowModeless(Dialog& dialog) override;
