@@ -233,8 +233,9 @@ class CData_ViewerDlg {
     bool WriteDisplayLabelTable();
     bool WritePageDefinitionTable();
     // The page placements and labels as last loaded or written; the Save* calls write and remember.
-    app::PagesState m_savedPages;
-    app::LabelsState m_savedLabels;
+    // None until start-up has loaded that table: what it holds before is nobody's change.
+    std::optional<app::PagesState> m_savedPages;
+    std::optional<app::LabelsState> m_savedLabels;
     app::PagesState PagesStateNow() const;
     app::LabelsState LabelsStateNow() const;
     void MarkPagesSaved();
@@ -242,7 +243,8 @@ class CData_ViewerDlg {
     bool SaveLabelTable();
     bool SavePageTable();
     // Ending the program: with page or label changes not yet saved, asks whether to save them. False
-    // when the program keeps running (Cancel, or a save that failed).
+    // when the program keeps running (Cancel, or a save that failed). Asked to end from outside, it
+    // saves the changed ones without asking.
     bool ConfirmEnd();
 
     // Working fields unpacked from the options table at start-up.

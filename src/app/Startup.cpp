@@ -32,6 +32,8 @@ ui::FileDialogRequest ProjectChooser(const char* defaultExt, const char* filter)
 
 bool CData_ViewerDlg::OnInitDialog() {
     m_bEndRequested = false;
+    m_savedPages.reset();
+    m_savedLabels.reset();
     for (int i = 0; i < 16; ++i) m_astrXdrPlaceholder[i] = XdrPlaceholder(i);
     InitGaugeTypeNames();
     m_abBlink.fill(0);

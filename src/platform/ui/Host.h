@@ -68,6 +68,9 @@ class Host {
     // True once the program has been asked to end from outside (a signal, --quit-after): nobody is
     // there to answer a question, so the shut-down keeps what it can without asking.
     virtual bool Ending() const { return false; }
+    // The program is asked to end from outside: what is open closes as its Cancel would, and Ending()
+    // holds from now on. Call on the user-interface thread. The base has nothing open to close.
+    virtual void EndRequested() {}
     // Sizes a template's grid to what this host's controls show (a dialog calls it as it is made); the
     // base keeps the template's even cells.
     virtual void FitTemplate(DialogTemplate& /*tmpl*/) {}

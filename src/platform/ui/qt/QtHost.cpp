@@ -215,9 +215,15 @@ bool QtHost::Ending() const {
 
 void QtHost::EndRequested() {
     impl_->ending = true;
-    // Innermost first; each loop returns once the code that opened it runs again.
-    for (auto it = impl_->boxes.rbegin(); it != impl_->boxes.rend(); ++it)
+    // Innermost first; each loop returns once the code that opened it runs again. A question a file
+    // dialog asks itself (whether to replace the file chosen) is not on the list: it closes first.
+    for (auto it = impl_->boxes.rbegin(); it != impl_->boxes.rend(); ++it) {
+        if (!*it) continue;
+        const QList<QDialog*> asked = (*it)->findChildren<QDialog*>();
+        for (auto q = asked.rbegin(); q != asked.rend(); ++q)
+            if ((*q)->isVisible()) (*q)->reject();
         if (*it) (*it)->reject();
+    }
     for (std::size_t i = impl_->modal.size(); i-- > 1;) {
         Dialog* dialog = impl_->modal[i];
         if (dialog->IsEnded()) continue;

@@ -31,7 +31,7 @@ class QtHost : public Host {
     // shut-down that follows is not held up by a question nobody is there to answer. From now on a box
     // is not shown: its text goes to stderr and it gives the answer Cancel gives; a file dialog chooses
     // nothing (and says so on stderr). Call on the user-interface thread.
-    void EndRequested();
+    void EndRequested() override;
     bool Ending() const override;
 
   private:
