@@ -188,6 +188,11 @@ bool CData_ViewerDlg::SaveProjectFile() {
     const std::string folder = io::CurrentDirectory();
     const std::string target = io::ResolveForWriting(folder, m_strProjectFile);
     if (app::CommitTextFile(out, target) == app::CommitResult::Written) return true;
+    if (m_host.Ending()) {
+        // Nobody is there to choose another file: said where it can be seen, not lost unseen.
+        m_host.TellNotSaved("Could not save the project file " + target);
+        return false;
+    }
     ui::FileDialogRequest pick;
     pick.open = false;
     pick.defaultExt = "txt";

@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -255,6 +256,22 @@ TEST(ProjectFile, SaveRefusesAnEmptyNameAndFallsBackToTheCurrentFolder) {
     EXPECT_EQ(f.BoxTexts(), (std::vector<std::string>{"Error7: " + missing, "Error: Not a valid file name",
                                                       "Error7: " + missing}));
     EXPECT_EQ(DataLines(f.dir.Read("p.zrp")).size(), 22u);
+}
+
+// Asked to end from outside, a project file that cannot be written is said, without a Save As that
+// nobody is there to answer.
+TEST(ProjectFile, ASaveThatFailsWhileEndingFromOutsideIsSaidWithoutAsking) {
+    ProjectFixture f;
+    ASSERT_EQ(::chdir(f.dir.Path().c_str()), 0);
+    ASSERT_EQ(::mkdir(f.dir.File("p.zrp").c_str(), 0755), 0);  // a folder where the file goes
+    f.dlg.m_strProjectFile = "p.zrp";
+    f.host.EndRequested();
+    EXPECT_FALSE(f.dlg.SaveProjectFile());
+    EXPECT_TRUE(f.host.FileDialogs().empty());
+    const auto texts = f.BoxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].starts_with("Error: Could not save the project file ")) << texts[0];
+    EXPECT_TRUE(texts[0].ends_with("/p.zrp")) << texts[0];
 }
 
 }  // namespace

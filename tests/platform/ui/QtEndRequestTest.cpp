@@ -136,4 +136,27 @@ TEST(QtEndRequest, ClosesTheQuestionAFileDialogAskedItself) {
     EXPECT_EQ(dir.Read("demo.zrp"), "kept");
 }
 
+// Ending, what could not be saved goes to stderr and, where a person may see the screen, into a box
+// that closes by itself: the end is told, and not held up.
+TEST(QtEndRequest, WhatCouldNotBeSavedIsShownForAWhile) {
+    if (!ui::qt::EnsureApplication()) GTEST_SKIP() << "a non-widget application runs in this process";
+    ui::qt::QtHost host;
+    host.EndRequested();
+    host.ShowNoticesWhileEnding(true, std::chrono::milliseconds(200));
+    QString shown;
+    std::function<void(int)> whenShown = [&](int triesLeft) {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+        } else if (triesLeft > 0) {
+            QTimer::singleShot(10, [&, triesLeft] { whenShown(triesLeft - 1); });
+        }
+    };
+    QTimer::singleShot(0, [&] { whenShown(100); });
+    ::testing::internal::CaptureStderr();
+    host.TellNotSaved("Could not save the project file /boat/demo.zrp");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown.toStdString(), "Could not save the project file /boat/demo.zrp");
+    EXPECT_NE(err.find("Could not save the project file /boat/demo.zrp"), std::string::npos) << err;
+}
+
 }  // namespace

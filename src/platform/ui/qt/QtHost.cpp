@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <vector>
 
@@ -54,11 +55,20 @@ void FillMenu(QMenu& target, const Menu& source) {
     }
 }
 
+bool ScreenSeen() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 }  // namespace
 
 struct QtHost::Impl {
     QObject receiver;  // lives on the user-interface thread; posted tasks run in its thread
     bool ending = false;
+    bool noticesShown = ScreenSeen();
+    // Long enough to be read by someone at the screen, short next to the time a session or service
+    // manager gives a program to end.
+    std::chrono::milliseconds noticeTime{15000};
     std::vector<QPointer<QDialog>> boxes;  // message boxes and file dialogs in their modal loops
     std::vector<Dialog*> modal;            // dialogs in RunModal, outermost first
 };
@@ -207,6 +217,25 @@ int QtHost::RunModal(Dialog& dialog) {
     const int result = dialog.Result();
     dialog.DestroyWindow();
     return result;
+}
+
+void QtHost::TellNotSaved(const std::string& text) {
+    if (!impl_->ending) {
+        MessageBox(text, "Error", MB_OK);
+        return;
+    }
+    std::fprintf(stderr, "tavix: Error: %s\n", text.c_str());
+    if (!impl_->noticesShown || !OnUiThread()) return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), ToQt(text), QMessageBox::Ok,
+                    ActiveParent());
+    QTimer::singleShot(impl_->noticeTime, &box, &QDialog::accept);
+    OnList<QPointer<QDialog>> open(impl_->boxes, &box);
+    box.exec();
+}
+
+void QtHost::ShowNoticesWhileEnding(bool shown, std::chrono::milliseconds shownFor) {
+    impl_->noticesShown = shown;
+    impl_->noticeTime = shownFor;
 }
 
 bool QtHost::Ending() const {
