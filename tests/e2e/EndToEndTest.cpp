@@ -31,6 +31,7 @@
 #include "platform/io/SettingsStore.h"
 #include "platform/io/TextFile.h"
 #include "support/DemoProject.h"
+#include "support/FolderFiles.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -443,6 +444,36 @@ TEST(EndToEnd, EndRequestDoesNotWaitBehindBoxes) {
     if (!endedBeforeBoxes.empty())
         GTEST_SKIP() << "start-up was too slow to reach its boxes before TERM in: "
                      << ::testing::PrintToString(endedBeforeBoxes);
+}
+
+// --quit-after's request runs in the first event loop, which is that of start-up's first box: a missing
+// table's Open dialog or a refused table's message. Nothing has been changed, and nothing is written.
+TEST(EndToEnd, QuitAfterWhileAStartupBoxShowsWritesNoTable) {
+    struct Case {
+        const char* table;
+        bool missing;  // else refused
+    };
+    for (const Case& c : {Case{"cal3.txt", true}, Case{"labels.txt", false}, Case{"options.txt", false}}) {
+        SCOPED_TRACE(c.table);
+        TempDir work, config;
+        const std::string project = work.File("project");
+        ASSERT_TRUE(CopyDemoProject(project));
+        if (c.missing) {
+            fs::remove(project + "/" + c.table);
+        } else {
+            io::WriteFileAtomic(project + "/" + c.table,
+                                RefusedTable(io::ReadFileBytes(project + "/" + c.table).value_or("")));
+        }
+        const FolderFiles before = FilesIn(project);
+        fs::create_directories(config.File("Quenmar"));
+        io::SettingsStore::OpenFile(config.File("Quenmar/tavix.ini"))
+            ->WriteString("ProjectFilePath", project + "/demo.zrp");
+        Child tavix({std::string(TAVIX_BUILD_DIR) + "/src/tavix", "--quit-after", "1"},
+                    {"XDG_CONFIG_HOME=" + config.Path(), "QT_QPA_PLATFORM=offscreen"});
+        ASSERT_TRUE(tavix.Started());
+        EXPECT_EQ(tavix.Wait(std::chrono::seconds(60)), 0);
+        EXPECT_EQ(ChangedFiles(before, FilesIn(project)), std::vector<std::string>{});
+    }
 }
 
 // Asked to end a second time just as its close replaces a file (a temporary beside the project or the

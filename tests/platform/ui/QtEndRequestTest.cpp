@@ -9,7 +9,6 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <map>
 
 #include "app/TavixApp.h"
 #include "platform/io/SettingsStore.h"
@@ -17,39 +16,12 @@
 #include "platform/ui/qt/QtHost.h"
 #include "platform/ui/qt/WindowRobot.h"
 #include "support/DemoProject.h"
+#include "support/FolderFiles.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-using Files = std::map<std::string, std::string>;
-
-Files FilesIn(const TempDir& dir) {
-    Files files;
-    for (const auto& entry : fs::directory_iterator(dir.Path()))
-        if (entry.is_regular_file()) files[entry.path().filename()] = dir.Read(entry.path().filename());
-    return files;
-}
-
-// The names whose bytes differ, or that are only on one side.
-std::vector<std::string> Changed(const Files& before, const Files& after) {
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : before) {
-        const auto it = after.find(name);
-        if (it == after.end() || it->second != bytes) names.push_back(name);
-    }
-    for (const auto& [name, bytes] : after)
-        if (!before.count(name)) names.push_back(name);
-    return names;
-}
-
-// A table the reader refuses after its first lines, which it keeps as the format always has.
-std::string Refused(const std::string& table) {
-    std::size_t at = 0;
-    for (int line = 0; line < 3; ++line) at = table.find('\n', at) + 1;
-    return table.substr(0, at) + "not a table line\r\n" + table.substr(at);
-}
 
 // Start-up still shows a box or an Open dialog about a table: nobody has changed anything yet, so the
 // program ends without rewriting a table or the project file.
@@ -77,7 +49,7 @@ TEST(QtEndRequest, WhileAStartupBoxShowsNoFileIsWritten) {
     const fs::path cwd = fs::current_path();
     TempDir config, project;
     ASSERT_TRUE(CopyDemoProject(project.Path()));
-    const Files demo = FilesIn(project);
+    const FolderFiles demo = FilesIn(project.Path());
     for (const Box& box : boxes) {
         for (const Request& request : requests) {
             SCOPED_TRACE(std::string(request.what) + " while " + box.what + " shows");
@@ -85,9 +57,9 @@ TEST(QtEndRequest, WhileAStartupBoxShowsNoFileIsWritten) {
             if (box.missing) {
                 fs::remove(project.File(box.table));
             } else {
-                project.Write(box.table, Refused(demo.at(box.table)));
+                project.Write(box.table, RefusedTable(demo.at(box.table)));
             }
-            const Files before = FilesIn(project);
+            const FolderFiles before = FilesIn(project.Path());
             io::SettingsStore::OpenFile(config.File("tavix.ini"))
                 ->WriteString("ProjectFilePath", project.File("demo.zrp"));
 
@@ -98,7 +70,7 @@ TEST(QtEndRequest, WhileAStartupBoxShowsNoFileIsWritten) {
             host.Post([&] { request.send(app); });
             app.InitInstance();
             EXPECT_TRUE(host.Ending());
-            EXPECT_EQ(Changed(before, FilesIn(project)), std::vector<std::string>{});
+            EXPECT_EQ(ChangedFiles(before, FilesIn(project.Path())), std::vector<std::string>{});
             fs::current_path(cwd);
         }
     }
