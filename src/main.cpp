@@ -42,20 +42,7 @@ int main(int argc, char** argv) {
     const int quitAfter = QuitAfterSeconds(argc, argv);
     return ui::qt::RunApplication(argc, argv, [quitAfter](ui::qt::QtHost& host) {
         CTavixApp app(host);
-        const auto printTitle = [&app] {
-            std::printf("%s\n", app.m_pMainWnd->GetWindowText().c_str());
-            std::fflush(stdout);
-        };
-        // Boxes and dialogs that are open close as Cancel would, then the window closes as its close
-        // button does; one that is already closing goes on with its shut-down.
-        const auto end = [&app, &host, printTitle](bool withTitle) {
-            host.EndRequested();
-            ui::Dialog* window = app.m_pMainWnd;
-            if (!window) return;
-            if (withTitle) printTitle();
-            if (window->IsWindow() && !window->IsEnded()) window->InputClose();
-        };
-        ui::qt::OnEndRequest([end, quitAfter] { end(quitAfter > 0); });
+        ui::qt::OnEndRequest([&app, quitAfter] { app.EndFromOutside(quitAfter > 0); });
         std::mutex mx;
         std::condition_variable wake;
         bool ended = false;
@@ -64,7 +51,7 @@ int main(int argc, char** argv) {
             timer = std::thread([&] {
                 std::unique_lock lock(mx);
                 if (wake.wait_for(lock, std::chrono::seconds(quitAfter), [&] { return ended; })) return;
-                host.Post([end] { end(true); });
+                host.Post([&app] { app.EndFromOutside(true); });
             });
         }
         app.InitInstance();

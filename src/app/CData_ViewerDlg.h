@@ -253,8 +253,9 @@ class CData_ViewerDlg {
     std::array<std::uint8_t, 13> m_abLabelFlag{};
     std::array<int, 16> m_anSwitchIcon{};  // type x 64 + icon
     // The page placements and labels as last loaded or written; the Save* calls write and remember.
-    app::PagesState m_savedPages;
-    app::LabelsState m_savedLabels;
+    // None until start-up has loaded that table: what it holds before is nobody's change.
+    std::optional<app::PagesState> m_savedPages;
+    std::optional<app::LabelsState> m_savedLabels;
     // The theme: gauge type names, bitmap names, grid colour and cell sections start with the defaults.
     std::array<std::string, kGaugeStyleCount> m_astrGaugeTypeName = DefaultGaugeTypeNames();
     std::array<std::string, kThemeBitmapCount> m_astrThemeBitmap{};
@@ -403,7 +404,8 @@ class CData_ViewerDlg {
     bool SaveLabelTable();
     bool SavePageTable();
     // Ending the program: with page or label changes not yet saved, asks whether to save them. False
-    // when the program keeps running (Cancel, or a save that failed).
+    // when the program keeps running (Cancel, or a save that failed). Asked to end from outside, it
+    // saves the changed ones without asking.
     bool ConfirmEnd();
 
     // Start-up loading: the 12 calibration tables, labels, page definitions, the log file question and

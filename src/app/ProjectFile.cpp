@@ -194,7 +194,13 @@ bool CData_ViewerDlg::SaveProjectFile() {
     pick.fileName = target;
     pick.flags = ui::OFN_PATHMUSTEXIST | ui::OFN_OVERWRITEPROMPT;
     pick.filter = app::kTextFilter;
-    const auto chosen = m_host.FileDialog(pick);
+    const auto chosen = m_host.Ending() ? std::nullopt : m_host.FileDialog(pick);
+    if (!chosen && m_host.Ending()) {
+        // Asked to end from outside, before the Save As or while it showed: nobody is there to choose
+        // another file, so it is said where it can be seen instead of lost unseen.
+        m_host.TellNotSaved("Could not save the project file " + target);
+        return false;
+    }
     if (!chosen) return false;
     if (app::CommitTextFile(out, *chosen) != app::CommitResult::Written) {
         m_host.MessageBox("Could not Open File", "Error2");

@@ -32,6 +32,8 @@ ui::FileDialogRequest ProjectChooser(const char* defaultExt, const char* filter)
 
 bool CData_ViewerDlg::OnInitDialog() {
     m_bEndRequested = false;
+    m_savedPages.reset();
+    m_savedLabels.reset();
     for (int i = 0; i < 16; ++i) m_astrXdrPlaceholder[i] = XdrPlaceholder(i);
     InitGaugeTypeNames();
     m_abBlink.fill(0);
@@ -143,9 +145,9 @@ void CData_ViewerDlg::OnOK() {
 void CData_ViewerDlg::OnDestroy() {
     // Settings that cannot be written are told as a table that cannot be saved is, not lost unseen.
     if (auto store = OpenSettingsStore()) {
-        if (!WriteRegistrySettings(*store)) ui::ErrorBox(m_host, "Error Writing to file " + store->Path());
+        if (!WriteRegistrySettings(*store)) m_host.TellNotSaved("Error Writing to file " + store->Path());
     } else {
-        ui::ErrorBox(m_host, "Could not Open File " + SettingsPath());
+        m_host.TellNotSaved("Could not Open File " + SettingsPath());
     }
     if (!m_strProjectFile.empty() && io::ChangeDirectory(m_strProjectDir)) SaveProjectFile();
     // Workers first, so nothing draws or writes while the handles and graphics go away.

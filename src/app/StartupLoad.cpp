@@ -52,6 +52,7 @@ void CData_ViewerDlg::LoadStartupTables() {
         m_projectTableNames.labels = m_strLabelsFile;
     }
     UnpackLabels();
+    MarkLabelsSaved();
 
     auto pages = Request(m_strPageDescFile, "Page Descriptions");
     m_strPageDescFile = ReadTableFile(pages.name, m_tblPages, pages.ask);
@@ -60,6 +61,7 @@ void CData_ViewerDlg::LoadStartupTables() {
     } else {
         m_projectTableNames.pages = m_strPageDescFile;
     }
+    MarkPagesSaved();
 
     if (m_strLogFile.empty()) {
         ui::FileDialogRequest pick;
@@ -81,8 +83,6 @@ void CData_ViewerDlg::LoadStartupTables() {
     }
     UnpackOptions();
 
-    MarkLabelsSaved();
-    MarkPagesSaved();
     m_nCurPage = 0;
     m_nPageCount = app::BoundedPageCount(m_tblOptions[0]);
     m_nDisplayType = app::BoundedDisplayType(m_tblOptions[6]);

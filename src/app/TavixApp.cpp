@@ -1,6 +1,7 @@
 #include "app/TavixApp.h"
 
 #include <csignal>
+#include <cstdio>
 
 #include "app/MainWindow.h"
 
@@ -25,4 +26,15 @@ bool CTavixApp::InitInstance() {
     window.DoModal();
     m_pMainWnd = nullptr;
     return false;
+}
+
+void CTavixApp::EndFromOutside(bool printTitle) {
+    m_host.EndRequested();
+    ui::Dialog* window = m_pMainWnd;
+    if (!window) return;
+    if (printTitle) {
+        std::printf("%s\n", window->GetWindowText().c_str());
+        std::fflush(stdout);
+    }
+    if (window->IsWindow() && !window->IsEnded()) window->InputClose();
 }

@@ -13,6 +13,11 @@ class CTavixApp {
     // Runs the main window; when it closes the program ends, so this always returns false.
     bool InitInstance();
 
+    // Asked to end from outside (a signal, --quit-after): boxes and dialogs that are open close as
+    // Cancel would, then the window closes as its close button does (printing its title first when
+    // asked); a window that is already closing goes on with its shut-down. On the user-interface thread.
+    void EndFromOutside(bool printTitle);
+
     // Where the settings live when not in the per-user store (tests).
     std::string settingsPath;
     CMainWindow* m_pMainWnd = nullptr;  // while the window runs

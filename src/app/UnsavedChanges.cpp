@@ -65,8 +65,10 @@ bool CData_ViewerDlg::SavePageTable() {
 }
 
 bool CData_ViewerDlg::ConfirmEnd() {
-    const bool pages = PagesStateNow() != m_savedPages;
-    const bool labels = LabelsStateNow() != m_savedLabels;
+    // A table start-up has not loaded yet holds nothing of the user's (an end can come while start-up
+    // still shows its boxes).
+    const bool pages = m_savedPages && PagesStateNow() != *m_savedPages;
+    const bool labels = m_savedLabels && LabelsStateNow() != *m_savedLabels;
     if (!pages && !labels) return true;
     if (m_host.Ending()) {
         // Asked to end from outside (a signal, --quit-after): keep the changes without asking, and end

@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -255,6 +256,39 @@ TEST(ProjectFile, SaveRefusesAnEmptyNameAndFallsBackToTheCurrentFolder) {
     EXPECT_EQ(f.BoxTexts(), (std::vector<std::string>{"Error7: " + missing, "Error: Not a valid file name",
                                                       "Error7: " + missing}));
     EXPECT_EQ(DataLines(f.dir.Read("p.zrp")).size(), 22u);
+}
+
+// Asked to end from outside, before the save or while its Save As shows, a project file that cannot be
+// written is said: nobody is there to choose another file.
+TEST(ProjectFile, ASaveThatFailsWhileEndingFromOutsideIsSaid) {
+    // A Save As that the end request closes as it shows.
+    struct EndsDuringSaveAs : TestHost {
+        int saveAs = 0;
+        std::optional<std::string> FileDialog(const ui::FileDialogRequest&) override {
+            ++saveAs;
+            EndRequested();
+            return std::nullopt;
+        }
+    };
+    for (const bool endBefore : {true, false}) {
+        SCOPED_TRACE(endBefore ? "ended before the save" : "ended while the Save As shows");
+        KeepCurrentDirectory keep;
+        TempDir dir;
+        EndsDuringSaveAs host;
+        CData_ViewerDlg dlg{host};
+        dlg.m_strProjectDir = dir.Path() + "/";
+        ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+        ASSERT_EQ(::mkdir(dir.File("p.zrp").c_str(), 0755), 0);  // a folder where the file goes
+        dlg.m_strProjectFile = "p.zrp";
+        if (endBefore) host.EndRequested();
+        EXPECT_FALSE(dlg.SaveProjectFile());
+        EXPECT_EQ(host.saveAs, endBefore ? 0 : 1);
+        const auto boxes = host.Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Error");
+        EXPECT_TRUE(boxes[0].text.starts_with("Could not save the project file ")) << boxes[0].text;
+        EXPECT_TRUE(boxes[0].text.ends_with("/p.zrp")) << boxes[0].text;
+    }
 }
 
 }  // namespace

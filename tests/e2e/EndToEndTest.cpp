@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,8 +21,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <string>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "platform/io/SettingsStore.h"
 #include "platform/io/TextFile.h"
 #include "support/DemoProject.h"
+#include "support/FolderFiles.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -443,6 +445,95 @@ TEST(EndToEnd, EndRequestDoesNotWaitBehindBoxes) {
     if (!endedBeforeBoxes.empty())
         GTEST_SKIP() << "start-up was too slow to reach its boxes before TERM in: "
                      << ::testing::PrintToString(endedBeforeBoxes);
+}
+
+// --quit-after's request runs in the first event loop, which is that of start-up's first box: a missing
+// table's Open dialog or a refused table's message. Nothing has been changed, and nothing is written.
+TEST(EndToEnd, QuitAfterWhileAStartupBoxShowsWritesNoTable) {
+    struct Case {
+        const char* table;
+        bool missing;  // else refused
+    };
+    for (const Case& c : {Case{"cal3.txt", true}, Case{"labels.txt", false}, Case{"options.txt", false}}) {
+        SCOPED_TRACE(c.table);
+        TempDir work, config;
+        const std::string project = work.File("project");
+        ASSERT_TRUE(CopyDemoProject(project));
+        if (c.missing) {
+            fs::remove(project + "/" + c.table);
+        } else {
+            io::WriteFileAtomic(project + "/" + c.table,
+                                RefusedTable(io::ReadFileBytes(project + "/" + c.table).value_or("")));
+        }
+        const FolderFiles before = FilesIn(project);
+        fs::create_directories(config.File("Quenmar"));
+        io::SettingsStore::OpenFile(config.File("Quenmar/tavix.ini"))
+            ->WriteString("ProjectFilePath", project + "/demo.zrp");
+        Child tavix({std::string(TAVIX_BUILD_DIR) + "/src/tavix", "--quit-after", "1"},
+                    {"XDG_CONFIG_HOME=" + config.Path(), "QT_QPA_PLATFORM=offscreen"});
+        ASSERT_TRUE(tavix.Started());
+        EXPECT_EQ(tavix.Wait(std::chrono::seconds(60)), 0);
+        EXPECT_EQ(ChangedFiles(before, FilesIn(project)), std::vector<std::string>{});
+    }
+}
+
+// Asked to end a second time just as its close replaces a file (a temporary beside the project or the
+// settings, or the settings store's lock appears), run after run: tavix leaves none of them behind.
+TEST(EndToEnd, ASecondEndRequestDuringTheCloseLeavesNoTemporaryOrLock) {
+    TempDir work, config;
+    const std::string project = work.File("project");
+    ASSERT_TRUE(CopyDemoProject(project));
+    const std::string settings = config.File("Quenmar");
+    fs::create_directories(settings);
+    io::SettingsStore::OpenFile(settings + "/tavix.ini")
+        ->WriteString("ProjectFilePath", project + "/demo.zrp");
+    const auto leftovers = [&] {
+        std::vector<std::string> names;
+        for (const std::string& dir : {project, settings})
+            for (const auto& entry : fs::directory_iterator(dir)) {
+                const std::string name = entry.path().filename();
+                if (name.ends_with(".tmp") || name.ends_with(".lock") || name.starts_with("tavix.ini."))
+                    names.push_back(name);
+            }
+        return names;
+    };
+    for (int run = 0; run < 6; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        fs::remove(project + "/snapshot.bmp");
+        Child tavix({std::string(TAVIX_BUILD_DIR) + "/src/tavix"},
+                    {"XDG_CONFIG_HOME=" + config.Path(), "QT_QPA_PLATFORM=offscreen"});
+        ASSERT_TRUE(tavix.Started());
+        ASSERT_TRUE(PaintedWithin60s(project));
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        for (const std::string& dir : {project, settings}) ::inotify_add_watch(watch, dir.c_str(), IN_CREATE);
+        tavix.Signal(SIGTERM);
+        // The second request as soon as the close creates a file of its own, within a minute.
+        alignas(inotify_event) char events[4096];
+        bool sent = false;
+        for (int waited = 0; !sent && waited < 60000; waited += 100) {
+            pollfd pfd{watch, POLLIN, 0};
+            if (::poll(&pfd, 1, 100) <= 0) continue;
+            const ssize_t n = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; !sent && at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                const std::string name = event->len ? event->name : "";
+                // Every other run waits for the project's temporary, which comes after the settings.
+                if (run % 2 ? name.ends_with(".tmp") && !name.starts_with("tavix.ini")
+                            : name.ends_with(".lock") || name.starts_with("tavix.ini.")) {
+                    tavix.Signal(SIGTERM);
+                    sent = true;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        ::close(watch);
+        EXPECT_TRUE(sent) << "the close made no file of its own";
+        tavix.Wait(std::chrono::seconds(60));
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+        for (const auto& name : leftovers())
+            for (const std::string& dir : {project, settings}) fs::remove(dir + "/" + name);
+    }
 }
 
 }  // namespace

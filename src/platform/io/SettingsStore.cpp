@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/io/WriteInProgress.h"
+
 namespace io {
 
 struct SettingsStore::Impl {
@@ -21,7 +23,7 @@ SettingsStore::SettingsStore(std::string path, std::unique_ptr<Impl> impl)
     : path_(std::move(path)), impl_(std::move(impl)) {}
 
 SettingsStore::~SettingsStore() {
-    if (impl_) impl_->settings.sync();
+    if (impl_) Sync();
 }
 
 std::string SettingsStore::DefaultPath(const std::string& programName) {
@@ -120,7 +122,12 @@ void SettingsStore::WriteString(const std::string& name, const std::string& valu
 }
 
 bool SettingsStore::Sync() {
-    impl_->settings.sync();
+    {
+        // The store takes a lock file beside the file and writes through a temporary: an end request
+        // waits until both are gone.
+        const WriteInProgress writing;
+        impl_->settings.sync();
+    }
     return impl_->settings.status() == QSettings::NoError;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/io/Paths.h"
+#include "platform/io/WriteInProgress.h"
 
 namespace io {
 
@@ -176,6 +177,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     if (exists && !S_ISREG(old.st_mode)) return false;
 
     const auto parts = SplitPath(target);
+    const WriteInProgress writing;  // an end request waits until the temporary is renamed or gone
     std::string tmp;
     const int fd = CreateTemporary(parts.dir, parts.name, tmp);
     if (fd < 0) return false;

@@ -74,6 +74,13 @@ class Host {
     // True once the program has been asked to end from outside (a signal, --quit-after): nobody is
     // there to answer a question, so the shut-down keeps what it can without asking.
     virtual bool Ending() const { return false; }
+    // The program is asked to end from outside: what is open closes as its Cancel would, and Ending()
+    // holds from now on. Call on the user-interface thread. The base has nothing open to close.
+    virtual void EndRequested() {}
+    // Tells that something could not be saved: a box with OK. Asked to end from outside, where no answer
+    // is waited for, a host that shows no box then says it elsewhere (the Qt view: on stderr, and where a
+    // person may see the screen, in a box that closes by itself).
+    virtual void TellNotSaved(const std::string& text) { MessageBox(text, "Error", MB_OK); }
     // Sizes a template's grid to what this host's controls show (a dialog calls it as it is made); the
     // base keeps the template's even cells.
     virtual void FitTemplate(DialogTemplate& /*tmpl*/) {}

@@ -54,6 +54,7 @@ class ScriptedHost : public Host {
     // Acts as if the program had been asked to end from outside.
     void SetEnding(bool ending) { ending_ = ending; }
     bool Ending() const override { return ending_; }
+    void EndRequested() override { ending_ = true; }
 
     struct ShownDialog {
         int templateId;

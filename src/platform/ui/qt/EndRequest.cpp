@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/io/WriteInProgress.h"
+
 namespace ui::qt {
 
 namespace {
-
-constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The signal handler may only write to a descriptor; the event loop watches the other end.
 int g_pipe[2] = {-1, -1};
@@ -23,6 +23,7 @@ volatile std::sig_atomic_t g_loopRan = 0;
 
 void OnEndSignal(int signal) {
     if (!g_loopRan) {
+        if (io::HoldEndSignal(signal)) return;
         struct sigaction action {};
         action.sa_handler = SIG_DFL;
         sigemptyset(&action.sa_mask);
@@ -41,7 +42,7 @@ void SetEndSignalHandler(void (*handler)(int)) {
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : kEndSignals) ::sigaction(signal, &action, nullptr);
+    for (int signal : io::kEndSignals) ::sigaction(signal, &action, nullptr);
 }
 
 struct EndRequestState {

@@ -9,7 +9,8 @@ namespace ui::qt {
 // From now on SIGTERM, SIGINT and SIGHUP run action on the user-interface thread (through the event
 // loop; call this on that thread once the application exists). Only the first request is handled so:
 // afterwards the three signals have their default effect again, so a program that cannot close still
-// ends on a second request. A later call replaces the action and arms the signals again. A request
+// ends on a second request (one that comes while a file is being replaced ends it once the file is
+// whole, see io::WriteInProgress). A later call replaces the action and arms the signals again. A request
 // that comes before any event loop has run (start-up still loading) ends the process at once, as the
 // signal's default does.
 void OnEndRequest(std::function<void()> action);

@@ -55,11 +55,20 @@ void FillMenu(QMenu& target, const Menu& source) {
     }
 }
 
+bool ScreenSeen() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 }  // namespace
 
 struct QtHost::Impl {
     QObject receiver;  // lives on the user-interface thread; posted tasks run in its thread
     bool ending = false;
+    bool noticesShown = ScreenSeen();
+    // Long enough to be read by someone at the screen, short next to the time a session or service
+    // manager gives a program to end.
+    std::chrono::milliseconds noticeTime{15000};
     std::vector<QPointer<QDialog>> boxes;  // message boxes and file dialogs in their modal loops
     std::vector<Dialog*> modal;            // dialogs in RunModal, outermost first
 };
@@ -216,15 +225,40 @@ int QtHost::RunModal(Dialog& dialog) {
     return result;
 }
 
+void QtHost::TellNotSaved(const std::string& text) {
+    if (!impl_->ending) {
+        MessageBox(text, "Error", MB_OK);
+        return;
+    }
+    std::fprintf(stderr, "tavix: Error: %s\n", text.c_str());
+    if (!impl_->noticesShown || !OnUiThread()) return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), ToQt(text), QMessageBox::Ok,
+                    ActiveParent());
+    QTimer::singleShot(impl_->noticeTime, &box, &QDialog::accept);
+    OnList<QPointer<QDialog>> open(impl_->boxes, &box);
+    box.exec();
+}
+
+void QtHost::ShowNoticesWhileEnding(bool shown, std::chrono::milliseconds shownFor) {
+    impl_->noticesShown = shown;
+    impl_->noticeTime = shownFor;
+}
+
 bool QtHost::Ending() const {
     return impl_->ending;
 }
 
 void QtHost::EndRequested() {
     impl_->ending = true;
-    // Innermost first; each loop returns once the code that opened it runs again.
-    for (auto it = impl_->boxes.rbegin(); it != impl_->boxes.rend(); ++it)
+    // Innermost first; each loop returns once the code that opened it runs again. A question a file
+    // dialog asks itself (whether to replace the file chosen) is not on the list: it closes first.
+    for (auto it = impl_->boxes.rbegin(); it != impl_->boxes.rend(); ++it) {
+        if (!*it) continue;
+        const QList<QDialog*> asked = (*it)->findChildren<QDialog*>();
+        for (auto q = asked.rbegin(); q != asked.rend(); ++q)
+            if ((*q)->isVisible()) (*q)->reject();
         if (*it) (*it)->reject();
+    }
     for (std::size_t i = impl_->modal.size(); i-- > 1;) {
         Dialog* dialog = impl_->modal[i];
         if (dialog->IsEnded()) continue;

@@ -2,6 +2,7 @@
 // The desktop host: Qt widgets show the dialogs, boxes, file dialogs and menus of ui::Host. Create it
 // on the user-interface thread after the application object (or through RunApplication); Post may be
 // called from any thread and runs the task through the Qt event loop.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,8 +33,12 @@ class QtHost : public Host {
     // shut-down that follows is not held up by a question nobody is there to answer. From now on a box
     // is not shown: its text goes to stderr and it gives the answer Cancel gives; a file dialog chooses
     // nothing (and says so on stderr). Call on the user-interface thread.
-    void EndRequested();
+    void EndRequested() override;
     bool Ending() const override;
+    // Ending, the text goes to stderr and, when the screen is one a person may see (not the offscreen
+    // or minimal platform) or ShowNoticesWhileEnding says so, into a box that closes after shownFor.
+    void TellNotSaved(const std::string& text) override;
+    void ShowNoticesWhileEnding(bool shown, std::chrono::milliseconds shownFor);
 
   private:
     struct Impl;
