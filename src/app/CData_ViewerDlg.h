@@ -509,6 +509,7 @@ class CData_ViewerDlg {
     int m_nClickedCell = 0;
     display::LayoutGeometry m_layout;  // the layout last applied
     gfx::Bitmap m_bmpBackBuffer;       // the canvas (selected into m_aMemDC[kBackBufferDC])
+    gfx::Bitmap m_bmpBackgroundLayer;  // the layout's background carried on to the canvas size, if needed
     gfx::Bitmap m_bmpWindow;           // what the window shows
     display::PaintCache m_paintCache;  // scaled frames and the window copy's state between paints
 
