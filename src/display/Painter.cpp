@@ -376,25 +376,30 @@ void OutputSize(const Finish& f, int zoom, int& w, int& h) {
 // canvas to fill the window's fixed margins).
 constexpr int kLargestCanvas = 2048;
 
-// One axis of an output copying src canvas pixels onto dst window pixels. Grown in whole steps of
-// the reduced ratio, every window pixel the layout's own size reached is made exactly as before.
+// One axis of an output copying src canvas pixels onto dst window pixels at the scale per / step
+// (the zoom, or the layout's fixed sizes). Grown in whole steps, the scale stays exact, so every
+// window pixel the layout's own size reached is made as before.
 struct Axis {
-    int src, dst;
-    int step() const { return src / std::gcd(src, dst); }
-    int per() const { return dst / std::gcd(src, dst); }
+    int src, dst, per, step;
+    static Axis Of(const Finish& f, int zoom, int src, int dst) {
+        if (src <= 0 || dst <= 0) return {src, dst, 1, 1};
+        const int per = f.zoomed ? zoom : dst, whole = f.zoomed ? 100 : src;
+        return {src, dst, per / std::gcd(per, whole), whole / std::gcd(per, whole)};
+    }
     // The canvas pixels a window of `window` pixels shows.
-    int Shown(int window) const { return static_cast<int>(std::int64_t{window} * src / dst); }
+    int Shown(int window) const { return dst > 0 ? static_cast<int>(std::int64_t{window} * src / dst) : 0; }
     // Grown to hold at least `canvas` source pixels (never shrunk; bounded).
     Axis Holding(int canvas) const {
         if (src <= 0 || dst <= 0 || canvas <= src) return *this;
-        const int largest = std::max(src, kLargestCanvas / step() * step());
-        const int grown = std::min(largest, (canvas + step() - 1) / step() * step());
-        return {grown, grown / step() * per()};
+        const int largest = std::max(src, kLargestCanvas / step * step);
+        const int grown = std::min(largest, (canvas + step - 1) / step * step);
+        if (grown <= src) return *this;
+        return {grown, static_cast<int>(std::int64_t{grown} * per / step), per, step};
     }
     // Grown to fill at least `window` window pixels.
     Axis Filling(int window) const {
         if (src <= 0 || dst <= 0) return *this;
-        return Holding(static_cast<int>((std::int64_t{window} * src + dst - 1) / dst));
+        return Holding(static_cast<int>((std::int64_t{window} * step + per - 1) / per));
     }
 };
 
@@ -407,6 +412,13 @@ void SetOutput(Finish& f, int zoom, Axis x, Axis y) {
     f.zoomed = false;
     f.dstW = x.dst;
     f.dstH = y.dst;
+}
+
+// The output axes of a finishing pass.
+std::pair<Axis, Axis> AxesOf(const Finish& f, int zoom) {
+    int w, h;
+    OutputSize(f, zoom, w, h);
+    return {Axis::Of(f, zoom, f.srcW, w), Axis::Of(f, zoom, f.srcH, h)};
 }
 
 // Everything one paint of a layout does, fitted to the window.
@@ -426,10 +438,8 @@ Page PageOf(int layout, int zoom, CanvasSize window) {
     if (window.width <= 0 || window.height <= 0 || !composes) return page;
 
     // The reset's output fills the window.
-    int w, h;
-    OutputSize(page.full, zoom, w, h);
-    const Axis fullX = Axis{page.full.srcW, w}.Filling(window.width);
-    const Axis fullY = Axis{page.full.srcH, h}.Filling(window.height);
+    const auto [partX, partY] = AxesOf(page.full, zoom);
+    const Axis fullX = partX.Filling(window.width), fullY = partY.Filling(window.height);
     SetOutput(page.full, zoom, fullX, fullY);
     const int shownW = std::min(fullX.src, fullX.Shown(window.width));
     const int shownH = std::min(fullY.src, fullY.Shown(window.height));
@@ -457,10 +467,9 @@ Page PageOf(int layout, int zoom, CanvasSize window) {
     }
 
     // A values-only paint shows every gauge the window can.
-    int vw, vh;
-    OutputSize(page.values, zoom, vw, vh);
-    SetOutput(page.values, zoom, Axis{page.values.srcW, vw}.Holding(std::min(clip.right, shownW)),
-              Axis{page.values.srcH, vh}.Holding(std::min(clip.bottom, shownH)));
+    const auto [valuesX, valuesY] = AxesOf(page.values, zoom);
+    SetOutput(page.values, zoom, valuesX.Holding(std::min(clip.right, shownW)),
+              valuesY.Holding(std::min(clip.bottom, shownH)));
     return page;
 }
 
