@@ -464,6 +464,11 @@ Page PageOf(int layout, int zoom, CanvasSize window) {
     } else {
         if (clip.right > before.right) full.area.right = std::max(full.area.right, clip.right);
         if (clip.bottom > before.bottom) full.area.bottom = std::max(full.area.bottom, clip.bottom);
+        // The grid's background shows over the whole black page.
+        if (page.values.op == Finish::OrBackground) {
+            page.values.area.right = std::max(page.values.area.right, full.area.right);
+            page.values.area.bottom = std::max(page.values.area.bottom, full.area.bottom);
+        }
     }
 
     // A values-only paint shows every gauge the window can.
