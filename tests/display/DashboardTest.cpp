@@ -374,7 +374,9 @@ TEST(Dashboard, TheWindowIsPaintedToItsEdgesInEveryLayoutAndZoom) {
                 int black = 0;
                 for (int y = 0; y < h; ++y) black += dlg.m_bmpWindow.At(w - 1, y) == gfx::kBlack;
                 for (int x = 0; x < w; ++x) black += dlg.m_bmpWindow.At(x, h - 1) == gfx::kBlack;
-                if (!blackPage) EXPECT_EQ(black, 0);
+                if (!blackPage) {
+                    EXPECT_EQ(black, 0);
+                }
 
                 display::FillDemoPage(dlg, layout, 3);
                 dlg.m_bFullRedraw = 0;
