@@ -59,6 +59,7 @@ CanvasSize CanvasOfLayout(int layout);
 // reaches on at the same scale, the reset covers what the window shows (keeping the layout's margin
 // on the far sides too), and gauges may be drawn there. What the layout places inside its own sizes
 // stays as it is. window is the client area (0 x 0: the layout's own sizes).
+
 // A back buffer large enough for everything the layout draws, resets and shows.
 CanvasSize BackBufferOfLayout(int layout, int zoom, CanvasSize window);
 // The window pixels a paint of this layout can fill.

@@ -26,8 +26,9 @@ const gfx::Pixel kYellow = gfx::MakePixel(250, 220, 50);
 const gfx::Pixel kBlue = gfx::MakePixel(110, 180, 240);
 
 constexpr int kHistogramPicture = 254;
-// Right of the value's place (x 220 in the record's defaults), inside the plate's frame.
-constexpr gfx::Rect kHistogramBars{262, 7, 342, 32};
+// Between the label's place (x 30 in the record's defaults) and the value's (x 220, up to 8 characters
+// in some layouts), inside the plate's frame.
+constexpr gfx::Rect kHistogramBars{150, 7, 212, 32};
 
 struct NumberedPicture {
     int number;

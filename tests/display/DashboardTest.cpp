@@ -389,6 +389,30 @@ TEST(Dashboard, TheWindowIsPaintedToItsEdgesInEveryLayoutAndZoom) {
     }
 }
 
+TEST(Dashboard, WhereTheLayoutsOwnOutputReachesTheWindowShowsWhatItDid) {
+    // The output grows in whole steps of the zoom's scale, so the part of the window the layout's own
+    // output covers gets exactly the pixels that output makes of the same canvas.
+    struct Case {
+        int layout, zoom, srcW, srcH;  // the layout's own reset output source
+    };
+    for (const Case& c : {Case{14, 80, 1350, 840}, Case{2, 50, 1200, 350}, Case{10, 75, 820, 840}}) {
+        SCOPED_TRACE(testing::Message() << "layout " << c.layout << " zoom " << c.zoom);
+        Dashboard d;
+        d.Layout(c.layout, c.zoom);
+        d.Put(0, GaugeKind::Dial, 3, 100, 50);
+        d.ValuesPaint();
+        d.dlg.m_bFullRedraw = 1;
+        d.dlg.OnPaint();
+        const int w = c.srcW * c.zoom / 100, h = c.srcH * c.zoom / 100;
+        ASSERT_GT(d.dlg.m_layout.windowWidth, w);
+        gfx::Bitmap own(w, h);
+        gfx::MemDC dc(&own);
+        dc.SetStretchBltMode(gfx::StretchMode::Halftone);
+        dc.StretchBlt(0, 0, w, h, &d.dlg.m_bmpBackBuffer, 0, 0, c.srcW, c.srcH, gfx::Rop::SrcCopy);
+        EXPECT_EQ(d.dlg.m_bmpWindow.Crop(gfx::Rect{0, 0, w, h}), own);
+    }
+}
+
 TEST(Dashboard, WebSnapshotFileOfLayout2) {
     Dashboard d;
     TempDir dir;

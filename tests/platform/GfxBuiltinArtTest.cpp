@@ -105,7 +105,9 @@ TEST(GfxBuiltinArt, HistogramIsAClosedPlateWithItsBarsClearOfTheValue) {
     // Bars are drawn, all of them inside the frame and none under the value or the label.
     ASSERT_EQ(plate->Width(), w);
     int barPixels = 0;
-    const gfx::Rect value = ValuePlace(9);
+    // Some layouts show all 8 characters of a histogram's value.
+    const gfx::Rect value = gfx::Rect::FromSize(style.m_nValueX, style.m_nValueY,
+                                                style.m_nValueFontHeight * 5, style.m_nValueFontHeight);
     const gfx::Rect label = gfx::Rect::FromSize(style.m_nLabelX, style.m_nLabelY,
                                                 8 * style.m_nLabelFontHeight, style.m_nLabelFontHeight);
     for (int y = 0; y < h; ++y)
