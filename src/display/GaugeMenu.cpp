@@ -10,6 +10,16 @@ const std::array<const char*, kGaugeMenuItemsPerSlot> kGaugeMenuItemTexts = {
     "DATA",       "HISTOGRAM",  "BARGRAPH",   "INDICATOR", "DIAL",      "LARGE DIAL",
     "LARGE TEXT", "LARGE RAMP", "SMALL TEXT", "BAR TEXT",  "HUGE TEXT", "NONE"};
 
+namespace {
+constexpr int ItemCount() {
+    int count = 0;
+    for (const auto& row : kGaugeMenuIds)
+        for (int id : row) count += id != 0;
+    return count;
+}
+static_assert(ItemCount() == kGaugeMenuCommandCount);
+}  // namespace
+
 std::optional<GaugeCommand> GaugeCommandOf(int commandId) {
     if (commandId == 0) return std::nullopt;
     for (int slot = 0; slot < kGaugeMenuSlots; ++slot)
