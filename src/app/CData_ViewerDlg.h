@@ -267,6 +267,7 @@ class CData_ViewerDlg {
     std::array<gfx::Bitmap, kBitmapSlotCount> m_aBitmap;
     std::array<gfx::MemDC, kMemDCCount> m_aMemDC;
     gfx::Bitmap m_bmpBackBuffer;       // the canvas (selected into m_aMemDC[kBackBufferDC])
+    gfx::Bitmap m_bmpBackgroundLayer;  // the layout's background carried on to the canvas size, if needed
     gfx::Bitmap m_bmpWindow;           // what the window shows
     display::PaintCache m_paintCache;  // scaled frames and the window copy's state between paints
     display::LayoutGeometry m_layout;  // the layout last applied
@@ -582,12 +583,26 @@ class CData_ViewerDlg {
     // The 188 gauge-kind menu commands; false for an id that is not one.
     bool OnGaugeKindCommand(int commandId);
     // Their handlers by name: OnLabel0Data() .. OnLabel15HugeText(), OnLabel0None() ...
-#define TAVIX_GAUGE_HANDLER(slot, Kind, id) \
-    void OnLabel##slot##Kind() {            \
-        OnGaugeKindCommand(id);             \
-    }
-    TAVIX_GAUGE_KIND_COMMANDS(TAVIX_GAUGE_HANDLER)
+    // (slots 12 to 15 have no Indicator item, so no handler for it).
+    // clang-format off
+#define TAVIX_GAUGE_HANDLER(slot, Kind) \
+    void OnLabel##slot##Kind() { OnGaugeKindCommand(display::GaugeCommandId(slot, GaugeKind::Kind)); }
+#define TAVIX_GAUGE_SLOT(slot) \
+    TAVIX_GAUGE_HANDLER(slot, Data) TAVIX_GAUGE_HANDLER(slot, Histogram) TAVIX_GAUGE_HANDLER(slot, Bargraph) \
+    TAVIX_GAUGE_HANDLER(slot, Dial) TAVIX_GAUGE_HANDLER(slot, LargeDial) TAVIX_GAUGE_HANDLER(slot, LargeText) \
+    TAVIX_GAUGE_HANDLER(slot, LargeRamp) TAVIX_GAUGE_HANDLER(slot, SmallText) TAVIX_GAUGE_HANDLER(slot, BarText) \
+    TAVIX_GAUGE_HANDLER(slot, HugeText) TAVIX_GAUGE_HANDLER(slot, None)
+#define TAVIX_GAUGE_SLOT_WITH_INDICATOR(slot) TAVIX_GAUGE_SLOT(slot) TAVIX_GAUGE_HANDLER(slot, Indicator)
+    TAVIX_GAUGE_SLOT_WITH_INDICATOR(0) TAVIX_GAUGE_SLOT_WITH_INDICATOR(1) TAVIX_GAUGE_SLOT_WITH_INDICATOR(2)
+    TAVIX_GAUGE_SLOT_WITH_INDICATOR(3) TAVIX_GAUGE_SLOT_WITH_INDICATOR(4) TAVIX_GAUGE_SLOT_WITH_INDICATOR(5)
+    TAVIX_GAUGE_SLOT_WITH_INDICATOR(6) TAVIX_GAUGE_SLOT_WITH_INDICATOR(7) TAVIX_GAUGE_SLOT_WITH_INDICATOR(8)
+    TAVIX_GAUGE_SLOT_WITH_INDICATOR(9) TAVIX_GAUGE_SLOT_WITH_INDICATOR(10) TAVIX_GAUGE_SLOT_WITH_INDICATOR(11)
+    TAVIX_GAUGE_SLOT(12) TAVIX_GAUGE_SLOT(13) TAVIX_GAUGE_SLOT(14) TAVIX_GAUGE_SLOT(15)
+    static_assert(display::kGaugeMenuCommandCount == 12 * 12 + 4 * 11);
+#undef TAVIX_GAUGE_SLOT_WITH_INDICATOR
+#undef TAVIX_GAUGE_SLOT
 #undef TAVIX_GAUGE_HANDLER
+    // clang-format on
     void OnPaint();
     void DrawLayoutGrid(int right, int bottom);
     // The first 4 characters of a slot's value text as the painter shows them.

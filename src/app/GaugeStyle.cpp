@@ -32,10 +32,11 @@ constexpr RecordLook kRecordLooks[kGaugeStyleCount] = {
 struct ResourceArt {
     int resource, width, height;
 };
-// Sprite strip of each record (built-in).
+// Sprite strip of each record (built-in). The histogram has a plate of its own (254): the unit
+// maker's numbering gives it the large ramp's strip, of which it would show a cut corner.
 constexpr ResourceArt kStripArt[kGaugeStyleCount] = {
-    {255, 3840, 256}, {226, 1792, 128}, {279, 3520, 128}, {282, 8360, 60},  {371, 600, 150}, {372, 350, 90},
-    {373, 350, 40},   {381, 180, 32},   {418, 3840, 128}, {255, 3840, 256}, {381, 180, 32},
+    {255, 3840, 256}, {226, 1792, 128}, {279, 3520, 128}, {282, 8360, 60}, {371, 600, 150}, {372, 350, 90},
+    {373, 350, 40},   {381, 180, 32},   {418, 3840, 128}, {254, 350, 40},  {381, 180, 32},
 };
 constexpr int kThemeEntrySlots[kThemeBitmapCount] = {8, 15, 9, 16, 11, 18, 6, 13, 10, 17, 12, 19};
 constexpr ResourceArt kThemeArt[kThemeBitmapCount] = {

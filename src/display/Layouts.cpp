@@ -12,11 +12,35 @@ constexpr int kBackgroundSlotOfPair[6] = {6, 8, 9, 10, 11, 12};
 constexpr int kSurfaceSlotDistance = 7;
 constexpr const char* kStatusBoxText = " Communication Status window ";
 
+// A layer picture reaching at least width x height: where the picture ends, it goes on mirrored, so a
+// canvas larger than the picture shows no seam and no black band.
+gfx::Bitmap Mirrored(const gfx::Bitmap& picture, int width, int height) {
+    const int pw = picture.Width(), ph = picture.Height();
+    auto reflect = [](int v, int size) {
+        const int m = v % (2 * size);
+        return m < size ? m : 2 * size - 1 - m;
+    };
+    gfx::Bitmap out(std::max(width, pw), std::max(height, ph));
+    for (int y = 0; y < out.Height(); ++y) {
+        const gfx::Pixel* from = picture.Row(reflect(y, ph));
+        gfx::Pixel* to = out.Row(y);
+        for (int x = 0; x < out.Width(); ++x) to[x] = from[reflect(x, pw)];
+    }
+    return out;
+}
+
+bool Reaches(const gfx::Bitmap& picture, display::CanvasSize size) {
+    return picture.Width() >= size.width && picture.Height() >= size.height;
+}
+
 gfx::Bitmap NewBackBuffer(display::CanvasSize size, const gfx::Bitmap* surface) {
     gfx::Bitmap canvas(std::max(size.width, 1), std::max(size.height, 1));
     if (surface && !surface->IsNull()) {
         gfx::MemDC dc(&canvas);
-        dc.BitBlt(0, 0, canvas.Width(), canvas.Height(), surface, 0, 0, gfx::Rop::SrcCopy);
+        const gfx::Bitmap reaching =
+            Reaches(*surface, size) ? gfx::Bitmap() : Mirrored(*surface, size.width, size.height);
+        dc.BitBlt(0, 0, canvas.Width(), canvas.Height(), reaching.IsNull() ? surface : &reaching, 0, 0,
+                  gfx::Rop::SrcCopy);
     }
     return canvas;
 }
@@ -56,8 +80,15 @@ int CData_ViewerDlg::ApplyDisplayType(int layout) {
 
         const gfx::Bitmap* background = &m_aBitmap[kBackgroundSlotOfPair[g.layerPair]];
         const gfx::Bitmap* surface = &m_aBitmap[kBackgroundSlotOfPair[g.layerPair] + kSurfaceSlotDistance];
-        m_bmpBackBuffer = NewBackBuffer(display::BackBufferOfLayout(g.layout), surface);
-        m_aMemDC[kBackgroundDC].SelectBitmap(const_cast<gfx::Bitmap*>(background));
+        const display::CanvasSize size =
+            display::BackBufferOfLayout(g.layout, zoom, {g.windowWidth, g.windowHeight});
+        m_bmpBackBuffer = NewBackBuffer(size, surface);
+        // A background picture smaller than the canvas the window shows is carried on to its edges.
+        m_bmpBackgroundLayer = background->IsNull() || Reaches(*background, size)
+                                   ? gfx::Bitmap()
+                                   : Mirrored(*background, size.width, size.height);
+        m_aMemDC[kBackgroundDC].SelectBitmap(
+            const_cast<gfx::Bitmap*>(m_bmpBackgroundLayer.IsNull() ? background : &m_bmpBackgroundLayer));
 
         if (m_pMainView) {
             for (int i = 0; i < display::kSwitchCount; ++i)
@@ -72,7 +103,7 @@ int CData_ViewerDlg::ApplyDisplayType(int layout) {
             m_pMainView->MoveWindow(g.windowX, g.windowY, g.windowWidth, g.windowHeight);
         }
     } else if (m_bmpBackBuffer.IsNull()) {
-        m_bmpBackBuffer = NewBackBuffer(display::BackBufferOfLayout(5), nullptr);
+        m_bmpBackBuffer = NewBackBuffer(display::BackBufferOfLayout(5, zoom, {}), nullptr);
     }
     m_aMemDC[kBackBufferDC].SelectBitmap(&m_bmpBackBuffer);
     m_aMemDC[kBackBufferDC].SelectClipRgnNull();
@@ -80,7 +111,8 @@ int CData_ViewerDlg::ApplyDisplayType(int layout) {
     // The window picture holds whatever a paint of this layout can show.
     int width = g.windowWidth, height = g.windowHeight;
     for (bool full : {true, false}) {
-        display::CanvasSize out = display::OutputOfLayout(g.layout, zoom, full);
+        display::CanvasSize out =
+            display::OutputOfLayout(g.layout, zoom, full, {g.windowWidth, g.windowHeight});
         width = std::max(width, out.width);
         height = std::max(height, out.height);
     }

@@ -39,6 +39,8 @@ void CData_ViewerDlg::OnPaint() {
     in.styles = &m_aGaugeStyle;
     in.cellX = &m_anCellX;
     in.cellY = &m_anCellY;
+    in.windowWidth = m_layout.windowWidth;
+    in.windowHeight = m_layout.windowHeight;
 
     if (m_aMemDC[kBackBufferDC].SelectedBitmap() == nullptr)
         m_aMemDC[kBackBufferDC].SelectBitmap(&m_bmpBackBuffer);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <numeric>
 
 namespace display {
 
@@ -371,6 +372,112 @@ void OutputSize(const Finish& f, int zoom, int& w, int& h) {
     }
 }
 
+// The canvas never grows past this for a window, whatever the zoom (a tiny zoom would ask for a huge
+// canvas to fill the window's fixed margins).
+constexpr int kLargestCanvas = 2048;
+
+// One axis of an output copying src canvas pixels onto dst window pixels at the scale per / step
+// (the zoom, or the layout's fixed sizes). Grown in whole steps, the scale stays exact, so every
+// window pixel the layout's own size reached is made as before.
+struct Axis {
+    int src, dst, per, step;
+    static Axis Of(const Finish& f, int zoom, int src, int dst) {
+        if (src <= 0 || dst <= 0) return {src, dst, 1, 1};
+        const int per = f.zoomed ? zoom : dst, whole = f.zoomed ? 100 : src;
+        return {src, dst, per / std::gcd(per, whole), whole / std::gcd(per, whole)};
+    }
+    // The canvas pixels a window of `window` pixels shows.
+    int Shown(int window) const { return dst > 0 ? static_cast<int>(std::int64_t{window} * src / dst) : 0; }
+    // Grown to hold at least `canvas` source pixels (never shrunk; bounded).
+    Axis Holding(int canvas) const {
+        if (src <= 0 || dst <= 0 || canvas <= src) return *this;
+        const int largest = std::max(src, kLargestCanvas / step * step);
+        const int grown = std::min(largest, (canvas + step - 1) / step * step);
+        if (grown <= src) return *this;
+        return {grown, static_cast<int>(std::int64_t{grown} * per / step), per, step};
+    }
+    // Grown to fill at least `window` window pixels.
+    Axis Filling(int window) const {
+        if (src <= 0 || dst <= 0) return *this;
+        return Holding(static_cast<int>((std::int64_t{window} * step + per - 1) / per));
+    }
+};
+
+void SetOutput(Finish& f, int zoom, Axis x, Axis y) {
+    int w, h;
+    OutputSize(f, zoom, w, h);
+    if (x.src == f.srcW && y.src == f.srcH && x.dst == w && y.dst == h) return;
+    f.srcW = x.src;
+    f.srcH = y.src;
+    f.zoomed = false;
+    f.dstW = x.dst;
+    f.dstH = y.dst;
+}
+
+// The output axes of a finishing pass.
+std::pair<Axis, Axis> AxesOf(const Finish& f, int zoom) {
+    int w, h;
+    OutputSize(f, zoom, w, h);
+    return {Axis::Of(f, zoom, f.srcW, w), Axis::Of(f, zoom, f.srcH, h)};
+}
+
+// Everything one paint of a layout does, fitted to the window.
+struct Page {
+    bool gauges = false;
+    GaugePass pass;
+    Finish full, values;
+};
+
+Page PageOf(int layout, int zoom, CanvasSize window) {
+    Page page;
+    page.gauges = GaugePassOf(layout, page.pass) && ColumnOfLayout(layout) >= 0;
+    page.full = FullFinishOf(layout);
+    page.values = ValuesFinishOf(layout);
+    // Layout 5 and unknown ids compose nothing and select no pictures: they keep their black canvas.
+    const bool composes = layout == 0 || ColumnOfLayout(layout) >= 0;
+    if (window.width <= 0 || window.height <= 0 || !composes) return page;
+
+    // The reset's output fills the window.
+    const auto [partX, partY] = AxesOf(page.full, zoom);
+    const Axis fullX = partX.Filling(window.width), fullY = partY.Filling(window.height);
+    SetOutput(page.full, zoom, fullX, fullY);
+    const int shownW = std::min(fullX.src, fullX.Shown(window.width));
+    const int shownH = std::min(fullY.src, fullY.Shown(window.height));
+    if (!page.gauges) return page;
+
+    // Gauges may be drawn up to the window's far sides, short of them by the layout's near margin.
+    Rect& clip = page.pass.clip;
+    const Rect before = clip;
+    clip.right = std::max(clip.right, shownW - clip.left);
+    clip.bottom = std::max(clip.bottom, shownH - clip.top);
+
+    // The reset covers them: a background page reaches the window's edges, a black page grows as far
+    // as the gauges now may.
+    Finish& full = page.full;
+    if (full.op == Finish::Background) {
+        full.area.right = std::max(full.area.right, shownW);
+        full.area.bottom = std::max(full.area.bottom, shownH);
+        if (full.clip) {
+            full.clipRect.right = std::max(full.clipRect.right, shownW);
+            full.clipRect.bottom = std::max(full.clipRect.bottom, shownH);
+        }
+    } else {
+        if (clip.right > before.right) full.area.right = std::max(full.area.right, clip.right);
+        if (clip.bottom > before.bottom) full.area.bottom = std::max(full.area.bottom, clip.bottom);
+        // The grid's background shows over the whole black page.
+        if (page.values.op == Finish::OrBackground) {
+            page.values.area.right = std::max(page.values.area.right, full.area.right);
+            page.values.area.bottom = std::max(page.values.area.bottom, full.area.bottom);
+        }
+    }
+
+    // A values-only paint shows every gauge the window can.
+    const auto [valuesX, valuesY] = AxesOf(page.values, zoom);
+    SetOutput(page.values, zoom, valuesX.Holding(std::min(clip.right, shownW)),
+              valuesY.Holding(std::min(clip.bottom, shownH)));
+    return page;
+}
+
 std::int64_t ReadNumber(const char* text, std::size_t size) {
     std::size_t i = 0;
     while (i < size && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -479,15 +586,15 @@ CanvasSize CanvasOfLayout(int layout) {
     return GaugePassOf(layout, pass) ? pass.canvas : CanvasSize{};
 }
 
-CanvasSize BackBufferOfLayout(int layout) {
+CanvasSize BackBufferOfLayout(int layout, int zoom, CanvasSize window) {
     CanvasSize size{};
     auto cover = [&](const Rect& r) {
         size.width = std::max(size.width, r.right);
         size.height = std::max(size.height, r.bottom);
     };
-    GaugePass pass;
-    if (GaugePassOf(layout, pass)) cover(pass.clip);
-    for (const Finish& f : {FullFinishOf(layout), ValuesFinishOf(layout)}) {
+    const Page page = PageOf(layout, zoom, window);
+    if (page.gauges) cover(page.pass.clip);
+    for (const Finish& f : {page.full, page.values}) {
         if (f.clip) cover(f.clipRect);
         cover(f.area);
         cover(Rect{0, 0, f.srcW, f.srcH});
@@ -496,9 +603,10 @@ CanvasSize BackBufferOfLayout(int layout) {
     return size;
 }
 
-CanvasSize OutputOfLayout(int layout, int zoom, bool fullRedraw) {
+CanvasSize OutputOfLayout(int layout, int zoom, bool fullRedraw, CanvasSize window) {
+    const Page page = PageOf(layout, zoom, window);
     CanvasSize size;
-    OutputSize(fullRedraw ? FullFinishOf(layout) : ValuesFinishOf(layout), zoom, size.width, size.height);
+    OutputSize(fullRedraw ? page.full : page.values, zoom, size.width, size.height);
     return size;
 }
 
@@ -529,15 +637,15 @@ void DrawGrid(const std::array<int, 48>& X, const std::array<int, 48>& Y, int ri
 
 CanvasSize PaintDashboard(const PaintInput& in, PaintTarget& target) {
     CanvasSize canvas{};
-    GaugePass pass;
+    const Page page = PageOf(in.layout, in.zoom, CanvasSize{in.windowWidth, in.windowHeight});
     const int column = ColumnOfLayout(in.layout);
-    if (GaugePassOf(in.layout, pass) && column >= 0 && in.styles) {
-        canvas = pass.canvas;
-        target.Clip(pass.clip);
+    if (page.gauges && in.styles) {
+        canvas = page.pass.canvas;
+        target.Clip(page.pass.clip);
         for (int slot = 0; slot < 16; ++slot) DrawSlot(in, slot, column, target);
     }
 
-    const Finish f = in.fullRedraw ? FullFinishOf(in.layout) : ValuesFinishOf(in.layout);
+    const Finish& f = in.fullRedraw ? page.full : page.values;
     if (f.clip) target.Clip(f.clipRect);
     if (in.fullRedraw) {
         if (f.op == Finish::Blacken)

@@ -46,6 +46,8 @@ struct PaintInput {
     const std::array<GaugeStyle, kGaugeStyleCount>* styles = nullptr;
     const std::array<int, 48>* cellX = nullptr;
     const std::array<int, 48>* cellY = nullptr;
+    // The main window's client area as the layout sized it (0 x 0: not known, the layout's own sizes).
+    int windowWidth = 0, windowHeight = 0;
 };
 
 // The canvas a layout composes (the snapshot's size); 0 x 0 for layouts without gauges.
@@ -53,10 +55,15 @@ struct CanvasSize {
     int width = 0, height = 0;
 };
 CanvasSize CanvasOfLayout(int layout);
+// The canvas fills the window: where a layout's picture ends short of the client area, its output
+// reaches on at the same scale, the reset covers what the window shows (keeping the layout's margin
+// on the far sides too), and gauges may be drawn there. What the layout places inside its own sizes
+// stays as it is. window is the client area (0 x 0: the layout's own sizes).
+
 // A back buffer large enough for everything the layout draws, resets and shows.
-CanvasSize BackBufferOfLayout(int layout);
+CanvasSize BackBufferOfLayout(int layout, int zoom, CanvasSize window);
 // The window pixels a paint of this layout can fill.
-CanvasSize OutputOfLayout(int layout, int zoom, bool fullRedraw);
+CanvasSize OutputOfLayout(int layout, int zoom, bool fullRedraw, CanvasSize window);
 
 // Runs the whole paint (gauge pass, finishing pass) and returns the canvas size for the snapshot.
 CanvasSize PaintDashboard(const PaintInput& in, PaintTarget& target);

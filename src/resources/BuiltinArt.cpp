@@ -25,6 +25,11 @@ const gfx::Pixel kDark = gfx::MakePixel(70, 74, 80);
 const gfx::Pixel kYellow = gfx::MakePixel(250, 220, 50);
 const gfx::Pixel kBlue = gfx::MakePixel(110, 180, 240);
 
+constexpr int kHistogramPicture = 254;
+// Between the label's place (x 30 in the record's defaults) and the value's (x 220, up to 8 characters
+// in some layouts), inside the plate's frame.
+constexpr gfx::Rect kHistogramBars{150, 7, 212, 32};
+
 struct NumberedPicture {
     int number;
     std::function<gfx::Bitmap()> draw;
@@ -65,6 +70,8 @@ const std::vector<NumberedPicture>& NumberedPictures() {
         list.push_back({371, [] { return art::Panel(600, 150); }});
         list.push_back({372, [] { return art::Panel(350, 90); }});
         list.push_back({373, [] { return art::Panel(350, 40); }});
+        // The histogram's own plate (the unit maker's pictures give it a corner of the ramp strip).
+        list.push_back({kHistogramPicture, [] { return art::HistogramPanel(350, 40, kHistogramBars); }});
         // Button images; pairs are the normal picture and then the pressed one.
         struct NumberedButton {
             int number;
@@ -207,7 +214,7 @@ std::optional<gfx::Bitmap> LoadBuiltinBitmap(const std::string& name) {
 }
 
 int BuiltinSpriteResource(int styleRecord) {
-    static constexpr int kStrips[11] = {255, 226, 279, 282, 371, 372, 373, 381, 418, 255, 381};
+    static constexpr int kStrips[11] = {255, 226, 279, 282, 371, 372, 373, 381, 418, kHistogramPicture, 381};
     return styleRecord >= 0 && styleRecord < 11 ? kStrips[styleRecord] : -1;
 }
 

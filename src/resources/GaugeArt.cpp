@@ -12,6 +12,8 @@ const gfx::Pixel kFaceEdge = gfx::MakePixel(70, 90, 110);
 const gfx::Pixel kUnlit = gfx::MakePixel(40, 48, 60);
 const gfx::Pixel kTick = gfx::MakePixel(170, 180, 190);
 const gfx::Pixel kNeedle = gfx::MakePixel(255, 140, 30);
+// Where a small dial's hub sits, as a part of the frame's height from the top.
+constexpr double kDialHubHeight = 0.39;
 
 // Green at the low end through yellow to red at the top: the colour of lit segment i of `count`.
 gfx::Pixel LevelColour(int index, int count) {
@@ -45,17 +47,21 @@ gfx::Bitmap DialStrip(int frameWidth, int frames, int width, int height) {
         const double radius = std::min(frameWidth, height) / 2.0 - 2;
         FillCircle(picture, cx, cy, radius, kFaceEdge);
         FillCircle(picture, cx, cy, radius - 2, kFace);
-        const auto angleOf = [&](int level) { return 225.0 - 270.0 * level / std::max(1, frames - 1); };
-        FillArc(picture, cx, cy, radius * 0.78, radius * 0.92, -45.0, 225.0, kUnlit);
+        // The needle pivots above the middle of the face and sweeps over the upper half only, so the
+        // reading written below the hub (the style's value place) is never crossed.
+        const double hubY = height * kDialHubHeight;
+        const double scale = std::min(radius * 0.8, hubY - 6);
+        const auto angleOf = [&](int level) { return 180.0 - 180.0 * level / std::max(1, frames - 1); };
+        FillArc(picture, cx, hubY, scale * 0.8, scale, 0.0, 180.0, kUnlit);
         for (int level = 0; level < frame; ++level)
-            FillArc(picture, cx, cy, radius * 0.78, radius * 0.92, angleOf(level + 1), angleOf(level),
+            FillArc(picture, cx, hubY, scale * 0.8, scale, angleOf(level + 1), angleOf(level),
                     LevelColour(level, frames - 1));
         for (int level = 0; level < frames; ++level)
-            ThickLine(picture, OnCircle(cx, cy, radius * 0.92, angleOf(level)),
-                      OnCircle(cx, cy, radius * 0.98, angleOf(level)), 2, kTick);
-        ThickLine(picture, {cx, cy}, OnCircle(cx, cy, radius * 0.75, angleOf(frame)),
+            ThickLine(picture, OnCircle(cx, hubY, scale, angleOf(level)),
+                      OnCircle(cx, hubY, scale * 1.08, angleOf(level)), 2, kTick);
+        ThickLine(picture, {cx, hubY}, OnCircle(cx, hubY, scale * 0.78, angleOf(frame)),
                   std::max(2.0, radius / 20), kNeedle);
-        FillCircle(picture, cx, cy, radius / 10, kTick);
+        FillCircle(picture, cx, hubY, std::max(2.0, radius / 16), kTick);
     });
 }
 
@@ -113,6 +119,22 @@ gfx::Bitmap BarStrip(int frameWidth, int frames, int width, int height, const gf
             picture.FillRect(gfx::Rect{x, bar.bottom + 1, x + 1, bar.bottom + 4}, kTick);
         }
     });
+}
+
+gfx::Bitmap HistogramPanel(int width, int height, const gfx::Rect& bars) {
+    gfx::Bitmap panel = Panel(width, height);
+    const int count = 8;
+    const double pitch = static_cast<double>(bars.Width()) / count;
+    for (int bar = 0; bar < count; ++bar) {
+        const int left = bars.left + static_cast<int>(bar * pitch);
+        const int right = bars.left + static_cast<int>((bar + 1) * pitch) - 2;
+        // A fixed, uneven profile: the picture of a distribution, not a level.
+        static constexpr int kHeights[count] = {30, 55, 80, 100, 85, 60, 40, 25};
+        const int top = bars.bottom - bars.Height() * kHeights[bar] / 100;
+        panel.FillRect(gfx::Rect{left, top, right, bars.bottom}, LevelColour(kHeights[bar] * 7 / 100, 8));
+    }
+    panel.FillRect(gfx::Rect{bars.left, bars.bottom, bars.right - 2, bars.bottom + 1}, kTick);
+    return panel;
 }
 
 gfx::Bitmap Panel(int width, int height) {

@@ -6,7 +6,8 @@
 
 namespace resources::art {
 
-// Round dial: frames of frameWidth x bitmap height side by side, needle sweeping 270 degrees.
+// Round dial: frames of frameWidth x bitmap height side by side; the needle pivots above the middle
+// and sweeps the upper half, leaving the lower middle of the face to the reading.
 gfx::Bitmap DialStrip(int frameWidth, int frames, int width, int height);
 // Half dial: needle pivots at the bottom centre and sweeps 180 degrees.
 gfx::Bitmap HalfDialStrip(int frameWidth, int frames, int width, int height);
@@ -16,6 +17,9 @@ gfx::Bitmap RampStrip(int frameWidth, int frames, int width, int height);
 gfx::Bitmap BarStrip(int frameWidth, int frames, int width, int height, const gfx::Rect& bar);
 // A framed plate for the text kinds.
 gfx::Bitmap Panel(int width, int height);
+// A framed plate with a small histogram drawn in `bars` (panel coordinates), the rest left to the
+// texts.
+gfx::Bitmap HistogramPanel(int width, int height, const gfx::Rect& bars);
 // A layout background, tinted by `variant` so that the layouts' pictures differ.
 gfx::Bitmap Background(int width, int height, int variant);
 // A plain scale strip.

@@ -7,9 +7,11 @@
 #include <map>
 
 #include "app/CData_ViewerDlg.h"
+#include "display/DemoPage.h"
 #include "display/GaugeMenu.h"
 #include "display/MainWindowView.h"
 #include "platform/gfx/Bmp.h"
+#include "resources/BuiltinArt.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -221,15 +223,16 @@ TEST(Dashboard, RightClickPlacesAGaugeInTheCurrentPage) {
 TEST(Dashboard, PainterPixelsFramesClipZoomAndGrid) {
     Dashboard d;
     d.Layout(3);
-    d.Put(0, GaugeKind::Dial, 3, 100, 50);   // sprite at (140, 70)
-    d.Put(1, GaugeKind::Dial, 40, 600, 0);   // frame bounded to 13; sprite at (640, 20), clipped at 660
+    d.Put(0, GaugeKind::Dial, 3, 100, 50);  // sprite at (140, 70)
+    d.Put(1, GaugeKind::Dial, 40, 600, 0);  // frame bounded to 13; sprite at (640, 20), past the layout's 660
     d.Put(2, GaugeKind::Data, 0, 200, 300);  // static panel at (220, 330)
     d.ValuesPaint();
     EXPECT_EQ(d.Canvas(140, 70), FrameColour(1, 3));
     EXPECT_EQ(d.Canvas(267, 197), FrameColour(1, 3));
     EXPECT_EQ(d.Canvas(139, 70), kSurface);
-    EXPECT_EQ(d.Canvas(659, 30), FrameColour(1, 13));
-    EXPECT_EQ(d.Canvas(660, 30), kSurface);
+    // The 800-wide window has room for it: drawn whole, not cut at the layout's 660.
+    EXPECT_EQ(d.Canvas(767, 147), FrameColour(1, 13));
+    EXPECT_EQ(d.Canvas(768, 30), kSurface);
     EXPECT_EQ(d.Canvas(220, 330), FrameColour(6, 0));
     EXPECT_EQ(d.Window(140, 70), FrameColour(1, 3));  // zoom 100: the same pixels
 
@@ -244,7 +247,13 @@ TEST(Dashboard, PainterPixelsFramesClipZoomAndGrid) {
     d.Put(0, GaugeKind::Dial, 3, 100, 50);
     d.ValuesPaint();
     EXPECT_EQ(d.Window(static_cast<int>(200 * 1.5), static_cast<int>(130 * 1.5)), FrameColour(1, 3));
-    EXPECT_EQ(d.Window(995, 100), gfx::kBlack);  // beyond the 990-wide output
+    // The layout's 990 x 810 reset output ends short of its 1125 x 865 window; the canvas reaches on.
+    d.dlg.m_bFullRedraw = 1;
+    d.dlg.OnPaint();
+    EXPECT_NE(d.Window(1124, 100), gfx::kBlack);
+    EXPECT_NE(d.Window(100, 864), gfx::kBlack);
+    d.Put(0, GaugeKind::Dial, 3, 100, 50);
+    d.ValuesPaint();
 
     // Values-only paints and resets in turn redo only what changed; the window still equals a whole
     // scaled copy of the canvas after each.
@@ -256,7 +265,9 @@ TEST(Dashboard, PainterPixelsFramesClipZoomAndGrid) {
         const bool reset = step == 2 || step == 3;
         d.dlg.m_bFullRedraw = reset ? 1 : 0;
         d.dlg.OnPaint();
-        const int srcW = reset ? 800 : 660, srcH = 540;
+        // A reset shows 800 x 578 (whole steps of 2 at zoom 150, down to the window's bottom); a values
+        // paint every gauge the window can show (the canvas up to 20 short of its far sides).
+        const int srcW = reset ? 800 : 730, srcH = reset ? 578 : 556;
         gfx::Bitmap whole(d.dlg.m_bmpWindow.Width(), d.dlg.m_bmpWindow.Height());
         gfx::MemDC dc(&whole);
         dc.StretchBlt(0, 0, srcW * 3 / 2, srcH * 3 / 2, &d.dlg.m_bmpBackBuffer, 0, 0, srcW, srcH,
@@ -310,8 +321,8 @@ TEST(Dashboard, FirstValuesReachTheWindowAtEveryZoom) {
 
 TEST(Dashboard, AResetCoversItsWholeAreaWhateverTheBackgroundPicture) {
     // Layout 2 resets 1200 x 350, but the built-in picture of its pair is 900 x 320 and a theme's may be
-    // smaller or missing: what the picture does not cover becomes black, so no gauge of an earlier
-    // page stays on the canvas.
+    // smaller or missing: the picture is carried on mirrored (or, with none, black covers), so no gauge
+    // of an earlier page stays on the canvas.
     struct Case {
         gfx::Bitmap background;
         gfx::Pixel atPicture;
@@ -327,9 +338,79 @@ TEST(Dashboard, AResetCoversItsWholeAreaWhateverTheBackgroundPicture) {
         EXPECT_EQ(d.Canvas(1000, 220), FrameColour(3, 1));
         d.dlg.RefreshPageDisplay();
         d.dlg.OnPaint();
-        EXPECT_EQ(d.Canvas(1000, 220), gfx::kBlack);
+        EXPECT_EQ(d.Canvas(1000, 220), c.atPicture);
         EXPECT_EQ(d.Canvas(600, 220), c.atPicture);
-        EXPECT_EQ(d.Canvas(600, 340), gfx::kBlack);
+        EXPECT_EQ(d.Canvas(600, 340), c.atPicture);
+    }
+}
+
+TEST(Dashboard, TheWindowIsPaintedToItsEdgesInEveryLayoutAndZoom) {
+    // With the built-in pictures and a full page of gauges, a reset and a values paint leave no pixel
+    // of the client area the layout gives the window unpainted, and a background layout's reset shows
+    // no pure black along the window's far sides (its pictures reach them). Layout 5 selects no
+    // pictures and stays black as a whole.
+    resources::InstallBuiltinImages();
+    const gfx::Pixel unpainted = gfx::MakePixel(255, 0, 255);
+    for (int layout : kLayoutIds) {
+        if (layout == 5) continue;
+        const bool blackPage = layout == 0 || layout == 1 || layout == 8;
+        for (int zoom : {50, 80, 100, 150})
+            for (int status : {0, 1}) {
+                SCOPED_TRACE(testing::Message()
+                             << "layout " << layout << " zoom " << zoom << " status " << status);
+                TestHost host;
+                CData_ViewerDlg dlg(host);
+                dlg.m_nDisplayType = layout;
+                dlg.m_nDisplayScale = zoom;
+                dlg.m_nShowComStatus = status;
+                display::FillEmptySectionsWithGrids(dlg.m_anThemeCellX, dlg.m_anThemeCellY);
+                dlg.CreateGaugeGraphics();
+                dlg.ApplyDisplayType(layout);
+                dlg.m_bmpWindow.FillRect(dlg.m_bmpWindow.Bounds(), unpainted);
+                const int w = dlg.m_layout.windowWidth, h = dlg.m_layout.windowHeight;
+                ASSERT_GE(dlg.m_bmpWindow.Width(), w);
+                ASSERT_GE(dlg.m_bmpWindow.Height(), h);
+                dlg.m_bFullRedraw = 1;
+                dlg.OnPaint();
+                int black = 0;
+                for (int y = 0; y < h; ++y) black += dlg.m_bmpWindow.At(w - 1, y) == gfx::kBlack;
+                for (int x = 0; x < w; ++x) black += dlg.m_bmpWindow.At(x, h - 1) == gfx::kBlack;
+                if (!blackPage) {
+                    EXPECT_EQ(black, 0);
+                }
+
+                display::FillDemoPage(dlg, layout, 3);
+                dlg.m_bFullRedraw = 0;
+                dlg.OnPaint();
+                int left = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) left += dlg.m_bmpWindow.At(x, y) == unpainted;
+                EXPECT_EQ(left, 0);
+            }
+    }
+}
+
+TEST(Dashboard, WhereTheLayoutsOwnOutputReachesTheWindowShowsWhatItDid) {
+    // The output grows in whole steps of the zoom's scale, so the part of the window the layout's own
+    // output covers gets exactly the pixels that output makes of the same canvas.
+    struct Case {
+        int layout, zoom, srcW, srcH;  // the layout's own reset output source
+    };
+    for (const Case& c : {Case{14, 80, 1350, 840}, Case{2, 50, 1200, 350}, Case{10, 75, 820, 840}}) {
+        SCOPED_TRACE(testing::Message() << "layout " << c.layout << " zoom " << c.zoom);
+        Dashboard d;
+        d.Layout(c.layout, c.zoom);
+        d.Put(0, GaugeKind::Dial, 3, 100, 50);
+        d.ValuesPaint();
+        d.dlg.m_bFullRedraw = 1;
+        d.dlg.OnPaint();
+        const int w = c.srcW * c.zoom / 100, h = c.srcH * c.zoom / 100;
+        ASSERT_GT(d.dlg.m_layout.windowWidth, w);
+        gfx::Bitmap own(w, h);
+        gfx::MemDC dc(&own);
+        dc.SetStretchBltMode(gfx::StretchMode::Halftone);
+        dc.StretchBlt(0, 0, w, h, &d.dlg.m_bmpBackBuffer, 0, 0, c.srcW, c.srcH, gfx::Rop::SrcCopy);
+        EXPECT_EQ(d.dlg.m_bmpWindow.Crop(gfx::Rect{0, 0, w, h}), own);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/GaugeStyle.h"
+#include "display/DemoPage.h"
+#include "display/LayoutGeometry.h"
 #include "display/Painter.h"
 
 using namespace display;
@@ -357,4 +359,90 @@ TEST(Painter, RescaleWorksOnACopy) {
         PaintDashboard(in, rec);
         EXPECT_NE(rec.Starting("text f16")[0].find("' 120'"), std::string::npos);
     }
+}
+
+namespace {
+
+// Where a paint puts its sprites, its reset and its output, each as far as the clip lets it.
+class Extents : public PaintTarget {
+  public:
+    gfx::Rect clip, gaugeClip, reset;
+    std::vector<gfx::Rect> sprites;
+    int srcW = 0, srcH = 0, w = 0, h = 0;
+
+    void Clip(const gfx::Rect& r) override { clip = r; }
+    void CopyFrame(int, int, int width, int height, int x, int y) override {
+        Sprite(gfx::Rect::FromSize(x, y, width, height));
+    }
+    void StretchFrame(int, int, int, int, int x, int y, int width, int height) override {
+        Sprite(gfx::Rect::FromSize(x, y, width, height));
+    }
+    void Text(int, COLORREF, int, int, std::string_view) override {}
+    void Blacken(const gfx::Rect& r) override { reset = r.Intersect(clip); }
+    void Background(const gfx::Rect& r, bool orCopy) override {
+        if (!orCopy) reset = r.Intersect(clip);
+    }
+    void GridLine(int, int, int, int, COLORREF) override {}
+    void Output(int sw, int sh, int ow, int oh) override { srcW = sw, srcH = sh, w = ow, h = oh; }
+    int StripWidth(int) const override { return 100000; }
+
+  private:
+    void Sprite(const gfx::Rect& r) {
+        sprites.push_back(r);
+        gaugeClip = clip;
+    }
+};
+
+bool Inside(const gfx::Rect& inner, const gfx::Rect& outer) {
+    return inner.Intersect(outer) == inner;
+}
+
+}  // namespace
+
+TEST(Painter, EveryGaugeIsDrawnWholeWhereverTheWindowHasRoom) {
+    // Every kind in every cell of every layout, in the window the layout gives at several zooms: a
+    // gauge whose sprite lies inside the canvas the window shows (less the layout's margin, kept on
+    // the far sides too) is drawn whole, reaches the window in a values paint and is covered by the
+    // next reset.
+    CellPositionSections sections = DefaultCellPositions();
+    FillEmptySectionsWithGrids(sections.x, sections.y);
+    int checked = 0;
+    for (int layout : kLayoutIds)
+        for (int zoom : {80, 100, 150})
+            for (bool status : {false, true}) {
+                const LayoutGeometry g = ComputeLayoutGeometry(layout, zoom, sections, {0, 0, status});
+                for (int kind = 1; kind <= 13; ++kind)
+                    for (int cell = 0; cell < kCellCount; ++cell) {
+                        if (gfx::Rect(g.cells[cell]).IsEmpty()) continue;
+                        PaintInput in = Input(layout);
+                        in.zoom = zoom;
+                        in.windowWidth = g.windowWidth;
+                        in.windowHeight = g.windowHeight;
+                        in.kind[0] = kind;
+                        in.x[0] = g.cellX[cell];
+                        in.y[0] = g.cellY[cell];
+                        Extents values, reset;
+                        PaintDashboard(in, values);
+                        in.fullRedraw = true;
+                        PaintDashboard(in, reset);
+                        if (values.sprites.empty()) continue;
+                        const int shownW =
+                            static_cast<int>(std::int64_t{g.windowWidth} * reset.srcW / reset.w);
+                        const int shownH =
+                            static_cast<int>(std::int64_t{g.windowHeight} * reset.srcH / reset.h);
+                        const gfx::Rect& c = values.gaugeClip;
+                        const gfx::Rect room{c.left, c.top, shownW - c.left, shownH - c.top};
+                        for (const gfx::Rect& sprite : values.sprites) {
+                            if (!Inside(sprite, room)) continue;
+                            SCOPED_TRACE(testing::Message()
+                                         << "layout " << layout << " zoom " << zoom << " status " << status
+                                         << " kind " << kind << " cell " << cell);
+                            ++checked;
+                            EXPECT_TRUE(Inside(sprite, c));
+                            EXPECT_TRUE(Inside(sprite, gfx::Rect{0, 0, values.srcW, values.srcH}));
+                            EXPECT_TRUE(Inside(sprite, reset.reset));
+                        }
+                    }
+            }
+    EXPECT_GT(checked, 1000);
 }

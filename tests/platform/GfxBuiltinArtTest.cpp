@@ -1,6 +1,9 @@
 // The built-in pictures: their sizes, frames that differ by level, and button images by caption.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/GaugeStyle.h"
 #include "platform/gfx/ImageSource.h"
 #include "resources/BuiltinArt.h"
 
@@ -19,7 +22,7 @@ TEST(GfxBuiltinArt, NumberedPicturesHaveTheirSizes) {
         {226, 1792, 128}, {255, 3840, 256}, {418, 3840, 128}, {279, 3520, 128},  {282, 8360, 60},
         {381, 180, 32},   {371, 600, 150},  {372, 350, 90},   {373, 350, 40},    {170, 32, 32},
         {171, 32, 32},    {346, 32, 32},    {349, 32, 32},    {487, 32, 32},     {488, 32, 32},
-        {471, 32, 32},    {474, 32, 32},    {483, 32, 32},    {486, 32, 32},
+        {471, 32, 32},    {474, 32, 32},    {483, 32, 32},    {486, 32, 32},     {254, 350, 40},
     };
     for (const auto& s : sizes) {
         const auto bitmap = resources::LoadBuiltinBitmap(s.number);
@@ -28,7 +31,7 @@ TEST(GfxBuiltinArt, NumberedPicturesHaveTheirSizes) {
         EXPECT_EQ(bitmap->Height(), s.height) << s.number;
     }
     EXPECT_FALSE(resources::LoadBuiltinBitmap(999));
-    EXPECT_EQ(resources::BuiltinBitmapNumbers().size(), 45u);
+    EXPECT_EQ(resources::BuiltinBitmapNumbers().size(), 46u);
 }
 
 TEST(GfxBuiltinArt, EveryFrameOfAStripShowsItsOwnLevel) {
@@ -48,11 +51,73 @@ TEST(GfxBuiltinArt, EveryFrameOfAStripShowsItsOwnLevel) {
                 EXPECT_NE(frames[a], frames[b]) << "record " << s.record << " frames " << a << " and " << b;
     }
     // Records sharing a picture, and the static panels.
-    EXPECT_EQ(resources::BuiltinSpriteStrip(9), resources::BuiltinSpriteStrip(0));
     EXPECT_EQ(resources::BuiltinSpriteStrip(7), resources::BuiltinSpriteStrip(10));
     EXPECT_EQ(resources::BuiltinSpriteStrip(6)->Width(), 350);
     EXPECT_FALSE(resources::BuiltinSpriteStrip(11));
     EXPECT_FALSE(resources::BuiltinSpriteStrip(-1));
+}
+
+// The pixels of r in a picture, row by row.
+std::vector<gfx::Pixel> Pixels(const Bitmap& picture, const gfx::Rect& r) {
+    std::vector<gfx::Pixel> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) pixels.push_back(picture.At(x, y));
+    return pixels;
+}
+
+// Where a record's value text goes inside its frame with the built-in style: its offset, four
+// characters of at most two and a half cell heights' width together, one cell high.
+gfx::Rect ValuePlace(int record) {
+    const GaugeStyle style = DefaultGaugeStyles()[record];
+    return gfx::Rect::FromSize(style.m_nValueX, style.m_nValueY, style.m_nValueFontHeight * 5 / 2,
+                               style.m_nValueFontHeight);
+}
+
+TEST(GfxBuiltinArt, SmallDialNeedleAndHubStayOffTheReading) {
+    const auto strip = resources::BuiltinSpriteStrip(1);
+    ASSERT_TRUE(strip);
+    const gfx::Rect value = ValuePlace(1);
+    const std::vector<gfx::Pixel> face = Pixels(*strip, value);
+    // Plain face under the reading in every frame: one colour, the same whatever the level.
+    for (int frame = 0; frame < 14; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::vector<gfx::Pixel> here = Pixels(
+            *strip, gfx::Rect{value.left + frame * 128, value.top, value.right + frame * 128, value.bottom});
+        EXPECT_EQ(here, face);
+        EXPECT_EQ(std::count(here.begin(), here.end(), here.front()), static_cast<long>(here.size()));
+    }
+}
+
+TEST(GfxBuiltinArt, HistogramIsAClosedPlateWithItsBarsClearOfTheValue) {
+    const GaugeStyle style = DefaultGaugeStyles()[9];
+    const auto strip = resources::BuiltinSpriteStrip(9);
+    const auto plate = resources::LoadBuiltinBitmap(373);  // the plain data plate of the same size
+    ASSERT_TRUE(strip && plate);
+    // One whole frame: nothing beside it for a copy to show.
+    ASSERT_EQ(strip->Width(), style.m_nWidth);
+    ASSERT_EQ(strip->Height(), style.m_nHeight);
+    const int w = strip->Width(), h = strip->Height();
+    // The frame is closed: the outermost ring is one colour on all four sides.
+    const gfx::Pixel edge = strip->At(0, 0);
+    for (const gfx::Rect& side :
+         {gfx::Rect{0, 0, w, 1}, gfx::Rect{0, h - 1, w, h}, gfx::Rect{0, 0, 1, h}, gfx::Rect{w - 1, 0, w, h}})
+        for (gfx::Pixel p : Pixels(*strip, side)) EXPECT_EQ(p, edge);
+    // Bars are drawn, all of them inside the frame and none under the value or the label.
+    ASSERT_EQ(plate->Width(), w);
+    int barPixels = 0;
+    // Some layouts show all 8 characters of a histogram's value.
+    const gfx::Rect value = gfx::Rect::FromSize(style.m_nValueX, style.m_nValueY,
+                                                style.m_nValueFontHeight * 5, style.m_nValueFontHeight);
+    const gfx::Rect label = gfx::Rect::FromSize(style.m_nLabelX, style.m_nLabelY,
+                                                8 * style.m_nLabelFontHeight, style.m_nLabelFontHeight);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (strip->At(x, y) == plate->At(x, y)) continue;
+            ++barPixels;
+            EXPECT_TRUE(gfx::Rect(3, 3, w - 3, h - 3).Contains(x, y)) << x << "," << y;
+            EXPECT_FALSE(value.Contains(x, y) || label.Contains(x, y)) << x << "," << y;
+        }
+    EXPECT_GT(barPixels, w * h / 20);
 }
 
 TEST(GfxBuiltinArt, SlotsAndThemeEntriesNameTheirResources) {

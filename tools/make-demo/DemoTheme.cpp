@@ -43,6 +43,11 @@ const std::array<const char*, kGaugeStyleCount> kKindsInFileOrder = {
     "Large ramp", "Dial", "Large dial", "Bar graph", "Bar text", "Huge text",
     "Large text", "Data", "Small text", "Histogram", "Indicator"};
 
+// The menu names of the kinds in file order, saying what the built-in art draws for each.
+const std::array<const char*, kGaugeStyleCount> kKindNames = {
+    "Bar Ramp",   "Small Dial", "Half Dial",  "Long Bar",  "Number + Bar", "Huge Number",
+    "Large Text", "Text",       "Small Text", "Histogram", "Indicator"};
+
 // Built by appending: GCC 12 takes a literal put in front of a temporary string for an overlapping copy
 // (a false -Wrestrict warning).
 std::string Bracketed(std::string_view text) {
@@ -86,13 +91,12 @@ std::string ThemeText() {
         Entry(out, "Background bitmap " + std::to_string(k), Bracketed(BackgroundBitmapName(k)));
 
     const auto styles = DefaultGaugeStyles();
-    const auto names = DefaultGaugeTypeNames();
     for (int n = 0; n < kGaugeStyleCount; ++n) {
         const int record = kThemeRecordOrder[static_cast<std::size_t>(n)];
         const GaugeStyle& s = styles[static_cast<std::size_t>(record)];
         const std::string kind = kKindsInFileOrder[static_cast<std::size_t>(n)];
         Entry(out, kind + " bitmap", Bracketed(StripBitmapName(record)));
-        Entry(out, kind + " graphic name", Bracketed(names[static_cast<std::size_t>(n)]));
+        Entry(out, kind + " graphic name", Bracketed(kKindNames[static_cast<std::size_t>(n)]));
         Entry(out, kind + " frame width, height, frames, level offset",
               Numbers({s.m_nWidth, s.m_nHeight, s.m_nFrames, s.m_nLevelOffset}));
         Entry(out, kind + " value x, y, multiplier, divisor",
