@@ -28,6 +28,7 @@
 #include "display/GfxPaintTarget.h"
 #include "display/LayoutGeometry.h"
 #include "display/Painter.h"
+#include "links/ReaderCycle.h"
 #include "links/ReceiveBuffer.h"
 #include "logging/CaptureStream.h"
 #include "logging/Playback.h"
@@ -48,9 +49,6 @@
 #include "platform/ui/Host.h"
 #include "platform/ui/Menu.h"
 
-namespace links {
-struct CycleSink;
-}  // namespace links
 namespace decode {
 struct N2kMessage;
 }  // namespace decode
@@ -327,10 +325,10 @@ class CData_ViewerDlg {
 
     // ---------------------------------------------------------------- subsystem 2: links/
     // (links, reader cycle, decoders, PGN formatters, channel update)
-    // Reader cycle (links/ReaderCycle.cpp). The window sets m_pReaderSink when it shows; until then the
-    // readers' titles and repaints go nowhere.
-    links::CycleSink* m_pReaderSink = nullptr;
-    links::CycleSink& ReaderSink();
+    // Reader cycle (links/ReaderCycle.cpp). The window sets m_readerSink when it shows; until then the
+    // readers' titles and repaints go nowhere. Callers hold what ReaderSink returns while they use it.
+    links::SinkSlot m_readerSink;
+    std::shared_ptr<links::CycleSink> ReaderSink() { return m_readerSink.Get(); }
     std::string m_strUnitD;                  // first 32 characters of the last "$PZRQS,D," sentence
     std::string m_strUnitS;                  // first 32 characters of the last "$PZRQS,S," sentence
     std::string m_strStatusTail;             // the D and H texts the last cycle appended to m_strStatus

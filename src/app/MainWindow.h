@@ -48,7 +48,7 @@ class CMainWindow : public ui::Dialog, public display::MainWindowView {
   private:
     CData_ViewerDlg& m_dlg;
     std::shared_ptr<bool> m_alive;  // false once the window is gone
-    std::unique_ptr<links::PostingCycleSink> m_sink;
+    std::shared_ptr<links::PostingCycleSink> m_sink;
     bool m_painted = false;  // the shown window has had its first paint
 };
 

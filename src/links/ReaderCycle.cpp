@@ -259,8 +259,3 @@ CycleOutcome UsbCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, int
 }
 
 }  // namespace links
-
-links::CycleSink& CData_ViewerDlg::ReaderSink() {
-    static links::NullCycleSink none;
-    return m_pReaderSink != nullptr ? *m_pReaderSink : none;
-}

@@ -8,6 +8,8 @@
 // without holding m_mxData; a LinkPort takes m_mxLink itself around each query-and-read.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 class CData_ViewerDlg;
@@ -57,6 +59,36 @@ struct NullCycleSink : CycleSink {
     void SetTitle(const std::string&) override {}
     void RequestRepaint(bool) override {}
     void ShowComStatus(const std::string&) override {}
+};
+
+// Where the readers find the window's sink. A reader takes shared ownership for a whole cycle, so a
+// window that closes while a reader hangs in a read (and so outlives a stop's wait) cannot free the
+// sink under it; the window sets and clears it on its own thread while readers take it.
+class SinkSlot {
+  public:
+    void Set(std::shared_ptr<CycleSink> sink) {
+        std::lock_guard lock(mx_);
+        sink_ = std::move(sink);
+    }
+    // Clears the slot only while it still holds owner (a newer window's sink stays).
+    void Clear(const CycleSink* owner) {
+        std::lock_guard lock(mx_);
+        if (sink_.get() == owner) sink_.reset();
+    }
+    bool Empty() const {
+        std::lock_guard lock(mx_);
+        return sink_ == nullptr;
+    }
+    // The sink set, or one that does nothing.
+    std::shared_ptr<CycleSink> Get() const {
+        static const auto none = std::make_shared<NullCycleSink>();
+        std::lock_guard lock(mx_);
+        return sink_ != nullptr ? sink_ : none;
+    }
+
+  private:
+    mutable std::mutex mx_;
+    std::shared_ptr<CycleSink> sink_;
 };
 
 struct CycleOutcome {

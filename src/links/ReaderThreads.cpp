@@ -186,7 +186,10 @@ void RunReader(CData_ViewerDlg& dlg, io::Worker& worker, links::ReaderKind kind,
             pauseMs = pacer.FirstPauseMs();
             continue;
         }
-        const links::CycleOutcome outcome = cycle();
+        // The cycle holds the sink until it ends: a window closed meanwhile does not free it under a read
+        // that hangs.
+        const std::shared_ptr<links::CycleSink> sink = dlg.ReaderSink();
+        const links::CycleOutcome outcome = cycle(*sink);
         if (outcome.linkLost && !worker.StopRequested()) dlg.ReportLinkLost(session);
         if (outcome.stopReader) break;
         pauseMs = pacer.PauseMsAfter(outcome);
@@ -200,8 +203,8 @@ int CData_ViewerDlg::SerialReadThread(io::Worker& worker) {
     SerialLinkPort port(*this);
     RunReader(
         *this, worker, links::ReaderKind::SerialText, [this] { return m_hComm.IsOpen(); },
-        [&] {
-            return links::SerialTextCycle(*this, port, ReaderSink(), ReadSize(*this, m_nSerialBufferSize));
+        [&](links::CycleSink& sink) {
+            return links::SerialTextCycle(*this, port, sink, ReadSize(*this, m_nSerialBufferSize));
         });
     return 0;
 }
@@ -211,8 +214,8 @@ int CData_ViewerDlg::SerialBinaryReadThread(io::Worker& worker) {
     SerialLinkPort port(*this);
     RunReader(
         *this, worker, links::ReaderKind::SerialBinary, [this] { return m_hComm.IsOpen(); },
-        [&] {
-            return links::SerialBinaryCycle(*this, port, ReaderSink(), ReadSize(*this, m_nSerialBufferSize));
+        [&](links::CycleSink& sink) {
+            return links::SerialBinaryCycle(*this, port, sink, ReadSize(*this, m_nSerialBufferSize));
         });
     return 0;
 }
@@ -223,9 +226,8 @@ int CData_ViewerDlg::NetworkReadThread(io::Worker& worker) {
     NetworkLinkPort port(*this, worker, link.datagram);
     RunReader(
         *this, worker, links::ReaderKind::Network, [this] { return m_socket != io::kInvalidSocket; },
-        [&] {
-            return links::NetworkCycle(*this, port, ReaderSink(), ReadSize(*this, m_nTcpBufferSize),
-                                       link.binary);
+        [&](links::CycleSink& sink) {
+            return links::NetworkCycle(*this, port, sink, ReadSize(*this, m_nTcpBufferSize), link.binary);
         });
     return 0;
 }
@@ -235,9 +237,9 @@ int CData_ViewerDlg::UsbReadThread(io::Worker& worker) {
     UsbLinkPort port(*this);
     RunReader(
         *this, worker, links::ReaderKind::Usb, [this] { return g_bUsbReaderRun != 0; },
-        [&] {
+        [&](links::CycleSink& sink) {
             const links::CycleOutcome outcome =
-                links::UsbCycle(*this, port, ReaderSink(), ReadSize(*this, m_nUsbBufferSize), link.binary);
+                links::UsbCycle(*this, port, sink, ReadSize(*this, m_nUsbBufferSize), link.binary);
             if (outcome.stopReader) g_bUsbReaderRun = 0;  // the run flag says the device is no longer read
             return outcome;
         });

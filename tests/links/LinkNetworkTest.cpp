@@ -20,7 +20,7 @@ class LinkNetwork : public ::testing::Test {
     void SetUp() override {
         dlg = std::make_unique<CData_ViewerDlg>(host);
         dlg->m_strIPAddress = "127.0.0.1";
-        dlg->m_pReaderSink = &sink;
+        dlg->m_readerSink.Set(fixtures::Lent(sink));
         ShowChannel5(*dlg);
         dlg->m_nReaderSleepMs = 20;
         dlg->m_nNetworkWaitMs = 200;

@@ -17,6 +17,7 @@
 #include "platform/io/SettingsStore.h"
 #include "sim/SimUnit.h"
 #include "support/ComPortSettings.h"
+#include "support/LinkFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -28,7 +29,7 @@ class LinkSimUnit : public ::testing::Test {
   protected:
     void SetUp() override {
         dlg = std::make_unique<CData_ViewerDlg>(host);
-        dlg->m_pReaderSink = &sink;
+        dlg->m_readerSink.Set(fixtures::Lent(sink));
         dlg->m_nReaderSleepMs = 20;
         ShowChannel5(*dlg);
     }
