@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/io/Socket.h"
@@ -11,7 +12,8 @@ namespace links {
 int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, const ReceiveOptions& options) {
     int received = 0;
     while (received < size) {
-        switch (io::WaitForSocket(socket, options.waitMs, options.wakeFd)) {
+        const int waitMs = received > 0 ? std::min(options.quietGapMs, options.waitMs) : options.waitMs;
+        switch (io::WaitForSocket(socket, waitMs, options.wakeFd)) {
             case io::SocketWait::Failed:
                 return -1;
             case io::SocketWait::TimedOut:

@@ -248,6 +248,25 @@ TEST(LinkNetworkReceive, TcpGivesTheSizeOrWhatCameWithinTheWait) {
     ::close(client);
 }
 
+TEST(LinkNetworkReceive, TcpTrickleEndsTheReadOnceTheLineIsQuiet) {
+    // A slow gateway: a few bytes, far fewer than the size, then nothing. The read gives them once the
+    // line is quiet instead of holding them for the whole wait.
+    TcpListener listener;
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to = Loopback(listener.port);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    ASSERT_TRUE(listener.Accept());
+    links::ReceiveOptions options;
+    options.waitMs = 20000;
+    char buf[500];
+    WriteFd(listener.peer, "frame");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(links::ReceiveWithTimeout(client, buf, sizeof buf, nullptr, options), 5);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(std::string(buf, 5), "frame");
+    ::close(client);
+}
+
 TEST(LinkNetworkReceive, ADatagramLongerThanTheSizeCountsAsTheSize) {
     UdpPeer receiver, sender;
     links::ReceiveOptions options;

@@ -196,6 +196,28 @@ TEST_F(LinkSimUnit, AUnitThatGoesAwayIsALostLinkThatEndsTheReaderAndConnectConne
     }
 }
 
+TEST_F(LinkSimUnit, ASlowTcpGatewaysFramesAreShownAsTheyCome) {
+    // One frame at a time with pauses between, on the default read size: each frame reaches the title
+    // before the next one is sent, not once the read size has gathered.
+    ASSERT_TRUE(unit.StartTcp()) << unit.Error();
+    dlg->m_strIPAddress = "127.0.0.1";
+    dlg->m_nTcpPort = unit.Port();
+    dlg->m_nConnectionType = 4;
+    ASSERT_GT(dlg->m_nTcpBufferSize, static_cast<int>(3 * EngineFrame(1000).size()));
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    ASSERT_TRUE(unit.WaitForPeer(3s));
+    unit.Serve({{EngineFrame(1000), 0}, {EngineFrame(2000), 400}, {EngineFrame(3000), 400}});
+    for (const char* shown : {"Link Time 00:00:01", "Link Time 00:00:02", "Link Time 00:00:03"}) {
+        SCOPED_TRACE(shown);
+        const std::size_t sentBefore = unit.ChunksSent();
+        EXPECT_TRUE(
+            sink.WaitForTitle([&](const std::string& t) { return t.find(shown) != std::string::npos; }));
+        EXPECT_LE(unit.ChunksSent(), sentBefore + 1) << "shown only after later frames came";
+    }
+    dlg->OnBnClickedConnect();
+}
+
 namespace {
 
 // Sets the loopback interface of this process's network namespace up or down.
