@@ -424,9 +424,10 @@ TEST(ReaderCycle, TransducerSentenceDoesNotHoldDecodedTextNorRepeat) {
     }
 }
 
-// A long stream of transducer, hex and colour-display text with a value of its own in every sentence.
+// A long stream of transducer, hex and colour-display text with a value of its own in every sentence,
+// and colour records broken off before their sixth quote, which must not hold the text after them.
 struct MixedStream {
-    enum class Kind { Xdr, Hex, Colour };
+    enum class Kind { Xdr, Hex, Colour, Broken };
     struct Item {
         Kind kind;
         std::size_t end;   // just past the character that completes it
@@ -442,7 +443,7 @@ struct MixedStream {
         int serial = 0;
         while (text.size() + kRoom < total) {
             std::string sentence;
-            Item item{static_cast<Kind>(random() % 3), 0};
+            Item item{static_cast<Kind>(random() % 4), 0};
             ++serial;
             switch (item.kind) {
                 case Kind::Xdr: {
@@ -462,6 +463,13 @@ struct MixedStream {
                     std::snprintf(xy[1], sizeof xy[1], "%03d", item.y);
                     sentence =
                         fixtures::ColourRecord("170", xy[0], xy[1], "47 ", "12.5", "RECORD  ") + "\r\n";
+                    break;
+                }
+                case Kind::Broken: {  // five quotes; never the last item, so something always follows
+                    const std::string whole =
+                        fixtures::ColourRecord("170", "120", "045", "47 ", "12.5", "RECORD  ");
+                    sentence = whole.substr(0, whole.size() - 6) + "\r\n";
+                    if (text.size() + sentence.size() + kRoom >= total) sentence = "\r\n";
                     break;
                 }
             }
@@ -520,7 +528,7 @@ TEST(ReaderCycle, LongMixedStreamIsDecodedOnceWhateverTheReadSizes) {
             for (; item < stream.items.size() && stream.items[item].end <= fed; ++item) {
                 if (stream.items[item].kind == MixedStream::Kind::Colour)
                     records.push_back(&stream.items[item]);
-                else
+                else if (stream.items[item].kind != MixedStream::Kind::Broken)
                     ++sent;
             }
             ASSERT_LE(d.host.Beeps().size(), sent) << what << " at " << fed;
