@@ -116,7 +116,10 @@ class CyclePacer {
         burst_ = 0;
         return std::min(kBurstPauseMs, sleepMs_);
     }
-    int FirstPauseMs() const { return sleepMs_; }
+    // A network read waits for data itself: the first one runs right after connecting, so the first
+    // values show as soon as they come. The other readers look at their queue after one sleep.
+    int FirstPauseMs(ReaderKind kind) const { return kind == ReaderKind::Network ? 0 : sleepMs_; }
+    int SleepMs() const { return sleepMs_; }
 
   private:
     int sleepMs_;

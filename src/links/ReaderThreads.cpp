@@ -180,10 +180,10 @@ template <typename IsOpen, typename Cycle>
 void RunReader(CData_ViewerDlg& dlg, io::Worker& worker, links::ReaderKind kind, IsOpen isOpen, Cycle cycle) {
     const int session = dlg.m_nLinkSession.load();
     links::CyclePacer pacer(dlg.m_nReaderSleepMs > 0 ? dlg.m_nReaderSleepMs : links::CycleSleepMs(kind));
-    int pauseMs = pacer.FirstPauseMs();
+    int pauseMs = pacer.FirstPauseMs(kind);
     while (isOpen() && worker.SleepFor(std::chrono::milliseconds(pauseMs))) {
         if (dlg.m_bFlashing == 1) {  // a flash operation owns the link
-            pauseMs = pacer.FirstPauseMs();
+            pauseMs = pacer.SleepMs();
             continue;
         }
         // The cycle holds the sink until it ends: a window closed meanwhile does not free it under a read

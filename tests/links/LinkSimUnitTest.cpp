@@ -196,6 +196,22 @@ TEST_F(LinkSimUnit, AUnitThatGoesAwayIsALostLinkThatEndsTheReaderAndConnectConne
     }
 }
 
+TEST_F(LinkSimUnit, TheFirstNetworkReadRunsRightAfterConnecting) {
+    // A reader sleep far longer than the wait for the title: the first values come without one.
+    ASSERT_TRUE(unit.StartTcp()) << unit.Error();
+    dlg->m_strIPAddress = "127.0.0.1";
+    dlg->m_nTcpPort = unit.Port();
+    dlg->m_nConnectionType = 4;
+    dlg->m_nReaderSleepMs = 60000;
+    unit.Serve({{EngineFrame(1000), 0}});
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    EXPECT_TRUE(
+        sink.WaitForTitle([](const std::string& t) { return t.find("Link Time") != std::string::npos; }));
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 0);
+}
+
 TEST_F(LinkSimUnit, ASlowTcpGatewaysFramesAreShownAsTheyCome) {
     // One frame at a time with pauses between, on the default read size: each frame reaches the title
     // before the next one is sent, not once the read size has gathered.
