@@ -262,10 +262,11 @@ bool CanMakeNetworkNamespace() {
 
 }  // namespace
 
-TEST_F(LinkSimUnit, AGatewayThatVanishesWithoutClosingIsALostLink) {
+TEST_F(LinkSimUnit, AGatewayThatVanishesWithoutClosingIsALostLinkButAShortStallIsNot) {
     // A gateway whose power or cable goes sends no close. In a network namespace of its own the test
-    // takes the loopback interface down under an open link: nothing more arrives and nothing answers,
-    // and the link must still be seen as lost within seconds.
+    // takes the loopback interface down under an open link: nothing more arrives and nothing answers.
+    // A stall of a few seconds (a Wi-Fi drop-out, played here as a fixed outage) leaves the link open;
+    // one that lasts is seen as a lost link after about 15 s.
     if (!CanMakeNetworkNamespace()) GTEST_SKIP() << "no network namespace can be made here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -276,22 +277,30 @@ TEST_F(LinkSimUnit, AGatewayThatVanishesWithoutClosingIsALostLink) {
             dlg->m_strIPAddress = "127.0.0.1";
             dlg->m_nTcpPort = gateway.Port();
             dlg->m_nConnectionType = 4;
-            const std::string stream = EngineFrame(7000);
-            {
-                std::lock_guard data(dlg->m_mxData);
-                dlg->m_nTcpBufferSize = static_cast<int>(stream.size());
-            }
             dlg->OnBnClickedConnect();
             if (dlg->m_bConnected != 1 || !gateway.WaitForPeer(3s)) _exit(4);
-            gateway.Serve({{stream, 0}});
-            if (!sink.WaitForTitle(
-                    [](const std::string& t) { return t.find("Link Time") != std::string::npos; }))
-                _exit(5);
+            const auto shown = [&](const char* part) {
+                return sink.WaitForTitle(
+                    [&](const std::string& t) { return t.find(part) != std::string::npos; });
+            };
+            gateway.Serve({{EngineFrame(7000), 0}});
+            if (!shown("Link Time 00:00:07")) _exit(5);
+
             if (!SetLoopback(false)) _exit(6);
+            std::this_thread::sleep_for(6s);
+            if (!SetLoopback(true)) _exit(6);
+            gateway.Serve({{EngineFrame(8000), 0}});
+            if (!shown("Link Time 00:00:08")) _exit(7);
+
+            if (!SetLoopback(false)) _exit(6);
+            const auto gone = std::chrono::steady_clock::now();
             const bool lost = sink.WaitForTitle(
-                [](const std::string& t) { return t == "recieving.. NMEA 2000: link lost"; }, 15s);
-            std::fprintf(stderr, "title: %s\n", sink.LastTitle().c_str());
-            _exit(lost ? 0 : 7);
+                [](const std::string& t) { return t == "recieving.. NMEA 2000: link lost"; }, 30s);
+            const auto after = std::chrono::steady_clock::now() - gone;
+            std::fprintf(
+                stderr, "title: %s after %lld ms\n", sink.LastTitle().c_str(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(after).count()));
+            _exit(!lost ? 8 : after < 10s ? 9 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }
