@@ -335,6 +335,38 @@ TEST(ReaderCycle, ABrokenTransducerSentenceDoesNotTakeTheNextOneWithIt) {
     }
 }
 
+TEST(ReaderCycle, AStatusSentenceCutByTheReadIsFinishedByTheNext) {
+    // The read ends inside a version sentence, after a hex sentence that lets the buffer be cut: the
+    // start of the version stays for the next read.
+    const std::string version = fixtures::Pzrqs('V', "1.04,X");
+    for (ReaderKind kind : {ReaderKind::SerialText, ReaderKind::Network, ReaderKind::Usb}) {
+        Dashboard d;
+        RecordingSink sink;
+        Feed(d, kind, kEngine1000 + version.substr(0, 12), sink);
+        EXPECT_EQ(d.dlg.m_strStatus.find("1.04"), std::string::npos);
+        Feed(d, kind, version.substr(12) + std::string(20, '-'), sink);
+        EXPECT_NE(d.dlg.m_strStatus.find("1.04"), std::string::npos) << "kind " << static_cast<int>(kind);
+    }
+}
+
+TEST(ReaderCycle, AHexSentenceLeftInTheBufferIsNotDecodedAgain) {
+    // A short status sentence just before a short hex sentence stays in the buffer (the status search may
+    // still take text after it), and the hex sentence stays with it. The next read brings a hex sentence
+    // of a PGN not shown (it sets no link time): the one decoded before must not be decoded again.
+    const std::string text = fixtures::Pzrqs('D', "A") + fixtures::Pzrqn(127488, 1000, {});
+    const std::string unshown = fixtures::Pzrqn(59904, 2000, {});
+    for (ReaderKind kind : {ReaderKind::SerialText, ReaderKind::Usb}) {
+        Dashboard d;
+        RecordingSink sink;
+        Feed(d, kind, text, sink);
+        ASSERT_NE(d.dlg.m_strStatus2.find("Link Time"), std::string::npos);
+        ASSERT_NE(d.dlg.m_strRxText.find("$PZRQN"), std::string::npos);
+        d.dlg.m_strStatus2.clear();
+        Feed(d, kind, unshown, sink);
+        EXPECT_EQ(d.dlg.m_strStatus2, "") << "kind " << static_cast<int>(kind);
+    }
+}
+
 TEST(ReaderCycle, PurgeRequestPerReaderKind) {
     struct Case {
         ReaderKind kind;
