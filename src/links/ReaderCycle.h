@@ -39,9 +39,10 @@ struct LinkPort {
     // Discards the link's pending input and output (serial: both queues; USB: receive and transmit
     // buffers). The network reader never calls it.
     virtual void Purge() = 0;
-    // After a read that got less than it asked for: whether more input is already waiting (a
-    // datagram link reads one datagram at a time).
-    virtual bool MoreWaiting() { return false; }
+    // After a read that got some but less than it asked for: whether the next read should follow at
+    // once, because more input is already waiting (a datagram link reads one datagram at a time) or
+    // because the read itself waits for data (a stream read ends when the line goes quiet).
+    virtual bool ReadAgainAtOnce() { return false; }
 };
 
 // What a cycle asks of the window. Calls are posted to the user-interface thread; none waits for it.
@@ -93,7 +94,7 @@ class SinkSlot {
 
 struct CycleOutcome {
     int bytesRead = 0;        // bytes taken from the link this cycle (lost when not processed)
-    bool full = false;        // the read got all it asked for: more is likely waiting
+    bool full = false;        // the read got all it asked for, or the link says to read again at once
     bool processed = false;   // decoding ran; the title was set and a values-only repaint requested
     bool stopReader = false;  // the link failed; the reader ends after this cycle
     bool linkLost = false;    // the peer closed or the device went away; the title says "link lost"

@@ -58,9 +58,11 @@ class NetworkLinkPort : public links::LinkPort {
                                          options);
     }
     void Purge() override {}
-    // One read takes one datagram: another one already queued is more waiting.
-    bool MoreWaiting() override {
-        if (!datagram_) return false;
+    // A stream read has waited for the line to go quiet: the next one waits for the next bytes, so it
+    // runs at once and a busy line with short pauses is never left a whole sleep behind. One read takes
+    // one datagram: read again at once when another is already queued.
+    bool ReadAgainAtOnce() override {
+        if (!datagram_) return true;
         pollfd p{dlg_.m_socket, POLLIN, 0};
         return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
     }

@@ -248,7 +248,7 @@ TEST(LinkNetworkReceive, TcpGivesTheSizeOrWhatCameWithinTheWait) {
     ::close(client);
 }
 
-TEST(LinkNetworkReceive, TcpTrickleEndsTheReadOnceTheLineIsQuiet) {
+TEST(LinkNetworkReceive, TcpTrickleEndsTheReadOnceTheLineIsQuietOrSoonAfterItsFirstByte) {
     // A slow gateway: a few bytes, far fewer than the size, then nothing. The read gives them once the
     // line is quiet instead of holding them for the whole wait.
     TcpListener listener;
@@ -264,6 +264,19 @@ TEST(LinkNetworkReceive, TcpTrickleEndsTheReadOnceTheLineIsQuiet) {
     EXPECT_EQ(links::ReceiveWithTimeout(client, buf, sizeof buf, nullptr, options), 5);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_EQ(std::string(buf, 5), "frame");
+
+    // A byte every 10 ms never leaves the line quiet: the read still ends soon after its first byte,
+    // long before the 200 bytes sent over 2 s.
+    std::thread sender([&] {
+        for (int k = 0; k < 200; ++k) {
+            WriteFd(listener.peer, "x");
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    const int got = links::ReceiveWithTimeout(client, buf, sizeof buf, nullptr, options);
+    sender.join();
+    EXPECT_GT(got, 0);
+    EXPECT_LT(got, 100);
     ::close(client);
 }
 

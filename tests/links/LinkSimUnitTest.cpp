@@ -214,11 +214,13 @@ TEST_F(LinkSimUnit, TheFirstNetworkReadRunsRightAfterConnecting) {
 
 TEST_F(LinkSimUnit, ASlowTcpGatewaysFramesAreShownAsTheyCome) {
     // One frame at a time with pauses between, on the default read size: each frame reaches the title
-    // before the next one is sent, not once the read size has gathered.
+    // before the next one is sent, not once the read size has gathered. The read itself waits for the
+    // next frame: no reader sleep comes between them.
     ASSERT_TRUE(unit.StartTcp()) << unit.Error();
     dlg->m_strIPAddress = "127.0.0.1";
     dlg->m_nTcpPort = unit.Port();
     dlg->m_nConnectionType = 4;
+    dlg->m_nReaderSleepMs = 60000;
     ASSERT_GT(dlg->m_nTcpBufferSize, static_cast<int>(3 * EngineFrame(1000).size()));
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
