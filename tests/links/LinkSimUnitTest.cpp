@@ -33,6 +33,16 @@ class LinkSimUnit : public ::testing::Test {
         dlg->m_nReaderSleepMs = 20;
         ShowChannel5(*dlg);
     }
+    // The unit as a binary TCP gateway, read with a reader sleep far longer than any wait of a test:
+    // values that come in time came without one.
+    bool UseBinaryTcpGatewayWithALongSleep() {
+        if (!unit.StartTcp()) return false;
+        dlg->m_strIPAddress = "127.0.0.1";
+        dlg->m_nTcpPort = unit.Port();
+        dlg->m_nConnectionType = 4;
+        dlg->m_nReaderSleepMs = 60000;
+        return true;
+    }
     bool CommandSeen(const std::string& command) const {
         for (const std::string& c : unit.Commands()) {
             if (c == command) return true;
@@ -198,11 +208,7 @@ TEST_F(LinkSimUnit, AUnitThatGoesAwayIsALostLinkThatEndsTheReaderAndConnectConne
 
 TEST_F(LinkSimUnit, TheFirstNetworkReadRunsRightAfterConnecting) {
     // A reader sleep far longer than the wait for the title: the first values come without one.
-    ASSERT_TRUE(unit.StartTcp()) << unit.Error();
-    dlg->m_strIPAddress = "127.0.0.1";
-    dlg->m_nTcpPort = unit.Port();
-    dlg->m_nConnectionType = 4;
-    dlg->m_nReaderSleepMs = 60000;
+    ASSERT_TRUE(UseBinaryTcpGatewayWithALongSleep());
     unit.Serve({{EngineFrame(1000), 0}});
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
@@ -216,11 +222,7 @@ TEST_F(LinkSimUnit, ASlowTcpGatewaysFramesAreShownAsTheyCome) {
     // One frame at a time with pauses between, on the default read size: each frame reaches the title
     // before the next one is sent, not once the read size has gathered. The read itself waits for the
     // next frame: no reader sleep comes between them.
-    ASSERT_TRUE(unit.StartTcp()) << unit.Error();
-    dlg->m_strIPAddress = "127.0.0.1";
-    dlg->m_nTcpPort = unit.Port();
-    dlg->m_nConnectionType = 4;
-    dlg->m_nReaderSleepMs = 60000;
+    ASSERT_TRUE(UseBinaryTcpGatewayWithALongSleep());
     ASSERT_GT(dlg->m_nTcpBufferSize, static_cast<int>(3 * EngineFrame(1000).size()));
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
