@@ -30,6 +30,7 @@
 #include "display/GfxPaintTarget.h"
 #include "display/LayoutGeometry.h"
 #include "display/Painter.h"
+#include "links/ReaderCycle.h"
 #include "links/ReceiveBuffer.h"
 #include "logging/CaptureStream.h"
 #include "logging/Playback.h"
@@ -50,9 +51,6 @@
 #include "platform/ui/Host.h"
 #include "platform/ui/Menu.h"
 
-namespace links {
-struct CycleSink;
-}  // namespace links
 namespace decode {
 struct N2kMessage;
 }  // namespace decode
@@ -320,8 +318,9 @@ class CData_ViewerDlg {
 
     // ======== The reader and playback threads: the user-interface thread starts and stops them.
     // Each field's comment says who else uses it.
-    // The window sets m_pReaderSink when it shows; until then the readers' titles and repaints go nowhere.
-    links::CycleSink* m_pReaderSink = nullptr;
+    // The window sets m_readerSink when it shows; until then the readers' titles and repaints go nowhere.
+    // It has its own lock; a reader holds what ReaderSink returns for a whole cycle.
+    links::SinkSlot m_readerSink;
     // Whether each link's reader (links::kReaderSerial, kReaderNetwork, kReaderUsb) still runs, and
     // whether a stop that gave up waiting left it the link's handle to close when it ends (its own mutex).
     struct ReaderEnd {
@@ -513,8 +512,9 @@ class CData_ViewerDlg {
     int FormatSensorUnitData(const decode::N2kMessage& msg);  // writes draw-list entry 0 directly
 
     // ---------------------------------------------------------------- links/
-    // Reader cycle (links/ReaderCycle.cpp): where the readers' titles and repaints go (m_pReaderSink).
-    links::CycleSink& ReaderSink();
+    // Reader cycle (links/ReaderCycle.cpp): where the readers' titles and repaints go. Callers hold what
+    // ReaderSink returns while they use it.
+    std::shared_ptr<links::CycleSink> ReaderSink() { return m_readerSink.Get(); }
     // Called by the reader cycle; the capture hooks are in logging/Capture.cpp and run only while
     // m_bCapturing is 1, under m_mxData. ApplySwitchStatus (unit/SwitchControl.cpp, under m_mxData):
     // character k "0"/"1" for switch k, from a "$PZRQS,S," sentence or PGN 127501 of the own bank.

@@ -94,7 +94,7 @@ CMainWindow::CMainWindow(CData_ViewerDlg& dlg)
 
 CMainWindow::~CMainWindow() {
     *m_alive = false;
-    if (m_dlg.m_pReaderSink == m_sink.get()) m_dlg.m_pReaderSink = nullptr;
+    m_dlg.m_readerSink.Clear(m_sink.get());
     if (m_dlg.m_pMainDialog == this) m_dlg.m_pMainDialog = nullptr;
     if (m_dlg.m_pMainView == this) m_dlg.m_pMainView = nullptr;
 }
@@ -120,8 +120,8 @@ bool CMainWindow::OnInitDialog() {
     actions.showComStatus = [this, alive = m_alive](const std::string& text) {
         if (*alive) SetControlText(display::kStatusBoxId, text);
     };
-    m_sink = std::make_unique<links::PostingCycleSink>(GetHost(), std::move(actions));
-    m_dlg.m_pReaderSink = m_sink.get();
+    m_sink = std::make_shared<links::PostingCycleSink>(GetHost(), std::move(actions));
+    m_dlg.m_readerSink.Set(m_sink);
     const bool running = m_dlg.OnInitDialog();
     SetWindowText(m_dlg.WindowTitle());
     if (!running) {
@@ -135,7 +135,7 @@ bool CMainWindow::OnInitDialog() {
 void CMainWindow::OnDestroy() {
     m_dlg.OnDestroy();
     *m_alive = false;
-    m_dlg.m_pReaderSink = nullptr;
+    m_dlg.m_readerSink.Clear(m_sink.get());
     m_dlg.m_pMainView = nullptr;
     m_dlg.m_pMainDialog = nullptr;
 }

@@ -52,7 +52,7 @@ class CMainWindow : public ui::Dialog, public display::MainWindowView {
 
     CData_ViewerDlg& m_dlg;
     std::shared_ptr<bool> m_alive;  // false once the window is gone
-    std::unique_ptr<links::PostingCycleSink> m_sink;
+    std::shared_ptr<links::PostingCycleSink> m_sink;
     bool m_painted = false;  // the shown window has had its first paint
     display::RepaintPacer m_pacer;
     bool m_fullPending = false;   // a whole-window paint was asked for and has not run yet

@@ -12,9 +12,30 @@ constexpr std::size_t npos = std::string_view::npos;
 constexpr std::size_t kShortestText = 33;  // shorter texts are kept whole and not looked at
 constexpr std::size_t kRecordColumns = 36;
 
+// A record's six quotes come within this many characters of its "m" (whole records take about 40).
+constexpr std::size_t kLongestRecord = 120;
+
 // The earlier of the next "m0" and "m1", so that neither kind of record is passed over.
 std::size_t FindRecordStart(std::string_view text, std::size_t pos) {
     return std::min(text.find("m0", pos), text.find("m1", pos));
+}
+
+// A record key followed by its code, a blank and the first string's quote.
+bool HasRecordShape(std::string_view text, std::size_t f) {
+    return f + 6 <= text.size() && text[f + 4] == ' ' && text[f + 5] == '"';
+}
+
+// Whether the record at f, whose quotes run to `until` (the text's end when its sixth has not come),
+// is broken: another record or a sentence starts before its end, or it runs longer than a record can.
+// Such a record is passed over, so that it does not hold the text after it in the buffer.
+bool IsBrokenRecord(std::string_view text, std::size_t f, std::size_t until) {
+    if (until - f > kLongestRecord) return true;
+    const std::string_view span = text.substr(0, until);
+    if (span.find('$', f) != npos) return true;
+    for (std::size_t k = FindRecordStart(span, f + 2); k != npos; k = FindRecordStart(span, k + 2)) {
+        if (HasRecordShape(text, k)) return true;
+    }
+    return false;
 }
 
 // How a code becomes a kind and a frame. With the unit's own scale (level offset 255) the value is
@@ -92,6 +113,10 @@ ColourScan ScanColourRecords(std::string_view text, std::size_t pos) {
         if (f == npos) break;
         last = f;
         if (f + kRecordColumns > n) {
+            if (IsBrokenRecord(text, f, n)) {
+                pos = f + 2;
+                continue;
+            }
             unfinished = f;
             break;
         }
@@ -105,6 +130,10 @@ ColourScan ScanColourRecords(std::string_view text, std::size_t pos) {
         for (std::size_t& q : quote) {
             q = from == npos ? npos : text.find('"', from);
             from = q == npos ? npos : q + 1;
+        }
+        if (IsBrokenRecord(text, f, quote[5] == npos ? n : quote[5])) {
+            pos = f + 2;
+            continue;
         }
         if (quote[5] == npos) {  // cut by the end of the read
             unfinished = f;

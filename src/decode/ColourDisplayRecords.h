@@ -39,7 +39,8 @@ struct ColourScan {
 
 // Reads every whole record from `pos`; a record is looked at only with 36 characters from its "m".
 // keep is the last record start found (a record cut by the end of the read is finished next time), or
-// everything when there was none.
+// everything when there was none. A record that can no longer complete (another record or a "$"
+// sentence starts before its sixth quote, or that quote is not within 120 characters) is passed over.
 ColourScan ScanColourRecords(std::string_view text, std::size_t pos = 0);
 
 // The records a scan took, each as it came, one after another with a blank between them: one line of a

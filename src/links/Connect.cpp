@@ -51,7 +51,7 @@ void CData_ViewerDlg::OnBnClickedConnect() {
         case links::LinkKind::None:
             break;
     }
-    links::CycleSink& sink = ReaderSink();
+    const std::shared_ptr<links::CycleSink> sink = ReaderSink();
     const auto setStatus = [this, &sink](const char* status2) {
         std::string title;
         {
@@ -60,7 +60,7 @@ void CData_ViewerDlg::OnBnClickedConnect() {
             m_strStatus2 = status2;
             title = WindowTitle();
         }
-        sink.SetTitle(title);
+        sink->SetTitle(title);
     };
     if (!opened) {
         m_nOpenLinkType = -1;
@@ -69,7 +69,7 @@ void CData_ViewerDlg::OnBnClickedConnect() {
         m_bConnected = 0;
         setStatus("disconnected");
         m_bFullRedraw = 0;
-        sink.RequestRepaint(false);
+        sink->RequestRepaint(false);
         return;
     }
     SetConnectBitmaps(171, 170);
@@ -94,15 +94,15 @@ void CData_ViewerDlg::OnBnClickedConnect() {
         }
         setStatus("connected port passthrough");
     }
-    sink.RequestRepaint(false);
+    sink->RequestRepaint(false);
 }
 
 void CData_ViewerDlg::Disconnect() {
     // The link that is open decides what is closed, whatever ConnectionType says by now.
     ShutDownLinks();
-    links::CycleSink& sink = ReaderSink();
+    const std::shared_ptr<links::CycleSink> sink = ReaderSink();
     m_bFullRedraw = 0;
-    sink.RequestRepaint(false);
+    sink->RequestRepaint(false);
     SetConnectBitmaps(170, 170);
     m_bConnected = 0;
     std::string title;
@@ -112,9 +112,9 @@ void CData_ViewerDlg::Disconnect() {
         m_strStatus2 = "disconnected";
         title = WindowTitle();
     }
-    sink.SetTitle(title);
+    sink->SetTitle(title);
     m_bFullRedraw = 0;
-    sink.RequestRepaint(false);
+    sink->RequestRepaint(false);
 }
 
 bool CData_ViewerDlg::StopReader(int reader, bool report) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "app/CData_ViewerDlg.h"
 #include "links/LinkKinds.h"
@@ -82,6 +83,9 @@ int CData_ViewerDlg::ReceiveWithTimeout(int socket, char* buffer, int size, int 
     links::ReceiveOptions options;
     options.waitMs = m_nNetworkWaitMs;
     options.datagram = IsDatagramType(m_nOpenLinkType);
+    // A unit's reply is read whole: all its bytes, or what came before the line stayed quiet the wait.
+    options.quietGapMs = options.waitMs;
+    options.gatherMs = std::numeric_limits<int>::max();
     return links::ReceiveWithTimeout(socket, buffer, size, from, options);
 }
 

@@ -2,16 +2,26 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "platform/io/Socket.h"
 
 namespace links {
 
 int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, const ReceiveOptions& options) {
+    using Clock = std::chrono::steady_clock;
     int received = 0;
+    Clock::time_point gatherEnd;  // set by the first bytes
     while (received < size) {
-        switch (io::WaitForSocket(socket, options.waitMs, options.wakeFd)) {
+        int waitMs = options.waitMs;
+        if (received > 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(gatherEnd - Clock::now()).count();
+            waitMs = static_cast<int>(
+                std::clamp<long long>(left, 0, std::min(options.quietGapMs, options.waitMs)));
+        }
+        switch (io::WaitForSocket(socket, waitMs, options.wakeFd)) {
             case io::SocketWait::Failed:
                 return -1;
             case io::SocketWait::TimedOut:
@@ -42,6 +52,7 @@ int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, co
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
         // The peer's last bytes come first; the next receive reports the end.
         if (n <= 0) return received > 0 ? received : -3;
+        if (received == 0) gatherEnd = Clock::now() + std::chrono::milliseconds(options.gatherMs);
         received += static_cast<int>(n);
     }
     return received;

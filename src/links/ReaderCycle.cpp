@@ -215,7 +215,7 @@ CycleOutcome RunCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, Rea
         return outcome;
     }
     outcome.bytesRead = std::min(count, size);
-    outcome.full = outcome.bytesRead >= size || (count > 0 && link.MoreWaiting());
+    outcome.full = outcome.bytesRead >= size || (count > 0 && link.ReadAgainAtOnce());
     const bool serial = kind == ReaderKind::SerialText || kind == ReaderKind::SerialBinary;
     if (outcome.bytesRead <= (serial ? 5 : 0)) return outcome;
     outcome.processed = true;
@@ -259,8 +259,3 @@ CycleOutcome UsbCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, int
 }
 
 }  // namespace links
-
-links::CycleSink& CData_ViewerDlg::ReaderSink() {
-    static links::NullCycleSink none;
-    return m_pReaderSink != nullptr ? *m_pReaderSink : none;
-}

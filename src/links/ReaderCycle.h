@@ -8,6 +8,8 @@
 // without holding m_mxData; a LinkPort takes m_mxLink itself around each query-and-read.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 class CData_ViewerDlg;
@@ -37,9 +39,10 @@ struct LinkPort {
     // Discards the link's pending input and output (serial: both queues; USB: receive and transmit
     // buffers). The network reader never calls it.
     virtual void Purge() = 0;
-    // After a read that got less than it asked for: whether more input is already waiting (a
-    // datagram link reads one datagram at a time).
-    virtual bool MoreWaiting() { return false; }
+    // After a read that got some but less than it asked for: whether the next read should follow at
+    // once, because more input is already waiting (a datagram link reads one datagram at a time) or
+    // because the read itself waits for data (a stream read ends when the line goes quiet).
+    virtual bool ReadAgainAtOnce() { return false; }
 };
 
 // What a cycle asks of the window. Calls are posted to the user-interface thread; none waits for it.
@@ -59,9 +62,39 @@ struct NullCycleSink : CycleSink {
     void ShowComStatus(const std::string&) override {}
 };
 
+// Where the readers find the window's sink. A reader takes shared ownership for a whole cycle, so a
+// window that closes while a reader hangs in a read (and so outlives a stop's wait) cannot free the
+// sink under it; the window sets and clears it on its own thread while readers take it.
+class SinkSlot {
+  public:
+    void Set(std::shared_ptr<CycleSink> sink) {
+        std::lock_guard lock(mx_);
+        sink_ = std::move(sink);
+    }
+    // Clears the slot only while it still holds owner (a newer window's sink stays).
+    void Clear(const CycleSink* owner) {
+        std::lock_guard lock(mx_);
+        if (sink_.get() == owner) sink_.reset();
+    }
+    bool Empty() const {
+        std::lock_guard lock(mx_);
+        return sink_ == nullptr;
+    }
+    // The sink set, or one that does nothing.
+    std::shared_ptr<CycleSink> Get() const {
+        static const auto none = std::make_shared<NullCycleSink>();
+        std::lock_guard lock(mx_);
+        return sink_ != nullptr ? sink_ : none;
+    }
+
+  private:
+    mutable std::mutex mx_;
+    std::shared_ptr<CycleSink> sink_;
+};
+
 struct CycleOutcome {
     int bytesRead = 0;        // bytes taken from the link this cycle (lost when not processed)
-    bool full = false;        // the read got all it asked for: more is likely waiting
+    bool full = false;        // the read got all it asked for, or the link says to read again at once
     bool processed = false;   // decoding ran; the title was set and a values-only repaint requested
     bool stopReader = false;  // the link failed; the reader ends after this cycle
     bool linkLost = false;    // the peer closed or the device went away; the title says "link lost"
@@ -84,7 +117,10 @@ class CyclePacer {
         burst_ = 0;
         return std::min(kBurstPauseMs, sleepMs_);
     }
-    int FirstPauseMs() const { return sleepMs_; }
+    // A network read waits for data itself: the first one runs right after connecting, so the first
+    // values show as soon as they come. The other readers look at their queue after one sleep.
+    int FirstPauseMs(ReaderKind kind) const { return kind == ReaderKind::Network ? 0 : sleepMs_; }
+    int SleepMs() const { return sleepMs_; }
 
   private:
     int sleepMs_;

@@ -58,9 +58,11 @@ class NetworkLinkPort : public links::LinkPort {
                                          options);
     }
     void Purge() override {}
-    // One read takes one datagram: another one already queued is more waiting.
-    bool MoreWaiting() override {
-        if (!datagram_) return false;
+    // A stream read has waited for the line to go quiet: the next one waits for the next bytes, so it
+    // runs at once and a busy line with short pauses is never left a whole sleep behind. One read takes
+    // one datagram: read again at once when another is already queued.
+    bool ReadAgainAtOnce() override {
+        if (!datagram_) return true;
         pollfd p{dlg_.m_socket, POLLIN, 0};
         return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
     }
@@ -180,13 +182,16 @@ template <typename IsOpen, typename Cycle>
 void RunReader(CData_ViewerDlg& dlg, io::Worker& worker, links::ReaderKind kind, IsOpen isOpen, Cycle cycle) {
     const int session = dlg.m_nLinkSession.load();
     links::CyclePacer pacer(dlg.m_nReaderSleepMs > 0 ? dlg.m_nReaderSleepMs : links::CycleSleepMs(kind));
-    int pauseMs = pacer.FirstPauseMs();
+    int pauseMs = pacer.FirstPauseMs(kind);
     while (isOpen() && worker.SleepFor(std::chrono::milliseconds(pauseMs))) {
         if (dlg.m_bFlashing == 1) {  // a flash operation owns the link
-            pauseMs = pacer.FirstPauseMs();
+            pauseMs = pacer.SleepMs();
             continue;
         }
-        const links::CycleOutcome outcome = cycle();
+        // The cycle holds the sink until it ends: a window closed meanwhile does not free it under a read
+        // that hangs.
+        const std::shared_ptr<links::CycleSink> sink = dlg.ReaderSink();
+        const links::CycleOutcome outcome = cycle(*sink);
         if (outcome.linkLost && !worker.StopRequested()) dlg.ReportLinkLost(session);
         if (outcome.stopReader) break;
         pauseMs = pacer.PauseMsAfter(outcome);
@@ -200,8 +205,8 @@ int CData_ViewerDlg::SerialReadThread(io::Worker& worker) {
     SerialLinkPort port(*this);
     RunReader(
         *this, worker, links::ReaderKind::SerialText, [this] { return m_hComm.IsOpen(); },
-        [&] {
-            return links::SerialTextCycle(*this, port, ReaderSink(), ReadSize(*this, m_nSerialBufferSize));
+        [&](links::CycleSink& sink) {
+            return links::SerialTextCycle(*this, port, sink, ReadSize(*this, m_nSerialBufferSize));
         });
     return 0;
 }
@@ -211,8 +216,8 @@ int CData_ViewerDlg::SerialBinaryReadThread(io::Worker& worker) {
     SerialLinkPort port(*this);
     RunReader(
         *this, worker, links::ReaderKind::SerialBinary, [this] { return m_hComm.IsOpen(); },
-        [&] {
-            return links::SerialBinaryCycle(*this, port, ReaderSink(), ReadSize(*this, m_nSerialBufferSize));
+        [&](links::CycleSink& sink) {
+            return links::SerialBinaryCycle(*this, port, sink, ReadSize(*this, m_nSerialBufferSize));
         });
     return 0;
 }
@@ -223,9 +228,8 @@ int CData_ViewerDlg::NetworkReadThread(io::Worker& worker) {
     NetworkLinkPort port(*this, worker, link.datagram);
     RunReader(
         *this, worker, links::ReaderKind::Network, [this] { return m_socket != io::kInvalidSocket; },
-        [&] {
-            return links::NetworkCycle(*this, port, ReaderSink(), ReadSize(*this, m_nTcpBufferSize),
-                                       link.binary);
+        [&](links::CycleSink& sink) {
+            return links::NetworkCycle(*this, port, sink, ReadSize(*this, m_nTcpBufferSize), link.binary);
         });
     return 0;
 }
@@ -235,9 +239,9 @@ int CData_ViewerDlg::UsbReadThread(io::Worker& worker) {
     UsbLinkPort port(*this);
     RunReader(
         *this, worker, links::ReaderKind::Usb, [this] { return g_bUsbReaderRun != 0; },
-        [&] {
+        [&](links::CycleSink& sink) {
             const links::CycleOutcome outcome =
-                links::UsbCycle(*this, port, ReaderSink(), ReadSize(*this, m_nUsbBufferSize), link.binary);
+                links::UsbCycle(*this, port, sink, ReadSize(*this, m_nUsbBufferSize), link.binary);
             if (outcome.stopReader) g_bUsbReaderRun = 0;  // the run flag says the device is no longer read
             return outcome;
         });

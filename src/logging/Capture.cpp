@@ -88,7 +88,7 @@ void CData_ViewerDlg::OnBnClickedRecord() {
         return;
     }
     ShowRecordButtonPressed(true);
-    ReaderSink().SetTitle(title);
+    ReaderSink()->SetTitle(title);
 }
 
 void CData_ViewerDlg::StartCaptureOnConnect() {
@@ -110,9 +110,9 @@ void CData_ViewerDlg::StopLogging() {
         title = WindowTitle();
     }
     ShowRecordButtonPressed(false);
-    links::CycleSink& sink = ReaderSink();
-    sink.SetTitle(title);
-    sink.RequestRepaint(true);
+    const std::shared_ptr<links::CycleSink> sink = ReaderSink();
+    sink->SetTitle(title);
+    sink->RequestRepaint(true);
 }
 
 bool CData_ViewerDlg::CloseCaptureFile() {

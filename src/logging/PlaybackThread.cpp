@@ -69,7 +69,7 @@ void CData_ViewerDlg::StartOrStopPlayback() {
         m_strStatus2 = " recording .";
         title = WindowTitle();
     }
-    ReaderSink().SetTitle(title);
+    ReaderSink()->SetTitle(title);
 }
 
 bool CData_ViewerDlg::StartLogPlayback() {
@@ -189,10 +189,10 @@ logging::PlaybackPass CData_ViewerDlg::ReadLogFileStep(int& p) {
         std::lock_guard data(m_mxData);
         title = WindowTitle();
     }
-    links::CycleSink& sink = ReaderSink();
-    sink.SetTitle(title);
+    const std::shared_ptr<links::CycleSink> sink = ReaderSink();
+    sink->SetTitle(title);
     m_bFullRedraw = 0;
-    sink.RequestRepaint(false);
+    sink->RequestRepaint(false);
     p = n;
     return logging::PlaybackPass::Moved;
 }

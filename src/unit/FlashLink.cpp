@@ -144,7 +144,7 @@ void CData_ViewerDlg::ShowFlashProgress(const std::string& status, const std::st
             text[8] = static_cast<char>(n);
         }
     }
-    links::CycleSink& sink = ReaderSink();
-    sink.SetTitle(title);
-    sink.RequestRepaint(false);
+    const std::shared_ptr<links::CycleSink> sink = ReaderSink();
+    sink->SetTitle(title);
+    sink->RequestRepaint(false);
 }

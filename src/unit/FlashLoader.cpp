@@ -52,7 +52,7 @@ void CData_ViewerDlg::LoadFlashFile(const std::string& path, const std::string& 
         return;
     }
     m_bFullRedraw = 1;
-    ReaderSink().RequestRepaint(true);
+    ReaderSink()->RequestRepaint(true);
     std::vector<std::string> lines;
     std::string line;
     while (file->ReadLine(line, kFlashLineLimit, io::TextReader::Overflow::Discard)) {
@@ -169,5 +169,5 @@ void CData_ViewerDlg::LoadFlashFile(const std::string& path, const std::string& 
         m_strStatus2 = " Page 0";
         title = WindowTitle();
     }
-    ReaderSink().SetTitle(title);
+    ReaderSink()->SetTitle(title);
 }

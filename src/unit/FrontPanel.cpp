@@ -32,7 +32,7 @@ void CData_ViewerDlg::OnBnClickedStop() {
         m_strStatus.clear();
         m_strStatus2.clear();
     }
-    ReaderSink().SetTitle("");
+    ReaderSink()->SetTitle("");
     RefreshPageDisplay();
 }
 
@@ -51,7 +51,7 @@ void CData_ViewerDlg::OnBnClickedPage() {
         m_strStatus2 = unit::PageStatusText(page, m_bDisplaySync != 0);
         title = WindowTitle();
     }
-    ReaderSink().SetTitle(title);
+    ReaderSink()->SetTitle(title);
     // The reader drops what the unit sent for the old page.
     m_bPurgeRequest = 1;
     RefreshPageDisplay();

@@ -80,18 +80,18 @@ TEST(MainWindow, ReaderPostsReachTheWindowAndLateOnesFindItGone) {
         CMainWindow window(dlg);
         host.ScriptNextDialog(
             [&](ui::DialogDriver& d) {
-                ASSERT_NE(dlg.m_pReaderSink, nullptr);
-                dlg.m_pReaderSink->SetTitle("connected");
-                dlg.m_pReaderSink->ShowComStatus("$PZRQS,V,1");
+                ASSERT_FALSE(dlg.m_readerSink.Empty());
+                dlg.ReaderSink()->SetTitle("connected");
+                dlg.ReaderSink()->ShowComStatus("$PZRQS,V,1");
                 EXPECT_EQ(host.RunPosted(), 2);
                 EXPECT_EQ(d.GetDialog().GetWindowText(), "connected");
                 EXPECT_EQ(d.Text(display::kStatusBoxId), "$PZRQS,V,1");
-                dlg.m_pReaderSink->SetTitle("late");  // still queued when the window closes
+                dlg.ReaderSink()->SetTitle("late");  // still queued when the window closes
                 EXPECT_TRUE(d.Click(ui::IDOK));
             },
             102);
         window.DoModal();
-        EXPECT_EQ(dlg.m_pReaderSink, nullptr);
+        EXPECT_TRUE(dlg.m_readerSink.Empty());
         EXPECT_EQ(dlg.m_pMainView, nullptr);
     }
     EXPECT_EQ(host.RunPosted(), 1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "decode/ColourDisplayRecords.h"
 #include "support/LinkFixtures.h"
@@ -179,6 +181,33 @@ TEST(ColourRecords, MalformedRecordsAreSkippedAndDrawnSlotsKept) {
     EXPECT_EQ(Parse(d, kOilTemp + bad + kBoost), 2);
     EXPECT_EQ(DrawEntry(d, 1), (Drawn{6, 0, 240, 94}));
     EXPECT_EQ(DrawEntry(d, 2), (Drawn{8, 24, 600, 315}));
+}
+
+TEST(ColourRecords, ARecordThatCanNoLongerCompleteIsPassedOver) {
+    // Five of its six quotes; then what shows it will never complete. The scan goes on past it, and the
+    // text after it is not held for it (nor are the next record's quotes taken as its own).
+    const std::string broken = kOilTemp.substr(0, kOilTemp.size() - 4) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string after;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"the next record", kBoost, {"BOOST   "}},
+        {"a sentence", "$IIXDR,G,123.4#80,G,OIL TEMP5*1C\r\n", {}},
+        {"more text than a record takes", std::string(120, '.'), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "x" + broken + c.after;
+        const decode::ColourScan scan = decode::ScanColourRecords(text);
+        std::vector<std::string> labels;
+        for (const decode::ColourRecord& r : scan.records) labels.push_back(r.label);
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(scan.needed, text.size());
+    }
+    // Until then it may still complete, and is needed from its start.
+    EXPECT_EQ(decode::ScanColourRecords("x" + broken).needed, 1u);
 }
 
 TEST(ColourRecords, AnMOneRecordBeforeAnMZeroRecordIsRead) {

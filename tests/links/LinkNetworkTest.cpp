@@ -20,7 +20,7 @@ class LinkNetwork : public ::testing::Test {
     void SetUp() override {
         dlg = std::make_unique<CData_ViewerDlg>(host);
         dlg->m_strIPAddress = "127.0.0.1";
-        dlg->m_pReaderSink = &sink;
+        dlg->m_readerSink.Set(fixtures::Lent(sink));
         ShowChannel5(*dlg);
         dlg->m_nReaderSleepMs = 20;
         dlg->m_nNetworkWaitMs = 200;
@@ -219,12 +219,31 @@ TEST_F(LinkNetwork, UdpRepliesGoToTheLastSender) {
     EXPECT_EQ(first.Receive(200), "");
 }
 
-TEST(LinkNetworkReceive, TcpGivesTheSizeOrWhatCameWithinTheWait) {
+namespace {
+
+// A client socket connected to a listener that has accepted it (client -1 on failure).
+struct ConnectedTcp {
     TcpListener listener;
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to = Loopback(listener.port);
-    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
-    ASSERT_TRUE(listener.Accept());
+    int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    ConnectedTcp() {
+        sockaddr_in to = Loopback(listener.port);
+        if (::connect(client, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 || !listener.Accept()) {
+            ::close(client);
+            client = -1;
+        }
+    }
+    ~ConnectedTcp() {
+        if (client >= 0) ::close(client);
+    }
+};
+
+}  // namespace
+
+TEST(LinkNetworkReceive, TcpGivesTheSizeOrWhatCameWithinTheWait) {
+    ConnectedTcp tcp;
+    ASSERT_GE(tcp.client, 0);
+    TcpListener& listener = tcp.listener;
+    const int client = tcp.client;
     links::ReceiveOptions options;
     options.waitMs = 150;
     char buf[16];
@@ -245,7 +264,37 @@ TEST(LinkNetworkReceive, TcpGivesTheSizeOrWhatCameWithinTheWait) {
     EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 16, nullptr, options), 3);
     EXPECT_EQ(std::string(buf, 3), "KLM");
     EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 16, nullptr, options), -3);
-    ::close(client);
+}
+
+TEST(LinkNetworkReceive, TcpTrickleEndsTheReadOnceTheLineIsQuietOrSoonAfterItsFirstByte) {
+    // A slow gateway: a few bytes, far fewer than the size, then nothing. The read gives them once the
+    // line is quiet instead of holding them for the whole wait.
+    ConnectedTcp tcp;
+    ASSERT_GE(tcp.client, 0);
+    links::ReceiveOptions options;
+    options.waitMs = 20000;
+    std::string buf(500, '\0');
+    const auto read = [&] {
+        return links::ReceiveWithTimeout(tcp.client, buf.data(), 500, nullptr, options);
+    };
+    WriteFd(tcp.listener.peer, "frame");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(read(), 5);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(buf.substr(0, 5), "frame");
+
+    // A byte every 10 ms never leaves the line quiet: the read still ends soon after its first byte,
+    // long before the 200 bytes sent over 2 s.
+    std::thread sender([&] {
+        for (int k = 0; k < 200; ++k) {
+            WriteFd(tcp.listener.peer, "x");
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    const int got = read();
+    sender.join();
+    EXPECT_GT(got, 0);
+    EXPECT_LT(got, 100);
 }
 
 TEST(LinkNetworkReceive, ADatagramLongerThanTheSizeCountsAsTheSize) {

@@ -9,6 +9,7 @@
 #include "app/CData_ViewerDlg.h"
 #include "platform/io/SettingsStore.h"
 #include "support/ComPortSettings.h"
+#include "support/LinkFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -32,7 +33,7 @@ class LinkSerial : public ::testing::Test {
         dlg->m_strSettingsPath = settings;
         dlg->m_nComPort = 4;  // COM5
         dlg->m_nConnectionType = 0;
-        dlg->m_pReaderSink = &sink;
+        dlg->m_readerSink.Set(fixtures::Lent(sink));
         ShowChannel5(*dlg);
         dlg->m_nReaderSleepMs = 20;
     }

@@ -17,6 +17,7 @@
 #include "platform/io/SettingsStore.h"
 #include "sim/SimUnit.h"
 #include "support/ComPortSettings.h"
+#include "support/LinkFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -28,9 +29,19 @@ class LinkSimUnit : public ::testing::Test {
   protected:
     void SetUp() override {
         dlg = std::make_unique<CData_ViewerDlg>(host);
-        dlg->m_pReaderSink = &sink;
+        dlg->m_readerSink.Set(fixtures::Lent(sink));
         dlg->m_nReaderSleepMs = 20;
         ShowChannel5(*dlg);
+    }
+    // The unit as a binary TCP gateway, read with a reader sleep far longer than any wait of a test:
+    // values that come in time came without one.
+    bool UseBinaryTcpGatewayWithALongSleep() {
+        if (!unit.StartTcp()) return false;
+        dlg->m_strIPAddress = "127.0.0.1";
+        dlg->m_nTcpPort = unit.Port();
+        dlg->m_nConnectionType = 4;
+        dlg->m_nReaderSleepMs = 60000;
+        return true;
     }
     bool CommandSeen(const std::string& command) const {
         for (const std::string& c : unit.Commands()) {
@@ -195,6 +206,38 @@ TEST_F(LinkSimUnit, AUnitThatGoesAwayIsALostLinkThatEndsTheReaderAndConnectConne
     }
 }
 
+TEST_F(LinkSimUnit, TheFirstNetworkReadRunsRightAfterConnecting) {
+    // A reader sleep far longer than the wait for the title: the first values come without one.
+    ASSERT_TRUE(UseBinaryTcpGatewayWithALongSleep());
+    unit.Serve({{EngineFrame(1000), 0}});
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    EXPECT_TRUE(
+        sink.WaitForTitle([](const std::string& t) { return t.find("Link Time") != std::string::npos; }));
+    dlg->OnBnClickedConnect();
+    EXPECT_EQ(dlg->m_bConnected, 0);
+}
+
+TEST_F(LinkSimUnit, ASlowTcpGatewaysFramesAreShownAsTheyCome) {
+    // One frame at a time with pauses between, on the default read size: each frame reaches the title
+    // before the next one is sent, not once the read size has gathered. The read itself waits for the
+    // next frame: no reader sleep comes between them.
+    ASSERT_TRUE(UseBinaryTcpGatewayWithALongSleep());
+    ASSERT_GT(dlg->m_nTcpBufferSize, static_cast<int>(3 * EngineFrame(1000).size()));
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    ASSERT_TRUE(unit.WaitForPeer(3s));
+    unit.Serve({{EngineFrame(1000), 0}, {EngineFrame(2000), 400}, {EngineFrame(3000), 400}});
+    for (const char* shown : {"Link Time 00:00:01", "Link Time 00:00:02", "Link Time 00:00:03"}) {
+        SCOPED_TRACE(shown);
+        const std::size_t sentBefore = unit.ChunksSent();
+        EXPECT_TRUE(
+            sink.WaitForTitle([&](const std::string& t) { return t.find(shown) != std::string::npos; }));
+        EXPECT_LE(unit.ChunksSent(), sentBefore + 1) << "shown only after later frames came";
+    }
+    dlg->OnBnClickedConnect();
+}
+
 namespace {
 
 // Sets the loopback interface of this process's network namespace up or down.
@@ -223,10 +266,11 @@ bool CanMakeNetworkNamespace() {
 
 }  // namespace
 
-TEST_F(LinkSimUnit, AGatewayThatVanishesWithoutClosingIsALostLink) {
+TEST_F(LinkSimUnit, AGatewayThatVanishesWithoutClosingIsALostLinkButAShortStallIsNot) {
     // A gateway whose power or cable goes sends no close. In a network namespace of its own the test
-    // takes the loopback interface down under an open link: nothing more arrives and nothing answers,
-    // and the link must still be seen as lost within seconds.
+    // takes the loopback interface down under an open link: nothing more arrives and nothing answers.
+    // A stall of a few seconds (a Wi-Fi drop-out, played here as a fixed outage) leaves the link open;
+    // one that lasts is seen as a lost link after about 15 s.
     if (!CanMakeNetworkNamespace()) GTEST_SKIP() << "no network namespace can be made here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -237,22 +281,30 @@ TEST_F(LinkSimUnit, AGatewayThatVanishesWithoutClosingIsALostLink) {
             dlg->m_strIPAddress = "127.0.0.1";
             dlg->m_nTcpPort = gateway.Port();
             dlg->m_nConnectionType = 4;
-            const std::string stream = EngineFrame(7000);
-            {
-                std::lock_guard data(dlg->m_mxData);
-                dlg->m_nTcpBufferSize = static_cast<int>(stream.size());
-            }
             dlg->OnBnClickedConnect();
             if (dlg->m_bConnected != 1 || !gateway.WaitForPeer(3s)) _exit(4);
-            gateway.Serve({{stream, 0}});
-            if (!sink.WaitForTitle(
-                    [](const std::string& t) { return t.find("Link Time") != std::string::npos; }))
-                _exit(5);
+            const auto shown = [&](const char* part) {
+                return sink.WaitForTitle(
+                    [&](const std::string& t) { return t.find(part) != std::string::npos; });
+            };
+            gateway.Serve({{EngineFrame(7000), 0}});
+            if (!shown("Link Time 00:00:07")) _exit(5);
+
             if (!SetLoopback(false)) _exit(6);
+            std::this_thread::sleep_for(6s);
+            if (!SetLoopback(true)) _exit(6);
+            gateway.Serve({{EngineFrame(8000), 0}});
+            if (!shown("Link Time 00:00:08")) _exit(7);
+
+            if (!SetLoopback(false)) _exit(6);
+            const auto gone = std::chrono::steady_clock::now();
             const bool lost = sink.WaitForTitle(
-                [](const std::string& t) { return t == "recieving.. NMEA 2000: link lost"; }, 15s);
-            std::fprintf(stderr, "title: %s\n", sink.LastTitle().c_str());
-            _exit(lost ? 0 : 7);
+                [](const std::string& t) { return t == "recieving.. NMEA 2000: link lost"; }, 30s);
+            const auto after = std::chrono::steady_clock::now() - gone;
+            std::fprintf(
+                stderr, "title: %s after %lld ms\n", sink.LastTitle().c_str(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(after).count()));
+            _exit(!lost ? 8 : after < 10s ? 9 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -9,6 +9,7 @@
 #include "LinkPeers.h"
 #include "app/CData_ViewerDlg.h"
 #include "platform/io/SettingsStore.h"
+#include "support/LinkFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -72,7 +73,7 @@ class LinkUsb : public ::testing::Test {
         dlg = std::make_unique<CData_ViewerDlg>(host);
         dlg->m_strSettingsPath = settings;
         dlg->m_strOwnFtdiLibrary = dir.File("no-such-library.so");
-        dlg->m_pReaderSink = &sink;
+        dlg->m_readerSink.Set(fixtures::Lent(sink));
         ShowChannel5(*dlg);
         dlg->m_nReaderSleepMs = 20;
         dlg->m_nConnectionType = 2;
@@ -293,6 +294,30 @@ TEST_F(LinkUsb, AReaderThatDoesNotEndIsReportedAndClosesTheDeviceWhenItEnds) {
         dlg->OnBnClickedConnect();
         EXPECT_EQ(device.OpenHandles(), 0);
     }
+}
+
+TEST_F(LinkUsb, AReaderThatOutlivesTheWindowsSinkFinishesItsCycleOnASinkStillAlive) {
+    // The window closes while the reader hangs in the device: the stop gives up waiting, the window drops
+    // its sink, and the device answers afterwards. The reader's last cycle still reports to that sink,
+    // which lives until the cycle ends.
+    dlg->m_nReaderJoinBoundMs = 200;
+    Double device;
+    auto windowSink = std::make_shared<RecordingSink>();
+    dlg->m_readerSink.Set(windowSink);
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    device.Hold(1);
+    ASSERT_TRUE(Eventually([&] { return device.Held() == 1; }));
+    dlg->StopLinksAndCloseHandles();
+    ASSERT_TRUE(dlg->m_hUsbThread.Running());
+
+    dlg->m_readerSink.Clear(windowSink.get());
+    const std::weak_ptr<RecordingSink> watch = windowSink;
+    windowSink.reset();
+    device.Feed(kUnitStream);
+    device.Hold(0);
+    EXPECT_TRUE(Eventually([&] { return watch.expired(); }));
+    EXPECT_TRUE(Eventually([&] { return device.OpenHandles() == 0; }));
 }
 
 TEST_F(LinkUsb, MissingLibraryAndMissingEntryPointMessages) {

@@ -335,6 +335,38 @@ TEST(ReaderCycle, ABrokenTransducerSentenceDoesNotTakeTheNextOneWithIt) {
     }
 }
 
+TEST(ReaderCycle, AStatusSentenceCutByTheReadIsFinishedByTheNext) {
+    // The read ends inside a version sentence, after a hex sentence that lets the buffer be cut: the
+    // start of the version stays for the next read.
+    const std::string version = fixtures::Pzrqs('V', "1.04,X");
+    for (ReaderKind kind : {ReaderKind::SerialText, ReaderKind::Network, ReaderKind::Usb}) {
+        Dashboard d;
+        RecordingSink sink;
+        Feed(d, kind, kEngine1000 + version.substr(0, 12), sink);
+        EXPECT_EQ(d.dlg.m_strStatus.find("1.04"), std::string::npos);
+        Feed(d, kind, version.substr(12) + std::string(20, '-'), sink);
+        EXPECT_NE(d.dlg.m_strStatus.find("1.04"), std::string::npos) << "kind " << static_cast<int>(kind);
+    }
+}
+
+TEST(ReaderCycle, AHexSentenceLeftInTheBufferIsNotDecodedAgain) {
+    // A short status sentence just before a short hex sentence stays in the buffer (the status search may
+    // still take text after it), and the hex sentence stays with it. The next read brings a hex sentence
+    // of a PGN not shown (it sets no link time): the one decoded before must not be decoded again.
+    const std::string text = fixtures::Pzrqs('D', "A") + fixtures::Pzrqn(127488, 1000, {});
+    const std::string unshown = fixtures::Pzrqn(59904, 2000, {});
+    for (ReaderKind kind : {ReaderKind::SerialText, ReaderKind::Usb}) {
+        Dashboard d;
+        RecordingSink sink;
+        Feed(d, kind, text, sink);
+        ASSERT_NE(d.dlg.m_strStatus2.find("Link Time"), std::string::npos);
+        ASSERT_NE(d.dlg.m_strRxText.find("$PZRQN"), std::string::npos);
+        d.dlg.m_strStatus2.clear();
+        Feed(d, kind, unshown, sink);
+        EXPECT_EQ(d.dlg.m_strStatus2, "") << "kind " << static_cast<int>(kind);
+    }
+}
+
 TEST(ReaderCycle, PurgeRequestPerReaderKind) {
     struct Case {
         ReaderKind kind;
@@ -424,9 +456,10 @@ TEST(ReaderCycle, TransducerSentenceDoesNotHoldDecodedTextNorRepeat) {
     }
 }
 
-// A long stream of transducer, hex and colour-display text with a value of its own in every sentence.
+// A long stream of transducer, hex and colour-display text with a value of its own in every sentence,
+// and colour records broken off before their sixth quote, which must not hold the text after them.
 struct MixedStream {
-    enum class Kind { Xdr, Hex, Colour };
+    enum class Kind { Xdr, Hex, Colour, Broken };
     struct Item {
         Kind kind;
         std::size_t end;   // just past the character that completes it
@@ -442,7 +475,7 @@ struct MixedStream {
         int serial = 0;
         while (text.size() + kRoom < total) {
             std::string sentence;
-            Item item{static_cast<Kind>(random() % 3), 0};
+            Item item{static_cast<Kind>(random() % 4), 0};
             ++serial;
             switch (item.kind) {
                 case Kind::Xdr: {
@@ -462,6 +495,13 @@ struct MixedStream {
                     std::snprintf(xy[1], sizeof xy[1], "%03d", item.y);
                     sentence =
                         fixtures::ColourRecord("170", xy[0], xy[1], "47 ", "12.5", "RECORD  ") + "\r\n";
+                    break;
+                }
+                case Kind::Broken: {  // five quotes; never the last item, so something always follows
+                    const std::string whole =
+                        fixtures::ColourRecord("170", "120", "045", "47 ", "12.5", "RECORD  ");
+                    sentence = whole.substr(0, whole.size() - 6) + "\r\n";
+                    if (text.size() + sentence.size() + kRoom >= total) sentence = "\r\n";
                     break;
                 }
             }
@@ -520,7 +560,7 @@ TEST(ReaderCycle, LongMixedStreamIsDecodedOnceWhateverTheReadSizes) {
             for (; item < stream.items.size() && stream.items[item].end <= fed; ++item) {
                 if (stream.items[item].kind == MixedStream::Kind::Colour)
                     records.push_back(&stream.items[item]);
-                else
+                else if (stream.items[item].kind != MixedStream::Kind::Broken)
                     ++sent;
             }
             ASSERT_LE(d.host.Beeps().size(), sent) << what << " at " << fed;

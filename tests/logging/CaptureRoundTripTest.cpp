@@ -156,7 +156,7 @@ class CaptureRoundTrip : public ::testing::Test {
     // Records the stream the unit serves while the link is open; returns what the gauges showed.
     Shown RecordLive(CData_ViewerDlg& dlg, const sim::ChunkPlan& plan,
                      bool (*drainedWhen)(const Shown&, const std::string& rx) = ShowsTheLastReadings) {
-        dlg.m_pReaderSink = &sink;
+        dlg.m_readerSink.Set(fixtures::Lent(sink));
         dlg.m_nReaderSleepMs = 10;
         dlg.m_strProjectDir = dir.Path() + "/";
         dlg.m_strLogFile = "live.txt";
@@ -186,7 +186,7 @@ class CaptureRoundTrip : public ::testing::Test {
         EXPECT_EQ(dlg.m_bCapturing, 0);
         dlg.OnBnClickedConnect();
         EXPECT_EQ(dlg.m_bConnected, 0);
-        dlg.m_pReaderSink = nullptr;
+        dlg.m_readerSink.Set(nullptr);
         return live;
     }
 
@@ -225,7 +225,7 @@ class CaptureRoundTrip : public ::testing::Test {
         TestHost playHost;
         CData_ViewerDlg dlg{playHost};
         linktest::RecordingSink playSink;
-        dlg.m_pReaderSink = &playSink;
+        dlg.m_readerSink.Set(fixtures::Lent(playSink));
         dlg.m_strProjectDir = dir.Path() + "/";
         dlg.m_strLogFile = "live.txt";
         dlg.m_nCaptureSeconds = 0;
@@ -241,7 +241,7 @@ class CaptureRoundTrip : public ::testing::Test {
         dlg.StopLogging();
         playHost.RunPosted();
         EXPECT_TRUE(playHost.Boxes().empty());
-        dlg.m_pReaderSink = nullptr;
+        dlg.m_readerSink.Set(nullptr);
         return played;
     }
 

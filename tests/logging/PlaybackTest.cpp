@@ -213,7 +213,7 @@ class Playback : public ::testing::Test {
         ui::SetButtonImageLoader([](const std::string& name) -> std::optional<ui::ButtonImage> {
             return ui::ButtonImage{nullptr, 32, 32, name};
         });
-        dlg.m_pReaderSink = &sink;
+        dlg.m_readerSink.Set(fixtures::Lent(sink));
         dlg.m_nPlaybackIdleMs = 5;
         dlg.m_nPlaybackStepPauseMs = 1;
         dlg.m_nCaptureSeconds = 0;
@@ -224,7 +224,7 @@ class Playback : public ::testing::Test {
         dlg.m_strLogFile = "capture.txt";
     }
     void TearDown() override {
-        dlg.m_pReaderSink = nullptr;
+        dlg.m_readerSink.Set(nullptr);
         ui::SetButtonImageLoader(nullptr);
     }
     CFilePLayback& Window() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@
 #include "support/TestHost.h"
 
 namespace fixtures {
+
+// A sink the test owns, handed to the readers without ownership: the test keeps it alive past every
+// reader (it outlives the window object, whose end joins them).
+inline std::shared_ptr<links::CycleSink> Lent(links::CycleSink& sink) {
+    return std::shared_ptr<links::CycleSink>(std::shared_ptr<void>(), &sink);
+}
 
 inline std::string Hex2(unsigned value) {
     char text[3];

@@ -19,6 +19,7 @@
 #include "platform/ui/BitmapButton.h"
 #include "sim/SimUnit.h"
 #include "support/ComPortSettings.h"
+#include "support/LinkFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 #include "support/Wait.h"
@@ -55,7 +56,7 @@ class UnitFixture : public ::testing::Test {
             return ui::ButtonImage{nullptr, 32, 32, name};
         });
         dlg = std::make_unique<CData_ViewerDlg>(host);
-        dlg->m_pReaderSink = &sink;
+        dlg->m_readerSink.Set(fixtures::Lent(sink));
         dlg->m_nReaderSleepMs = 20;
         window.Create();
         for (int k = 0; k < 12; ++k) dlg->m_abtn[CData_ViewerDlg::kBtnSwitch0 + k].AutoLoad(1534 + k, window);

@@ -70,10 +70,11 @@ bool ConnectWithTimeout(int fd, const sockaddr_in& address, int timeoutMs) {
 
 void WatchPeer(int fd) {
     // A gateway that loses power or its cable sends no close: without probes the link would look
-    // open, with its last values on the screen, for hours. Quiet for 2 s, then a probe a second;
-    // three unanswered probes, or sent data unacknowledged for 5 s, fail the next receive.
-    const int on = 1, idle = 2, interval = 1, count = 3;
-    const unsigned unackedMs = 5000;
+    // open, with its last values on the screen, for hours. Quiet for 3 s, then a probe every 2 s; six
+    // unanswered probes, or sent data unacknowledged for 15 s, fail the next receive. Not sooner: a
+    // Wi-Fi stall of a few seconds must not end the link.
+    const int on = 1, idle = 3, interval = 2, count = 6;
+    const unsigned unackedMs = 15000;
     ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
