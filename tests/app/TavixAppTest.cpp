@@ -232,7 +232,7 @@ TEST(MainWindow, ReadersRepaintsArePacedAndTheLastOneIsPainted) {
             ran = true;
             host.RunPosted();
             d.GetDialog().OnPaint();  // the screen paints what start-up asked for
-            ASSERT_NE(dlg.m_pReaderSink, nullptr);
+            ASSERT_FALSE(dlg.m_readerSink.Empty());
             // A reading shown by a text gauge, and the reader's repaint request after it.
             auto reading = [&](std::uint64_t atMs, char digit) {
                 clock.AdvanceMs(atMs - clock.NowMs());
@@ -242,7 +242,7 @@ TEST(MainWindow, ReadersRepaintsArePacedAndTheLastOneIsPainted) {
                     dlg.m_anDrawX[0] = dlg.m_anDrawY[0] = 100;
                     dlg.m_aszSlotValueText[0].fill(digit);
                 }
-                dlg.m_pReaderSink->RequestRepaint(false);
+                dlg.ReaderSink()->RequestRepaint(false);
                 host.RunPosted();
                 return dlg.m_bmpWindow;
             };
