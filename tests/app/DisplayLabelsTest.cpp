@@ -168,6 +168,39 @@ TEST(DisplayLabels, SaveWritesTablesOnlyInsideTheProjectFolder) {
     }
 }
 
+// A shared project folder may hold a table name that is a link: to a user's file elsewhere, or to
+// another file of the folder. SAVE writes through neither; each is refused with the write message.
+TEST(DisplayLabels, SaveNeverWritesThroughALink) {
+    TempDir outer;
+    std::filesystem::create_directories(outer.File("project"));
+    std::ofstream(outer.File("profile")) << "user's own";
+    std::ofstream(outer.File("project/other.txt")) << "other";
+    std::filesystem::create_symlink(outer.File("profile"), outer.File("project/labels.txt"));
+    std::filesystem::create_symlink("other.txt", outer.File("project/pages.txt"));
+    ProjectFixture f;
+    f.dlg.m_strProjectDir = outer.File("project/");
+    f.dlg.m_strLabelsFile = "labels.txt";
+    f.dlg.m_strPageDescFile = "pages.txt";
+    f.host.AnswerNext(ui::IDYES);
+    f.host.AnswerNext(ui::IDYES);
+    f.dlg.OnBnClickedSave();
+    std::vector<std::string> errors;
+    for (const auto& text : f.BoxTexts())
+        if (text.rfind("Error", 0) == 0) errors.push_back(text);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Error: Could not Open File", "Error: Could not Open File"}));
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(outer.File("project")))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"labels.txt", "other.txt", "pages.txt"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(outer.File("project/labels.txt")));
+    EXPECT_TRUE(std::filesystem::is_symlink(outer.File("project/pages.txt")));
+    std::string profile, other;
+    std::getline(std::ifstream(outer.File("profile")), profile);
+    std::getline(std::ifstream(outer.File("project/other.txt")), other);
+    EXPECT_EQ(profile, "user's own");
+    EXPECT_EQ(other, "other");
+}
+
 TEST(DisplayLabels, ALoadAfterSaveReadsWhatSaveWrote) {
     // A name that points out of the project folder is read from there until SAVE has written the
     // project's own copy; from then on the copy is what a load reads, so saved edits are not lost.
