@@ -1,9 +1,12 @@
 // Gauge styles and the theme: defaults, the theme file, then fonts, bitmaps and memory contexts.
+#include <cerrno>
+
 #include "app/CData_ViewerDlg.h"
 #include "app/ThemeFile.h"
 #include "platform/gfx/Bmp.h"
 #include "platform/gfx/ImageSource.h"
 #include "platform/io/Paths.h"
+#include "platform/io/TextFile.h"
 
 void CData_ViewerDlg::SetDefaultGaugeStyles() {
     m_astrGaugeTypeName = DefaultGaugeTypeNames();
@@ -15,10 +18,29 @@ void CData_ViewerDlg::SetDefaultGaugeStyles() {
     m_anThemeCellY = cells.y;
 }
 
+namespace {
+
+constexpr const char* kThemeReadError = "Error Reading from file";
+
+// A bitmap the loader would refuse (a folder, a FIFO, a device, a file past its bound) is no bitmap:
+// the theme says it does not exist, as for a missing one, and the built-in art stays.
+std::optional<std::string> FindThemeBitmap(const std::string& folder, const std::string& name) {
+    std::optional<std::string> path = io::FindInFolder(folder, name);
+    if (path && !io::IsRegularFileWithin(*path, gfx::kMaxBmpFileBytes)) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
 bool CData_ViewerDlg::ReadThemeDefinitionFile(const std::string& path) {
     const std::string resolved = io::ResolveForReading(m_strProjectDir, path);
     std::optional<io::TextReader> file = io::TextReader::Open(resolved);
-    if (!file) return false;
+    if (!file) {
+        // A missing or unreadable theme is passed over in silence; one that is there but is no file to
+        // read (a folder, a FIFO, a device, a runaway size) reads as nothing.
+        if (io::RefusedAsNotARegularFile(errno)) ui::ErrorBox(m_host, kThemeReadError);
+        return false;
+    }
 
     ThemeData data;
     data.styles = m_aGaugeStyle;
@@ -29,7 +51,7 @@ bool CData_ViewerDlg::ReadThemeDefinitionFile(const std::string& path) {
     ThemeFileReader reader(
         *file, ThemeFolder(resolved, m_strProjectDir), data,
         [this](const std::string& m) { ui::ErrorBox(m_host, m); },
-        [](const std::string& folder, const std::string& name) { return io::FindInFolder(folder, name); });
+        [](const std::string& folder, const std::string& name) { return FindThemeBitmap(folder, name); });
     const bool ok = reader.ReadAll(path);
 
     m_aGaugeStyle = data.styles;

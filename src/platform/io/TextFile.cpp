@@ -75,6 +75,16 @@ int OpenRegularFile(const std::string& path, struct stat* info) {
     return fd;
 }
 
+bool IsRegularFileWithin(const std::string& path, std::size_t maxBytes) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<std::uint64_t>(st.st_size) <= maxBytes;
+}
+
+bool RefusedAsNotARegularFile(int error) {
+    return error == EISDIR || error == EINVAL || error == EFBIG;
+}
+
 std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     struct stat st {};
     const int fd = OpenRegularFile(path, &st);

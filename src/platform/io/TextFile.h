@@ -23,6 +23,12 @@ inline constexpr std::size_t kLogFileLimit = 64 * 1024 * 1024;
 // when given, gets the file's status.
 int OpenRegularFile(const std::string& path, struct stat* info = nullptr);
 
+// True when path names a regular file (a link to one included) of at most maxBytes; nothing is opened.
+bool IsRegularFileWithin(const std::string& path, std::size_t maxBytes);
+// True when a whole-file read failed because of what the path names (a folder, a FIFO, a device, a
+// file past the bound), not because it is missing or cannot be opened: errno as the readers set it.
+bool RefusedAsNotARegularFile(int error);
+
 // Reads a file as a text-mode stream: the CR of each CR LF is dropped (before any line limit counts),
 // a bare LF ends a line as well, and a 0x1A byte ends the file.
 class TextReader {
