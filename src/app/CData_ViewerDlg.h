@@ -142,6 +142,9 @@ class CData_ViewerDlg {
     CellSections m_anThemeCellY = DefaultCellPositions().y;
     std::array<gfx::Font, kFontCount> m_aFont;
     std::array<gfx::Bitmap, kBitmapSlotCount> m_aBitmap;
+    // Theme backgrounds and sprite strips are decoded when first used (the layout's pair, the kinds a
+    // page draws); a slot is filled once its source was tried, whatever came of it.
+    std::array<bool, kBitmapSlotCount> m_abBitmapLoaded{};
     std::array<gfx::MemDC, kMemDCCount> m_aMemDC;
     // Gauge type names, style records, empty theme bitmaps, grid colour and cell sections to defaults.
     void SetDefaultGaugeStyles();
@@ -149,6 +152,12 @@ class CData_ViewerDlg {
     bool ReadThemeDefinitionFile(const std::string& path);
     // Fonts, bitmaps (theme files first, built-in art otherwise) and the memory contexts.
     void CreateGaugeGraphics();
+    // A bitmap slot's picture from its source (theme file or built-in art), decoded now.
+    gfx::Bitmap DecodeBitmapSlot(int slot) const;
+    // Fills a bitmap slot from its source unless that was done already.
+    void LoadBitmapSlot(int slot);
+    // The sprite strips of the gauge kinds given, for a paint that draws them.
+    void LoadStripsOfKinds(const std::array<int, 16>& kinds);
 
     // Where the settings live: m_strSettingsPath when set (tests, the demo), else the per-user store of
     // the program name.

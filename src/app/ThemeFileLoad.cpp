@@ -87,36 +87,11 @@ void CData_ViewerDlg::CreateGaugeGraphics() {
                        : gfx::CreateFont(style.m_nLabelFontHeight, spec.weight, false, style.m_strLabelFont);
     }
 
+    // Bitmaps are decoded when used: a layout's backgrounds when it is put in force, a kind's sprite
+    // strip when a page first draws it. Most of them are never needed at all.
     for (int slot = 0; slot < kBitmapSlotCount; ++slot) {
-        const BitmapSlotSource source = SourceOfBitmapSlot(slot);
-        gfx::Bitmap& bitmap = m_aBitmap[slot];
-        switch (source.kind) {
-            case BitmapSlotSource::Unused:
-                bitmap = gfx::Bitmap();
-                break;
-            case BitmapSlotSource::ResourceOnly:
-                bitmap = BuiltinArt(source.resource);
-                break;
-            case BitmapSlotSource::ThemeEntry: {
-                // A named background that cannot be loaded leaves the slot empty.
-                const std::string& name = m_astrThemeBitmap[source.index];
-                if (name.empty()) {
-                    bitmap = BuiltinArt(source.resource);
-                } else {
-                    std::optional<gfx::Bitmap> art = ArtFromFile(name);
-                    bitmap = art ? std::move(*art) : gfx::Bitmap();
-                }
-                break;
-            }
-            case BitmapSlotSource::SpriteStrip: {
-                // A strip file that cannot be loaded falls back to the built-in strip.
-                const std::string& name = m_aGaugeStyle[source.index].m_strBitmap;
-                std::optional<gfx::Bitmap> art;
-                if (!name.empty()) art = ArtFromFile(name);
-                bitmap = art ? std::move(*art) : BuiltinArt(source.resource);
-                break;
-            }
-        }
+        m_aBitmap[slot] = gfx::Bitmap();
+        m_abBitmapLoaded[slot] = false;
     }
 
     for (int dc = 0; dc < kMemDCCount; ++dc) {
@@ -125,4 +100,39 @@ void CData_ViewerDlg::CreateGaugeGraphics() {
     }
     m_aMemDC[kBackBufferDC].SelectBitmap(&m_bmpBackBuffer);
     m_paintCache.StripsReplaced();
+}
+
+gfx::Bitmap CData_ViewerDlg::DecodeBitmapSlot(int slot) const {
+    const BitmapSlotSource source = SourceOfBitmapSlot(slot);
+    switch (source.kind) {
+        case BitmapSlotSource::Unused:
+            return gfx::Bitmap();
+        case BitmapSlotSource::ResourceOnly:
+            return BuiltinArt(source.resource);
+        case BitmapSlotSource::ThemeEntry: {
+            // A named background that cannot be loaded leaves the slot empty.
+            const std::string& name = m_astrThemeBitmap[source.index];
+            if (name.empty()) return BuiltinArt(source.resource);
+            std::optional<gfx::Bitmap> art = ArtFromFile(name);
+            return art ? std::move(*art) : gfx::Bitmap();
+        }
+        case BitmapSlotSource::SpriteStrip: {
+            // A strip file that cannot be loaded falls back to the built-in strip.
+            const std::string& name = m_aGaugeStyle[source.index].m_strBitmap;
+            std::optional<gfx::Bitmap> art;
+            if (!name.empty()) art = ArtFromFile(name);
+            return art ? std::move(*art) : BuiltinArt(source.resource);
+        }
+    }
+    return gfx::Bitmap();
+}
+
+void CData_ViewerDlg::LoadBitmapSlot(int slot) {
+    if (slot < 0 || slot >= kBitmapSlotCount || m_abBitmapLoaded[slot]) return;
+    m_abBitmapLoaded[slot] = true;
+    m_aBitmap[slot] = DecodeBitmapSlot(slot);
+}
+
+void CData_ViewerDlg::LoadStripsOfKinds(const std::array<int, 16>& kinds) {
+    for (int kind : kinds) LoadBitmapSlot(LookOfKind(kind).bitmapSlot);
 }

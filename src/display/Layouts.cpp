@@ -54,9 +54,19 @@ int CData_ViewerDlg::ApplyDisplayType(int layout) {
                     item.grayed ? display::kMenuGrayed : display::kMenuDisabled);
         }
 
-        const gfx::Bitmap* background = &m_aBitmap[kBackgroundSlotOfPair[g.layerPair]];
-        const gfx::Bitmap* surface = &m_aBitmap[kBackgroundSlotOfPair[g.layerPair] + kSurfaceSlotDistance];
-        m_bmpBackBuffer = NewBackBuffer(display::BackBufferOfLayout(g.layout), surface);
+        // Only the pictures of the layout in use are decoded. The canvas surface is needed only to
+        // start the back buffer, so it is not kept (unless its slot already holds it).
+        const int backgroundSlot = kBackgroundSlotOfPair[g.layerPair];
+        const int surfaceSlot = backgroundSlot + kSurfaceSlotDistance;
+        LoadBitmapSlot(backgroundSlot);
+        const gfx::Bitmap* background = &m_aBitmap[backgroundSlot];
+        m_bmpBackBuffer = gfx::Bitmap();
+        if (m_abBitmapLoaded[surfaceSlot]) {
+            m_bmpBackBuffer = NewBackBuffer(display::BackBufferOfLayout(g.layout), &m_aBitmap[surfaceSlot]);
+        } else {
+            const gfx::Bitmap surface = DecodeBitmapSlot(surfaceSlot);
+            m_bmpBackBuffer = NewBackBuffer(display::BackBufferOfLayout(g.layout), &surface);
+        }
         m_aMemDC[kBackgroundDC].SelectBitmap(const_cast<gfx::Bitmap*>(background));
 
         if (m_pMainView) {

@@ -201,7 +201,9 @@ const std::vector<Scenario>& Scenarios() {
          },
          true,
          [](auto&) {
-             return std::vector<std::string>{"Error: Unable to load Display Labeltables",
+             // The theme that is a FIFO reads as nothing; the tables are not found.
+             return std::vector<std::string>{"Error: Error Reading from file",
+                                             "Error: Unable to load Display Labeltables",
                                              "Error: Unable to load Page Description tables"};
          },
          [](const CData_ViewerDlg& dlg, auto&) {
