@@ -156,6 +156,8 @@ class CData_ViewerDlg {
     gfx::Bitmap DecodeBitmapSlot(int slot) const;
     // Fills a bitmap slot from its source unless that was done already.
     void LoadBitmapSlot(int slot);
+    // Empties a bitmap slot; it is decoded again when next used.
+    void ReleaseBitmapSlot(int slot);
     // The sprite strips of the gauge kinds given, for a paint that draws them.
     void LoadStripsOfKinds(const std::array<int, 16>& kinds);
 

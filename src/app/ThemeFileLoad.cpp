@@ -89,10 +89,7 @@ void CData_ViewerDlg::CreateGaugeGraphics() {
 
     // Bitmaps are decoded when used: a layout's backgrounds when it is put in force, a kind's sprite
     // strip when a page first draws it. Most of them are never needed at all.
-    for (int slot = 0; slot < kBitmapSlotCount; ++slot) {
-        m_aBitmap[slot] = gfx::Bitmap();
-        m_abBitmapLoaded[slot] = false;
-    }
+    for (int slot = 0; slot < kBitmapSlotCount; ++slot) ReleaseBitmapSlot(slot);
 
     for (int dc = 0; dc < kMemDCCount; ++dc) {
         int slot = BitmapSlotOfMemDC(dc);
@@ -131,6 +128,12 @@ void CData_ViewerDlg::LoadBitmapSlot(int slot) {
     if (slot < 0 || slot >= kBitmapSlotCount || m_abBitmapLoaded[slot]) return;
     m_abBitmapLoaded[slot] = true;
     m_aBitmap[slot] = DecodeBitmapSlot(slot);
+}
+
+void CData_ViewerDlg::ReleaseBitmapSlot(int slot) {
+    if (slot < 0 || slot >= kBitmapSlotCount) return;
+    m_aBitmap[slot] = gfx::Bitmap();
+    m_abBitmapLoaded[slot] = false;
 }
 
 void CData_ViewerDlg::LoadStripsOfKinds(const std::array<int, 16>& kinds) {

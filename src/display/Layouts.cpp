@@ -58,6 +58,9 @@ int CData_ViewerDlg::ApplyDisplayType(int layout) {
         // start the back buffer, so it is not kept (unless its slot already holds it).
         const int backgroundSlot = kBackgroundSlotOfPair[g.layerPair];
         const int surfaceSlot = backgroundSlot + kSurfaceSlotDistance;
+        // The backgrounds of other layouts are let go; a change back decodes them again.
+        for (int slot : kBackgroundSlotOfPair)
+            if (slot != backgroundSlot) ReleaseBitmapSlot(slot);
         LoadBitmapSlot(backgroundSlot);
         const gfx::Bitmap* background = &m_aBitmap[backgroundSlot];
         m_bmpBackBuffer = gfx::Bitmap();

@@ -128,6 +128,10 @@ TEST(ThemeStyles, GraphicsComeFromTheThemeFilesThenTheBuiltInArt) {
     EXPECT_TRUE(dlg.DecodeBitmapSlot(15).IsNull());  // theme background 1 failed
     dlg.ApplyDisplayType(3);
     EXPECT_EQ(dlg.m_aBitmap[9].Width(), 1000);  // no name: built-in
+    EXPECT_TRUE(dlg.m_aBitmap[8].IsNull());     // the other layout's is let go...
+    dlg.ApplyDisplayType(2);
+    EXPECT_EQ(dlg.m_aBitmap[8].Width(), 4);  // ...and decoded again when it is back
+    EXPECT_TRUE(dlg.m_aBitmap[9].IsNull());
 
     // A paint decodes the strips of the kinds its page draws.
     std::array<int, 16> kinds{};
