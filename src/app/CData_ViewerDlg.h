@@ -142,15 +142,16 @@ class CData_ViewerDlg {
     CellSections m_anThemeCellY = DefaultCellPositions().y;
     std::array<gfx::Font, kFontCount> m_aFont;
     std::array<gfx::Bitmap, kBitmapSlotCount> m_aBitmap;
-    // Theme backgrounds and sprite strips are decoded when first used (the layout's pair, the kinds a
-    // page draws); a slot is filled once its source was tried, whatever came of it.
+    // Bitmaps are decoded when first used (a layout's background, the strips of the kinds a page
+    // draws); a slot counts as loaded once its source was tried, whatever came of it.
     std::array<bool, kBitmapSlotCount> m_abBitmapLoaded{};
     std::array<gfx::MemDC, kMemDCCount> m_aMemDC;
     // Gauge type names, style records, empty theme bitmaps, grid colour and cell sections to defaults.
     void SetDefaultGaugeStyles();
     // Reads the theme named by the project over the defaults; true when every part was read.
     bool ReadThemeDefinitionFile(const std::string& path);
-    // Fonts, bitmaps (theme files first, built-in art otherwise) and the memory contexts.
+    // Fonts and the memory contexts; the bitmaps (theme files first, built-in art otherwise) are left
+    // to be decoded when used.
     void CreateGaugeGraphics();
     // A bitmap slot's picture from its source (theme file or built-in art), decoded now.
     gfx::Bitmap DecodeBitmapSlot(int slot) const;
