@@ -9,6 +9,8 @@
 // file dialog that is open closes as Cancel would, and later ones are not shown (their text goes to
 // stderr), so nothing waits for an answer nobody gives. A request that comes before the window's loop
 // runs ends the program at once: there is nothing to save yet.
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -37,6 +39,10 @@ int QuitAfterSeconds(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Pictures of a megabyte and more come and go (a layout's canvas surface, bitmap file bytes, paint
+    // copies): a fixed threshold keeps each in its own mapping, given back to the system when freed,
+    // instead of the allocator raising the threshold and keeping freed pictures in its heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // Buttons and gauges without a theme file draw the built-in pictures.
     resources::InstallBuiltinImages();
     const int quitAfter = QuitAfterSeconds(argc, argv);

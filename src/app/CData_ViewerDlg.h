@@ -171,9 +171,8 @@ class CData_ViewerDlg {
     std::atomic<int> m_nLogFormat{1};
     std::atomic<int> g_bUsbReaderRun{0};
     std::atomic<int> m_nOpenLinkType{-1};  // the ConnectionType the open link was opened as; -1: none
-    std::atomic<int> m_nLinkSession{
-        0};  // counts the links opened; a reader's posted link loss names its link
-    std::atomic<int> m_nPlaybackPos{0};  // the position playback last read, 0..1000
+    std::atomic<int> m_nLinkSession{0};    // counts the links opened; a posted link loss names its link
+    std::atomic<int> m_nPlaybackPos{0};    // the position playback last read, 0..1000
     std::atomic<int> m_socket{io::kInvalidSocket};
 
     // ======== The open link: each exchange on it under m_mxLink.
@@ -263,6 +262,9 @@ class CData_ViewerDlg {
     // Graphics: fonts, bitmaps and memory contexts, the canvas and what the window shows.
     std::array<gfx::Font, kFontCount> m_aFont;
     std::array<gfx::Bitmap, kBitmapSlotCount> m_aBitmap;
+    // Bitmaps are decoded when first used (a layout's background, the strips of the kinds a page
+    // draws); a slot counts as loaded once its source was tried, whatever came of it.
+    std::array<bool, kBitmapSlotCount> m_abBitmapLoaded{};
     std::array<gfx::MemDC, kMemDCCount> m_aMemDC;
     gfx::Bitmap m_bmpBackBuffer;       // the canvas (selected into m_aMemDC[kBackBufferDC])
     gfx::Bitmap m_bmpBackgroundLayer;  // the layout's background carried on to the canvas size, if needed
@@ -358,8 +360,17 @@ class CData_ViewerDlg {
     void SetDefaultGaugeStyles();
     // Reads the theme named by the project over the defaults; true when every part was read.
     bool ReadThemeDefinitionFile(const std::string& path);
-    // Fonts, bitmaps (theme files first, built-in art otherwise) and the memory contexts.
+    // Fonts and the memory contexts; the bitmaps (theme files first, built-in art otherwise) are left
+    // to be decoded when used.
     void CreateGaugeGraphics();
+    // A bitmap slot's picture from its source (theme file or built-in art), decoded now.
+    gfx::Bitmap DecodeBitmapSlot(int slot) const;
+    // Fills a bitmap slot from its source unless that was done already.
+    void LoadBitmapSlot(int slot);
+    // Empties a bitmap slot; it is decoded again when next used.
+    void ReleaseBitmapSlot(int slot);
+    // The sprite strips of the gauge kinds given, for a paint that draws them.
+    void LoadStripsOfKinds(const std::array<int, 16>& kinds);
 
     // The settings store: m_strSettingsPath when set, else the per-user store of the program name.
     std::unique_ptr<io::SettingsStore> OpenSettingsStore() const;

@@ -1,6 +1,9 @@
 #include "app/FileCommit.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <set>
 
 #include "platform/io/Paths.h"
 
@@ -14,7 +17,10 @@ bool CanCommitFile(const std::string& path) {
     const auto parts = io::SplitPath(path);
     const std::string dir = parts.dir.empty() ? std::string(".") : parts.dir;
     const bool folderWritable = ::access(dir.c_str(), W_OK | X_OK) == 0;
-    const bool fileReplaceable = ::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0;
+    // Only a regular file in the folder itself is replaced: a link there (to a file anywhere) is refused.
+    struct stat st {};
+    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    const bool fileReplaceable = !exists || (S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) == 0);
     return folderWritable && fileReplaceable && !parts.name.empty();
 }
 
@@ -34,6 +40,14 @@ std::string TableFileForReading(std::string_view projectDir, std::string_view st
 CommitResult CommitFileBytes(std::string_view bytes, const std::string& path) {
     if (!CanCommitFile(path)) return CommitResult::CannotOpen;
     return io::WriteFileAtomic(path, bytes) ? CommitResult::Written : CommitResult::WriteFailed;
+}
+
+void RemoveLeftoverTemporaries(std::string_view projectDir, std::initializer_list<std::string_view> stored) {
+    std::set<std::string> folders = {std::string(projectDir)};
+    for (std::string_view path : stored)
+        if (!path.empty()) folders.insert(io::SplitPath(io::ResolveForWriting(projectDir, path)).dir);
+    for (const std::string& folder : folders)
+        if (!folder.empty()) io::RemoveLeftoverTemporaries(folder);
 }
 
 bool ReportCommit(ui::Host& host, CommitResult result) {

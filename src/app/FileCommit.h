@@ -1,6 +1,7 @@
 #pragma once
 // Committing a table or project file: written whole through a temporary file, the old file kept on any
 // failure, and the failure told with the message the writer shows for it.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,8 @@ enum class CommitResult { Written, CannotOpen, WriteFailed };
 CommitResult CommitTextFile(const io::TextWriter& writer, const std::string& path);
 // The same for bytes already in the file's form.
 CommitResult CommitFileBytes(std::string_view bytes, const std::string& path);
-// True when a commit to path could open: its folder takes new files and a file already there may be
-// replaced. Creates nothing.
+// True when a commit to path could open: its folder takes new files and what is already there is a
+// regular file that may be replaced (never a link, folder or device). Creates nothing.
 bool CanCommitFile(const std::string& path);
 
 // The path a table file named by the project is written to: its file name alone, in the project
@@ -28,6 +29,11 @@ std::string TableFileForWriting(std::string_view projectDir, std::string_view st
 // the preference pages write), else where the name itself points, so a table saved once is the one read
 // from then on.
 std::string TableFileForReading(std::string_view projectDir, std::string_view stored);
+
+// Removes the temporary files an earlier run left behind when it ended during a write, in the folders
+// this program writes: the project folder and the folders of the stored paths given (the capture file,
+// the web snapshot). Only our own temporary files, of runs that have ended.
+void RemoveLeftoverTemporaries(std::string_view projectDir, std::initializer_list<std::string_view> stored);
 
 // Shows the writer's message for a failed commit ("Could not Open File" or "Error Writing to file",
 // caption "Error"); true when the file was written.

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/CData_ViewerDlg.h"
+#include "app/FileCommit.h"
 #include "app/ProjectFile.h"
 #include "app/StartupLoad.h"
 #include "platform/io/Paths.h"
@@ -54,6 +55,7 @@ bool CData_ViewerDlg::OnInitDialog() {
             return false;
         }
     }
+    app::RemoveLeftoverTemporaries(m_strProjectDir, {m_strLogFile, m_strWebBitmapPath});
     // Set whatever the store gave, so every later reader sees a defined value.
     m_nDisplayType = app::BoundedDisplayType(m_nDisplayType);
     m_nLogFormat = 1;

@@ -48,6 +48,7 @@ void CData_ViewerDlg::StopLinksAndCloseHandles() {
 void CData_ViewerDlg::ReleaseGraphics() {
     for (auto& dc : m_aMemDC) dc.SelectBitmap(nullptr);
     for (auto& bitmap : m_aBitmap) bitmap = gfx::Bitmap();
+    m_abBitmapLoaded.fill(true);  // nothing is decoded after this
 }
 
 void CData_ViewerDlg::ShowAboutBox() {

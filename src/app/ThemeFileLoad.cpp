@@ -1,9 +1,12 @@
 // Gauge styles and the theme: defaults, the theme file, then fonts, bitmaps and memory contexts.
+#include <cerrno>
+
 #include "app/CData_ViewerDlg.h"
 #include "app/ThemeFile.h"
 #include "platform/gfx/Bmp.h"
 #include "platform/gfx/ImageSource.h"
 #include "platform/io/Paths.h"
+#include "platform/io/TextFile.h"
 
 void CData_ViewerDlg::SetDefaultGaugeStyles() {
     m_astrGaugeTypeName = DefaultGaugeTypeNames();
@@ -15,10 +18,29 @@ void CData_ViewerDlg::SetDefaultGaugeStyles() {
     m_anThemeCellY = cells.y;
 }
 
+namespace {
+
+constexpr const char* kThemeReadError = "Error Reading from file";
+
+// A bitmap the loader would refuse (a folder, a FIFO, a device, a file past its bound) is no bitmap:
+// the theme says it does not exist, as for a missing one, and the built-in art stays.
+std::optional<std::string> FindThemeBitmap(const std::string& folder, const std::string& name) {
+    std::optional<std::string> path = io::FindInFolder(folder, name);
+    if (path && !io::IsRegularFileWithin(*path, gfx::kMaxBmpFileBytes)) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
 bool CData_ViewerDlg::ReadThemeDefinitionFile(const std::string& path) {
     const std::string resolved = io::ResolveForReading(m_strProjectDir, path);
     std::optional<io::TextReader> file = io::TextReader::Open(resolved);
-    if (!file) return false;
+    if (!file) {
+        // A missing or unreadable theme is passed over in silence; one that is there but is no file to
+        // read (a folder, a FIFO, a device, a runaway size) reads as nothing.
+        if (io::RefusedAsNotARegularFile(errno)) ui::ErrorBox(m_host, kThemeReadError);
+        return false;
+    }
 
     ThemeData data;
     data.styles = m_aGaugeStyle;
@@ -29,7 +51,7 @@ bool CData_ViewerDlg::ReadThemeDefinitionFile(const std::string& path) {
     ThemeFileReader reader(
         *file, ThemeFolder(resolved, m_strProjectDir), data,
         [this](const std::string& m) { ui::ErrorBox(m_host, m); },
-        [](const std::string& folder, const std::string& name) { return io::FindInFolder(folder, name); });
+        [](const std::string& folder, const std::string& name) { return FindThemeBitmap(folder, name); });
     const bool ok = reader.ReadAll(path);
 
     m_aGaugeStyle = data.styles;
@@ -65,37 +87,9 @@ void CData_ViewerDlg::CreateGaugeGraphics() {
                        : gfx::CreateFont(style.m_nLabelFontHeight, spec.weight, false, style.m_strLabelFont);
     }
 
-    for (int slot = 0; slot < kBitmapSlotCount; ++slot) {
-        const BitmapSlotSource source = SourceOfBitmapSlot(slot);
-        gfx::Bitmap& bitmap = m_aBitmap[slot];
-        switch (source.kind) {
-            case BitmapSlotSource::Unused:
-                bitmap = gfx::Bitmap();
-                break;
-            case BitmapSlotSource::ResourceOnly:
-                bitmap = BuiltinArt(source.resource);
-                break;
-            case BitmapSlotSource::ThemeEntry: {
-                // A named background that cannot be loaded leaves the slot empty.
-                const std::string& name = m_astrThemeBitmap[source.index];
-                if (name.empty()) {
-                    bitmap = BuiltinArt(source.resource);
-                } else {
-                    std::optional<gfx::Bitmap> art = ArtFromFile(name);
-                    bitmap = art ? std::move(*art) : gfx::Bitmap();
-                }
-                break;
-            }
-            case BitmapSlotSource::SpriteStrip: {
-                // A strip file that cannot be loaded falls back to the built-in strip.
-                const std::string& name = m_aGaugeStyle[source.index].m_strBitmap;
-                std::optional<gfx::Bitmap> art;
-                if (!name.empty()) art = ArtFromFile(name);
-                bitmap = art ? std::move(*art) : BuiltinArt(source.resource);
-                break;
-            }
-        }
-    }
+    // Bitmaps are decoded when used: a layout's backgrounds when it is put in force, a kind's sprite
+    // strip when a page first draws it. Most of them are never needed at all.
+    for (int slot = 0; slot < kBitmapSlotCount; ++slot) ReleaseBitmapSlot(slot);
 
     for (int dc = 0; dc < kMemDCCount; ++dc) {
         int slot = BitmapSlotOfMemDC(dc);
@@ -103,4 +97,45 @@ void CData_ViewerDlg::CreateGaugeGraphics() {
     }
     m_aMemDC[kBackBufferDC].SelectBitmap(&m_bmpBackBuffer);
     m_paintCache.StripsReplaced();
+}
+
+gfx::Bitmap CData_ViewerDlg::DecodeBitmapSlot(int slot) const {
+    const BitmapSlotSource source = SourceOfBitmapSlot(slot);
+    switch (source.kind) {
+        case BitmapSlotSource::Unused:
+            return gfx::Bitmap();
+        case BitmapSlotSource::ResourceOnly:
+            return BuiltinArt(source.resource);
+        case BitmapSlotSource::ThemeEntry: {
+            // A named background that cannot be loaded leaves the slot empty.
+            const std::string& name = m_astrThemeBitmap[source.index];
+            if (name.empty()) return BuiltinArt(source.resource);
+            std::optional<gfx::Bitmap> art = ArtFromFile(name);
+            return art ? std::move(*art) : gfx::Bitmap();
+        }
+        case BitmapSlotSource::SpriteStrip: {
+            // A strip file that cannot be loaded falls back to the built-in strip.
+            const std::string& name = m_aGaugeStyle[source.index].m_strBitmap;
+            std::optional<gfx::Bitmap> art;
+            if (!name.empty()) art = ArtFromFile(name);
+            return art ? std::move(*art) : BuiltinArt(source.resource);
+        }
+    }
+    return gfx::Bitmap();
+}
+
+void CData_ViewerDlg::LoadBitmapSlot(int slot) {
+    if (slot < 0 || slot >= kBitmapSlotCount || m_abBitmapLoaded[slot]) return;
+    m_abBitmapLoaded[slot] = true;
+    m_aBitmap[slot] = DecodeBitmapSlot(slot);
+}
+
+void CData_ViewerDlg::ReleaseBitmapSlot(int slot) {
+    if (slot < 0 || slot >= kBitmapSlotCount) return;
+    m_aBitmap[slot] = gfx::Bitmap();
+    m_abBitmapLoaded[slot] = false;
+}
+
+void CData_ViewerDlg::LoadStripsOfKinds(const std::array<int, 16>& kinds) {
+    for (int kind : kinds) LoadBitmapSlot(LookOfKind(kind).bitmapSlot);
 }

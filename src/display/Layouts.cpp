@@ -78,11 +78,24 @@ int CData_ViewerDlg::ApplyDisplayType(int layout) {
                     item.grayed ? display::kMenuGrayed : display::kMenuDisabled);
         }
 
-        const gfx::Bitmap* background = &m_aBitmap[kBackgroundSlotOfPair[g.layerPair]];
-        const gfx::Bitmap* surface = &m_aBitmap[kBackgroundSlotOfPair[g.layerPair] + kSurfaceSlotDistance];
+        // Only the pictures of the layout in use are decoded. The canvas surface is needed only to
+        // start the back buffer, so it is not kept (unless its slot already holds it).
+        const int backgroundSlot = kBackgroundSlotOfPair[g.layerPair];
+        const int surfaceSlot = backgroundSlot + kSurfaceSlotDistance;
+        // The backgrounds of other layouts are let go; a change back decodes them again.
+        for (int slot : kBackgroundSlotOfPair)
+            if (slot != backgroundSlot) ReleaseBitmapSlot(slot);
+        LoadBitmapSlot(backgroundSlot);
+        const gfx::Bitmap* background = &m_aBitmap[backgroundSlot];
         const display::CanvasSize size =
             display::BackBufferOfLayout(g.layout, zoom, {g.windowWidth, g.windowHeight});
-        m_bmpBackBuffer = NewBackBuffer(size, surface);
+        m_bmpBackBuffer = gfx::Bitmap();
+        if (m_abBitmapLoaded[surfaceSlot]) {
+            m_bmpBackBuffer = NewBackBuffer(size, &m_aBitmap[surfaceSlot]);
+        } else {
+            const gfx::Bitmap surface = DecodeBitmapSlot(surfaceSlot);
+            m_bmpBackBuffer = NewBackBuffer(size, &surface);
+        }
         // A background picture smaller than the canvas the window shows is carried on to its edges.
         m_bmpBackgroundLayer = background->IsNull() || Reaches(*background, size)
                                    ? gfx::Bitmap()

@@ -31,6 +31,8 @@ void CData_ViewerDlg::OnPaint() {
         in.valueText = m_aszSlotValueText;
         in.name = m_astrSlotName;
     }
+    // A kind's sprite strip is decoded when a page first draws it.
+    LoadStripsOfKinds(in.kind);
     in.layout = m_nDisplayType >= 0 && m_nDisplayType <= 14 ? m_nDisplayType : 5;
     in.zoom = std::clamp(m_nDisplayScale, 1, 200);
     in.fullRedraw = m_bFullRedraw == 1;

@@ -1,6 +1,5 @@
 // RECORD, the capture tick and the capture writers.
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 
 #include "app/CData_ViewerDlg.h"
@@ -53,20 +52,18 @@ void CData_ViewerDlg::OnBnClickedRecord() {
     const std::string ext = logging::LogExtension(m_strLogFile);
     const std::string path =
         io::ResolveForWriting(m_strProjectDir, logging::ExpandDateTokens(m_strLogFile, now));
+    // Opened before the data lock is taken: the readers and the paint never wait on a file system.
+    // The web log is rewritten whole for every record, so RECORD only makes sure it can be made; every
+    // other kind is appended to: a raw capture is a byte stream, so a new recording simply continues
+    // it and the blocks already there are kept.
+    logging::CaptureStream stream;
+    bool opened = stream.Open(path, false);
+    if (opened && ext == "htm") opened = stream.Close();
     std::string title;
-    bool opened = false;
     {
         std::lock_guard data(m_mxData);
-        if (ext == "htm") {
-            // The web log is rewritten whole for every record; RECORD only makes sure it can be made.
-            logging::CaptureStream probe;
-            opened = probe.Open(path, false) && probe.Close();
-        } else {
-            // Every kind is appended to: a raw capture is a byte stream, so a new recording simply
-            // continues it and the blocks already there are kept.
-            opened = m_fpCapture.Open(path, false);
-        }
         if (opened) {
+            m_fpCapture = std::move(stream);
             m_nLogFormat = *format;
             m_strCaptureTemplate = m_strLogFile;
             m_strCaptureExt = ext;
@@ -183,10 +180,7 @@ bool CData_ViewerDlg::RotateCaptureFile(std::time_t now) {
         return false;
     }
     // A new csv file starts with its header row.
-    if (m_strCaptureExt == "csv") {
-        std::error_code error;
-        if (std::filesystem::file_size(path, error) == 0 && !error) m_nLogFormat = logging::kLogCsvHeader;
-    }
+    if (m_strCaptureExt == "csv" && m_fpCapture.IsEmpty()) m_nLogFormat = logging::kLogCsvHeader;
     return true;
 }
 

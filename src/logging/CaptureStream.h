@@ -13,12 +13,17 @@ class CaptureStream {
     ~CaptureStream();
     CaptureStream(const CaptureStream&) = delete;
     CaptureStream& operator=(const CaptureStream&) = delete;
+    // Takes other's file over (this one's is closed first); other is left closed.
+    CaptureStream& operator=(CaptureStream&& other) noexcept;
 
-    // Opens path for appending, or emptied first (truncate). False when it cannot be opened; an open
-    // stream is closed first.
+    // Opens path for appending, or emptied first (truncate): a regular file, or a new one. Never blocks:
+    // a FIFO, a device or a folder of that name is refused at once. False when it cannot be opened; an
+    // open stream is closed first.
     bool Open(const std::string& path, bool truncate);
     bool IsOpen() const { return file_ != nullptr; }
     const std::string& Path() const { return path_; }
+    // True when the open file holds nothing yet.
+    bool IsEmpty() const;
     // Writes the bytes and flushes them; false when any of it failed.
     bool Write(std::string_view bytes);
     // Closes the stream; false when the close reported an error. The stream is gone either way.

@@ -126,6 +126,21 @@ std::set<std::string> Tree(const std::string& root) {
     return paths;
 }
 
+// SAVE of both tables of the project folder, both questions answered Yes; the error boxes it showed.
+std::vector<std::string> SaveBoth(ProjectFixture& f, const std::string& projectDir, const std::string& labels,
+                                  const std::string& pages) {
+    f.dlg.m_strProjectDir = projectDir;
+    f.dlg.m_strLabelsFile = labels;
+    f.dlg.m_strPageDescFile = pages;
+    f.host.AnswerNext(ui::IDYES);
+    f.host.AnswerNext(ui::IDYES);
+    f.dlg.OnBnClickedSave();
+    std::vector<std::string> errors;
+    for (const auto& text : f.BoxTexts())
+        if (text.rfind("Error", 0) == 0) errors.push_back(text);
+    return errors;
+}
+
 TEST(DisplayLabels, SaveWritesTablesOnlyInsideTheProjectFolder) {
     // The project folder is outer/a/b; a table name with folders, absolute or foreign, writes its file
     // name there and nothing anywhere else.
@@ -152,20 +167,36 @@ TEST(DisplayLabels, SaveWritesTablesOnlyInsideTheProjectFolder) {
         std::filesystem::remove_all(outer.File("a"));
         std::filesystem::create_directories(outer.File("a/b/sub"));
         ProjectFixture f;
-        f.dlg.m_strProjectDir = outer.File("a/b/");
-        f.dlg.m_strLabelsFile = c.labels;
-        f.dlg.m_strPageDescFile = c.pages;
-        f.host.AnswerNext(ui::IDYES);
-        f.host.AnswerNext(ui::IDYES);
-        f.dlg.OnBnClickedSave();
-        std::vector<std::string> errors;
-        for (const auto& text : f.BoxTexts())
-            if (text.rfind("Error", 0) == 0) errors.push_back(text);
-        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(SaveBoth(f, outer.File("a/b/"), c.labels, c.pages), c.errors);
         EXPECT_EQ(Tree(outer.Path()), c.tree);
         // The stored names themselves are kept as the project gave them.
         EXPECT_EQ(f.dlg.m_strLabelsFile, c.labels);
     }
+}
+
+// A shared project folder may hold a table name that is a link: to a user's file elsewhere, or to
+// another file of the folder. SAVE writes through neither; each is refused with the write message.
+TEST(DisplayLabels, SaveNeverWritesThroughALink) {
+    TempDir outer;
+    std::filesystem::create_directories(outer.File("project"));
+    std::ofstream(outer.File("profile")) << "user's own";
+    std::ofstream(outer.File("project/other.txt")) << "other";
+    std::filesystem::create_symlink(outer.File("profile"), outer.File("project/labels.txt"));
+    std::filesystem::create_symlink("other.txt", outer.File("project/pages.txt"));
+    ProjectFixture f;
+    EXPECT_EQ(SaveBoth(f, outer.File("project/"), "labels.txt", "pages.txt"),
+              (std::vector<std::string>{"Error: Could not Open File", "Error: Could not Open File"}));
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(outer.File("project")))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"labels.txt", "other.txt", "pages.txt"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(outer.File("project/labels.txt")));
+    EXPECT_TRUE(std::filesystem::is_symlink(outer.File("project/pages.txt")));
+    std::string profile, other;
+    std::getline(std::ifstream(outer.File("profile")), profile);
+    std::getline(std::ifstream(outer.File("project/other.txt")), other);
+    EXPECT_EQ(profile, "user's own");
+    EXPECT_EQ(other, "other");
 }
 
 TEST(DisplayLabels, ALoadAfterSaveReadsWhatSaveWrote) {

@@ -1,6 +1,8 @@
 // The main window's start-up on the headless host: which boxes and dialogs each situation shows, and
 // the state the program is left in.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -199,7 +201,9 @@ const std::vector<Scenario>& Scenarios() {
          },
          true,
          [](auto&) {
-             return std::vector<std::string>{"Error: Unable to load Display Labeltables",
+             // The theme that is a FIFO reads as nothing; the tables are not found.
+             return std::vector<std::string>{"Error: Error Reading from file",
+                                             "Error: Unable to load Display Labeltables",
                                              "Error: Unable to load Page Description tables"};
          },
          [](const CData_ViewerDlg& dlg, auto&) {
@@ -275,6 +279,28 @@ TEST(Startup, GoodProjectIsSavedUnchangedAtShutDown) {
     dlg.OnDestroy();
     EXPECT_EQ(project.Read("p.zrp"), before);
     EXPECT_TRUE(host.Boxes().empty());
+}
+
+// A run that ended during a write left its temporary file in the project folder; the next start
+// removes it and nothing else.
+TEST(Startup, LeftoverTemporaryFilesAreRemoved) {
+    KeepCurrentDirectory keep;
+    TempDir config, project;
+    WriteGoodProject(project);
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string leftover = ".p.zrp.tavix-" + std::to_string(ended) + "-0.tmp";
+    project.Write(leftover, "half");
+    project.Write(".p.zrp.tmp", "user's");
+    StoreProjectPath(config.File("tavix.ini"), project.File("p.zrp"));
+    TestHost host;
+    CData_ViewerDlg dlg{host};
+    dlg.m_strSettingsPath = config.File("tavix.ini");
+    ASSERT_TRUE(dlg.OnInitDialog());
+    EXPECT_FALSE(std::filesystem::exists(project.File(leftover)));
+    EXPECT_EQ(project.Read(".p.zrp.tmp"), "user's");
 }
 
 TEST(Startup, AboutBoxCommandIgnoresTheLowFourBits) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,7 @@
 
 #include "app/CData_ViewerDlg.h"
 #include "app/ThemeFile.h"
+#include "platform/gfx/Bmp.h"
 #include "platform/gfx/ImageSource.h"
 #include "platform/io/Paths.h"
 #include "resources/BuiltinArt.h"
@@ -305,6 +308,60 @@ TEST(ThemeFile, MethodReadsIntoTheMainWindowAndShowsErrorBoxes) {
     EXPECT_FALSE(dlg.ReadThemeDefinitionFile(f.dir.File("none.txt")));
     EXPECT_TRUE(host.Boxes().empty());
     gfx::SetImageSource({});
+}
+
+// A theme file or bitmap that is there but is no file the loaders take (a folder, a FIFO, a device, a
+// file past its bound) gets the message of its kind, like any other damaged theme; only a missing
+// theme file passes in silence.
+TEST(ThemeFile, WhatIsNoFileIsSaidSo) {
+    Fixture f;
+    std::string text;
+    for (const auto& l : ThemeLines()) text += l + "\r\n";
+    f.dir.Write("theme.txt", text);
+    const auto sparse = [&f](const std::string& name, std::size_t size) {
+        f.dir.Write(name, "");
+        ASSERT_EQ(::truncate(f.dir.File(name).c_str(), static_cast<off_t>(size)), 0);
+    };
+    ASSERT_EQ(::unlink(f.dir.File("bg0.bmp").c_str()), 0);
+    ASSERT_EQ(::mkfifo(f.dir.File("bg0.bmp").c_str(), 0600), 0);
+    ASSERT_EQ(::unlink(f.dir.File("bg1.bmp").c_str()), 0);
+    ASSERT_EQ(::mkdir(f.dir.File("bg1.bmp").c_str(), 0700), 0);
+    ASSERT_EQ(::unlink(f.dir.File("strip0.bmp").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", f.dir.File("strip0.bmp").c_str()), 0);
+    sparse("strip1.bmp", gfx::kMaxBmpFileBytes + 1);
+
+    TestHost host;
+    CData_ViewerDlg dlg(host);
+    dlg.m_strProjectDir = f.Folder();
+    dlg.SetDefaultGaugeStyles();
+    EXPECT_TRUE(dlg.ReadThemeDefinitionFile("theme.txt"));
+    std::vector<std::string> texts;
+    for (const auto& box : host.Boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Theme BMP File does not exist - bg0.bmp",
+                                               "Theme BMP File does not exist - bg1.bmp",
+                                               "Theme BMP File does not exist - strip0.bmp",
+                                               "Theme BMP File does not exist - strip1.bmp"}));
+    EXPECT_EQ(dlg.m_astrThemeBitmap[0], "");
+    EXPECT_EQ(dlg.m_astrThemeBitmap[1], "");
+    EXPECT_EQ(dlg.m_astrThemeBitmap[2], f.Folder() + "bg2.bmp");
+    EXPECT_EQ(dlg.m_aGaugeStyle[kThemeRecordOrder[0]].m_strBitmap, "");
+    EXPECT_EQ(dlg.m_aGaugeStyle[kThemeRecordOrder[1]].m_strBitmap, "");
+    EXPECT_EQ(dlg.m_aGaugeStyle[kThemeRecordOrder[2]].m_strBitmap, f.Folder() + "strip2.bmp");
+
+    ASSERT_EQ(::mkfifo(f.dir.File("fifo.txt").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(f.dir.File("folder.txt").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("/dev/zero", f.dir.File("zero.txt").c_str()), 0);
+    sparse("big.txt", io::kTableFileLimit + 1);
+    for (const char* name : {"fifo.txt", "folder.txt", "zero.txt", "big.txt", "none.txt"}) {
+        SCOPED_TRACE(name);
+        host.ClearRecord();
+        EXPECT_FALSE(dlg.ReadThemeDefinitionFile(name));
+        texts.clear();
+        for (const auto& box : host.Boxes()) texts.push_back(box.caption + ": " + box.text);
+        EXPECT_EQ(texts, std::string(name) == "none.txt"
+                             ? std::vector<std::string>{}
+                             : std::vector<std::string>{"Error: Error Reading from file"});
+    }
 }
 
 TEST(ThemeFile, DamagedFilesAreReadWithinBoundsAndTheirValuesPaintSafely) {

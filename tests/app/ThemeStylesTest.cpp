@@ -114,13 +114,35 @@ TEST(ThemeStyles, GraphicsComeFromTheThemeFilesThenTheBuiltInArt) {
     EXPECT_EQ(dlg.m_aFont[0].height, 14);
     EXPECT_EQ(dlg.m_aFont[0].weight, 600);
 
-    EXPECT_EQ(dlg.m_aBitmap[20], strip);         // dial strip from the theme
+    // Nothing is decoded until it is used.
+    for (int slot : {3, 8, 9, 15, 20, 24}) EXPECT_TRUE(dlg.m_aBitmap[slot].IsNull()) << slot;
+    dlg.LoadBitmapSlot(3);
+    EXPECT_EQ(dlg.m_aBitmap[3].Width(), 3500);  // resource only
+
+    // A layout decodes its own background (layout 2: slot 8), and no other; its canvas surface (slot
+    // 15) only starts the back buffer.
+    dlg.ApplyDisplayType(2);
+    EXPECT_EQ(dlg.m_aBitmap[8].Width(), 4);  // theme background 0
+    EXPECT_TRUE(dlg.m_aBitmap[15].IsNull());
+    EXPECT_TRUE(dlg.m_aBitmap[9].IsNull());
+    EXPECT_TRUE(dlg.DecodeBitmapSlot(15).IsNull());  // theme background 1 failed
+    dlg.ApplyDisplayType(3);
+    EXPECT_EQ(dlg.m_aBitmap[9].Width(), 1000);  // no name: built-in
+    EXPECT_TRUE(dlg.m_aBitmap[8].IsNull());     // the other layout's is let go...
+    dlg.ApplyDisplayType(2);
+    EXPECT_EQ(dlg.m_aBitmap[8].Width(), 4);  // ...and decoded again when it is back
+    EXPECT_TRUE(dlg.m_aBitmap[9].IsNull());
+
+    // A paint decodes the strips of the kinds its page draws.
+    std::array<int, 16> kinds{};
+    kinds[4] = GaugeKind::Dial;
+    dlg.LoadStripsOfKinds(kinds);
+    EXPECT_EQ(dlg.m_aBitmap[20], strip);  // dial strip from the theme
+    EXPECT_TRUE(dlg.m_aBitmap[24].IsNull());
+    kinds[9] = GaugeKind::LargeRamp;
+    dlg.LoadStripsOfKinds(kinds);
     EXPECT_EQ(dlg.m_aBitmap[24].Width(), 3840);  // large ramp: built-in
     EXPECT_EQ(dlg.m_aBitmap[24].At(0, 0), gfx::MakePixel(255, 0, 7));
-    EXPECT_EQ(dlg.m_aBitmap[8].Width(), 4);     // theme background 0
-    EXPECT_TRUE(dlg.m_aBitmap[15].IsNull());    // theme background 1 failed
-    EXPECT_EQ(dlg.m_aBitmap[9].Width(), 1000);  // no name: built-in
-    EXPECT_EQ(dlg.m_aBitmap[3].Width(), 3500);  // resource only
     EXPECT_EQ(dlg.m_aMemDC[5].SelectedBitmap(), &dlg.m_aBitmap[20]);
     EXPECT_EQ(dlg.m_aMemDC[11].SelectedBitmap(), &dlg.m_aBitmap[28]);
     EXPECT_EQ(dlg.m_aMemDC[20].SelectedBitmap(), &dlg.m_aBitmap[39]);

@@ -83,6 +83,7 @@ struct Dashboard {
         dlg.m_aBitmap[22] = Strip(dlg.m_aGaugeStyle[9], 9, 1);  // histogram (shares no strip here)
         for (int slot : {6, 8, 9, 10, 11, 12}) dlg.m_aBitmap[slot] = gfx::Bitmap(1400, 1200, kBackground);
         for (int slot : {13, 15, 16, 17, 18, 19}) dlg.m_aBitmap[slot] = gfx::Bitmap(1400, 1200, kSurface);
+        dlg.m_abBitmapLoaded.fill(true);  // these stand in for every decoded bitmap
         for (auto& text : dlg.m_aszSlotValueText) std::memcpy(text.data(), "    ##00", 8);
     }
     void Layout(int layout, int zoom = 100) {

@@ -1,6 +1,9 @@
 // RECORD, the capture tick and the writers on a main window with a fixed clock (TZ=UTC) and files in
 // a fresh folder. Files are compared byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -365,16 +368,66 @@ TEST(Capture, AFileThatCannotBeOpenedAtRotationStopsTheRecording) {
 
 TEST(Capture, AWriteErrorEndsTheRecording) {
     Recorder r;
-    ASSERT_EQ(::symlink("/dev/full", r.dir.File("full.txt").c_str()), 0);
     r.Record("full.txt");
     ASSERT_EQ(r.dlg.m_bCapturing, 1);
-    r.TickAt(Utc(2024, 1, 31, 14, 5, 1));
+    {
+        // The disk refuses every byte: a file size limit of 0 for this test's process, SIGXFSZ ignored
+        // so the write itself reports it.
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, before.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+        r.TickAt(Utc(2024, 1, 31, 14, 5, 1));
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, oldHandler);
+    }
     EXPECT_EQ(r.dlg.m_bCapturing, 0);
     EXPECT_FALSE(r.dlg.m_fpCapture.IsOpen());
     EXPECT_EQ(r.dlg.m_nCaptureCount, 0);
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Error: Error Writing to file"});
     r.TickAt(Utc(2024, 1, 31, 14, 5, 2));  // nothing more is tried
     EXPECT_EQ(r.Boxes().size(), 1u);
+}
+
+// Opening a FIFO to write waits for a reader, and a device takes whatever is written: neither is a
+// capture. RECORD refuses each at once with the capture file message, whatever the log kind; the FIFO
+// with a reader would open, so only the check of what opened refuses it.
+TEST(Capture, RecordTakesOnlyRegularFiles) {
+    for (const char* name : {"fifo.txt", "read-fifo.csv", "null.txt", "null.ebl", "folder.htm"}) {
+        SCOPED_TRACE(name);
+        Recorder r;
+        ASSERT_EQ(::mkfifo(r.dir.File("fifo.txt").c_str(), 0600), 0);
+        ASSERT_EQ(::mkfifo(r.dir.File("read-fifo.csv").c_str(), 0600), 0);
+        const int reader = ::open(r.dir.File("read-fifo.csv").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ASSERT_EQ(::symlink("/dev/null", r.dir.File("null.txt").c_str()), 0);
+        ASSERT_EQ(::symlink("/dev/null", r.dir.File("null.ebl").c_str()), 0);
+        ASSERT_EQ(::mkdir(r.dir.File("folder.htm").c_str(), 0700), 0);
+        r.Record(name);
+        EXPECT_EQ(r.dlg.m_bCapturing, 0);
+        EXPECT_FALSE(r.dlg.m_fpCapture.IsOpen());
+        EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Error: Could not Open Capture File"});
+        ::close(reader);
+    }
+}
+
+TEST(Capture, RotationOntoAFifoStopsTheRecording) {
+    Recorder r;
+    ASSERT_EQ(::mkfifo(r.dir.File("run2024013115.txt").c_str(), 0600), 0);
+    const int reader = ::open(r.dir.File("run2024013115.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    r.Record("run[DATEHOUR].txt");
+    ASSERT_EQ(r.dlg.m_bCapturing, 1);
+    r.TickAt(Utc(2024, 1, 31, 14, 30, 0));
+    r.TickAt(Utc(2024, 1, 31, 15, 0, 0));
+    EXPECT_EQ(r.dlg.m_bCapturing, 0);
+    EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Error: Could not Open Capture File"});
+    EXPECT_EQ(r.dlg.WindowTitle(), "Log Complete");
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0);  // nothing went into the FIFO
+    ::close(reader);
+    EXPECT_EQ(r.dir.Read("run2024013114.txt"), TextRow("20240131143000", "000000"));
 }
 
 TEST(Capture, RecordRefusesPathsItCannotUse) {

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -154,6 +156,26 @@ TEST(TextFile, ReadersRefuseWhatIsNotARegularFile) {
     }
 }
 
+// Opening a serial device raises its modem lines, and a FIFO or a device may act on being opened:
+// readers look first and never open what is not a regular file (the kernel reports every open).
+TEST(TextFile, ReadersLookBeforeOpening) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("fifo", dir.File("link").c_str()), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.File("fifo").c_str(), IN_OPEN), 0);
+    for (const char* name : {"fifo", "link"}) {
+        errno = 0;
+        EXPECT_LT(io::OpenRegularFile(dir.File(name)), 0);
+        EXPECT_EQ(errno, EINVAL);
+    }
+    EXPECT_FALSE(io::ReadFileBytes(dir.File("link")));
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "a FIFO was opened";
+    ::close(watch);
+}
+
 // Files read whole are held to their kind's bound, so a runaway file is refused instead of read.
 TEST(TextFile, WholeFileReadsKeepTheirBound) {
     TempDir dir;
@@ -187,18 +209,90 @@ TEST(TextFile, WriterEmitsCrLfAndKeepsBytes) {
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"out.txt"});
 }
 
-TEST(TextFile, AtomicWriteKeepsModeAndLinks) {
+TEST(TextFile, AtomicWriteKeepsMode) {
     TempDir dir;
     dir.Write("t.txt", "old");
     ASSERT_EQ(::chmod(dir.File("t.txt").c_str(), 0640), 0);
-    ASSERT_EQ(::symlink("t.txt", dir.File("link.txt").c_str()), 0);
-    EXPECT_TRUE(io::WriteFileAtomic(dir.File("link.txt"), "new"));
+    EXPECT_TRUE(io::WriteFileAtomic(dir.File("t.txt"), "new"));
     EXPECT_EQ(dir.Read("t.txt"), "new");
     struct stat st {};
-    ASSERT_EQ(::lstat(dir.File("link.txt").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(::stat(dir.File("t.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A name in a shared folder may be a link to a file of the user's elsewhere (or beside it): a write
+// never goes through it. The link and its target stay as they were, and no temporary file is left.
+TEST(TextFile, AtomicWriteRefusesLinks) {
+    TempDir dir, elsewhere;
+    elsewhere.Write("profile", "user's own");
+    dir.Write("t.txt", "beside");
+    ASSERT_EQ(::symlink(elsewhere.File("profile").c_str(), dir.File("out.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("t.txt", dir.File("near.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("missing.txt", dir.File("dangling.txt").c_str()), 0);
+    for (const char* name : {"out.txt", "near.txt", "dangling.txt"}) {
+        errno = 0;
+        EXPECT_FALSE(io::WriteFileAtomic(dir.File(name), "new")) << name;
+        EXPECT_EQ(errno, ELOOP) << name;
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.File(name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+    }
+    EXPECT_EQ(elsewhere.Read("profile"), "user's own");
+    EXPECT_EQ(dir.Read("t.txt"), "beside");
+    EXPECT_EQ(FolderEntries(dir.Path()),
+              (std::vector<std::string>{"dangling.txt", "near.txt", "out.txt", "t.txt"}));
+}
+
+// Any name a folder can hold can be written, however long: the temporary name stays within the
+// 255-byte limit of a folder entry.
+TEST(TextFile, AtomicWriteTakesTheLongestNames) {
+    TempDir dir;
+    for (std::size_t length : {200u, 241u, 250u, 255u}) {
+        const std::string name(length - 4, 'n');
+        EXPECT_TRUE(io::WriteFileAtomic(dir.File(name + ".txt"), "x")) << length;
+        EXPECT_EQ(dir.Read(name + ".txt"), "x") << length;
+    }
+    EXPECT_EQ(FolderEntries(dir.Path()).size(), 4u);
+}
+
+// Only our own temporary files of programs that have ended are removed; a user's files, however alike,
+// and a running program's temporary files stay.
+TEST(TextFile, LeftoverTemporariesAreRemoved) {
+    TempDir dir;
+    // A process number that has ended: a child that exited and was reaped.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string gone = std::to_string(ended), alive = std::to_string(::getpid());
+    const std::vector<std::string> leftovers = {"." + std::string(200, 'p') + ".tavix-" + gone + "-0.tmp",
+                                                ".pages.txt.tavix-" + gone + "-17.tmp"};
+    const std::vector<std::string> kept = {
+        "pages.txt",
+        ".pages.txt.tavix-" + alive + "-3.tmp",  // a running program's
+        ".pages.txt." + gone + ".0.tmp",         // not our pattern
+        "pages.txt.tavix-" + gone + "-0.tmp",    // no leading dot
+        ".pages.txt.tavix-" + gone + "-0.tmp~",
+        ".pages.txt.tavix-" + gone + "-x.tmp",
+        ".tavix-" + gone + "-0.tmp",  // no name before the mark
+    };
+    for (const auto& name : leftovers) dir.Write(name, "half");
+    for (const auto& name : kept) dir.Write(name, "user");
+    // A link or a folder of that name is none of ours (ours are never links) and stays, as does what the
+    // link points at.
+    TempDir elsewhere;
+    elsewhere.Write("target", "keep");
+    const std::string link = ".x.tavix-" + gone + "-1.tmp";
+    ASSERT_EQ(::symlink(elsewhere.File("target").c_str(), dir.File(link).c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.File(".d.tavix-" + gone + "-1.tmp").c_str(), 0700), 0);
+
+    EXPECT_EQ(io::RemoveLeftoverTemporaries(dir.Path()), 2);
+    std::vector<std::string> expected = kept;
+    expected.push_back(".d.tavix-" + gone + "-1.tmp");
+    expected.push_back(link);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(dir.Path()), expected);
+    EXPECT_EQ(elsewhere.Read("target"), "keep");
 }
 
 // Every way a write can fail leaves the old file byte for byte and no temporary file behind. These

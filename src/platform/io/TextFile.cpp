@@ -1,6 +1,8 @@
 #include "platform/io/TextFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,16 +39,34 @@ std::string TextModeEncode(std::string_view text) {
     return bytes;
 }
 
+namespace {
+
+// errno for a status that is not a regular file's.
+int NotRegularError(mode_t mode) {
+    return S_ISDIR(mode) ? EISDIR : EINVAL;
+}
+
+}  // namespace
+
 int OpenRegularFile(const std::string& path, struct stat* info) {
+    // Looked at before opening: opening a serial device raises its modem lines, and a FIFO or a
+    // device has no business being opened at all.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) return -1;
+    if (!S_ISREG(before.st_mode)) {
+        errno = NotRegularError(before.st_mode);
+        return -1;
+    }
     // O_NOCTTY: a terminal named in place of a file never becomes this program's controlling terminal.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
+    // Checked again on what was opened: the name may have been given to something else meanwhile.
     struct stat st {};
     int error = 0;
     if (::fstat(fd, &st) != 0)
         error = errno;
     else if (!S_ISREG(st.st_mode))
-        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        error = NotRegularError(st.st_mode);
     if (error != 0) {
         ::close(fd);
         errno = error;
@@ -54,6 +74,16 @@ int OpenRegularFile(const std::string& path, struct stat* info) {
     }
     if (info != nullptr) *info = st;
     return fd;
+}
+
+bool IsRegularFileWithin(const std::string& path, std::size_t maxBytes) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<std::uint64_t>(st.st_size) <= maxBytes;
+}
+
+bool RefusedAsNotARegularFile(int error) {
+    return error == EISDIR || error == EINVAL || error == EFBIG;
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes) {
@@ -146,37 +176,93 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Our temporary files: "." + the target's name (its first bytes only, so a name as long as a folder
+// entry may be still leaves room) + ".tavix-<process>-<count>.tmp".
+constexpr std::size_t kTemporaryNameHead = 200;
+constexpr std::string_view kTemporaryMark = ".tavix-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+std::string TemporaryName(std::string_view name, long process, unsigned count) {
+    return "." + std::string(name.substr(0, kTemporaryNameHead)) + std::string(kTemporaryMark) +
+           std::to_string(process) + "-" + std::to_string(count) + std::string(kTemporaryEnd);
+}
+
 // Creates a fresh file beside the target. The kernel applies the umask to a new file's mode, so no
 // process-wide umask juggling is needed.
 int CreateTemporary(const std::string& dir, const std::string& name, std::string& tmp) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tmp = dir + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        tmp = dir + TemporaryName(name, ::getpid(), counter++);
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
 
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A rename is only lasting once the folder holding the new entry is on the disk as well.
+void SyncFolder(const std::string& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The process that made one of our temporary files, from the folder entry's name; none for any other
+// name.
+std::optional<long> TemporaryFileProcess(std::string_view entry) {
+    if (entry.size() < 2 || entry[0] != '.' || !entry.ends_with(kTemporaryEnd)) return std::nullopt;
+    entry.remove_suffix(kTemporaryEnd.size());
+    const std::size_t mark = entry.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark < 1) return std::nullopt;
+    const std::string_view numbers = entry.substr(mark + kTemporaryMark.size());
+    const std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos || !AllDigits(numbers.substr(0, dash)) ||
+        !AllDigits(numbers.substr(dash + 1)) || dash > 9)
+        return std::nullopt;
+    return std::stol(std::string(numbers.substr(0, dash)));
+}
+
 }  // namespace
+
+int RemoveLeftoverTemporaries(const std::string& dir) {
+    const std::string folder = dir.empty() ? std::string(".") : dir;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return 0;
+    std::vector<std::string> leftovers;
+    while (const dirent* e = ::readdir(d)) {
+        const auto process = TemporaryFileProcess(e->d_name);
+        // A file of a program still running (this one, or another on the same project) is its own.
+        if (!process || *process <= 0 || ::kill(static_cast<pid_t>(*process), 0) == 0 || errno != ESRCH)
+            continue;
+        leftovers.push_back(JoinPath(folder, e->d_name));
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& path : leftovers) {
+        // Only regular files of this user; a link of that name is removed, never followed.
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     if (path.empty()) return false;
-    std::string target = path;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        // Replace the file a link points to, not the link itself.
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (!real) return false;
-        target = real;
-        std::free(real);
-    }
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    // Only regular files are replaced: a device or folder at the path is never renamed over.
-    if (exists && !S_ISREG(old.st_mode)) return false;
+    const bool exists = ::lstat(path.c_str(), &old) == 0;
+    // Only a regular file is replaced. A link is not followed (a shared folder must not get a file
+    // elsewhere replaced through it), and a device or folder at the path is never renamed over.
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = S_ISLNK(old.st_mode) ? ELOOP : NotRegularError(old.st_mode);
+        return false;
+    }
 
-    const auto parts = SplitPath(target);
+    const auto parts = SplitPath(path);
     const WriteInProgress writing;  // an end request waits until the temporary is renamed or gone
     std::string tmp;
     const int fd = CreateTemporary(parts.dir, parts.name, tmp);
@@ -185,9 +271,15 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     ok = ok && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0);
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        const int error = errno;
+        ::unlink(tmp.c_str());
+        errno = error;
+        return false;
+    }
+    SyncFolder(parts.dir);
+    return true;
 }
 
 void TextWriter::Write(std::string_view text) {

@@ -17,10 +17,17 @@ inline constexpr std::size_t kTableFileLimit = 512 * 1024;
 // Recorded logs converted to CSV: months of recording at one line a second.
 inline constexpr std::size_t kLogFileLimit = 64 * 1024 * 1024;
 
-// Opens path for reading without blocking (a FIFO or a device never stalls the caller) and keeps it
-// only when it is a regular file. The descriptor, or -1 with errno set (EISDIR for a folder, EINVAL
-// for anything else that is not a regular file). info, when given, gets the file's status.
+// Opens path for reading without blocking and only when it is a regular file: the path is looked at
+// first (a FIFO or a device is never opened) and what was opened is checked again. The descriptor, or
+// -1 with errno set (EISDIR for a folder, EINVAL for anything else that is not a regular file). info,
+// when given, gets the file's status.
 int OpenRegularFile(const std::string& path, struct stat* info = nullptr);
+
+// True when path names a regular file (a link to one included) of at most maxBytes; nothing is opened.
+bool IsRegularFileWithin(const std::string& path, std::size_t maxBytes);
+// True when a whole-file read failed because of what the path names (a folder, a FIFO, a device, a
+// file past the bound), not because it is missing or cannot be opened: errno as the readers set it.
+bool RefusedAsNotARegularFile(int error);
 
 // Reads a file as a text-mode stream: the CR of each CR LF is dropped (before any line limit counts),
 // a bare LF ends a line as well, and a 0x1A byte ends the file.
@@ -66,8 +73,14 @@ std::string TextModeEncode(std::string_view text);
 std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes = kTableFileLimit);
 
 // Writes bytes to path through a temporary file in the same folder and a rename, after checking every
-// write and the close. On failure the old file is left whole and false is returned.
+// write and the close; the folder is synced after the rename. Only a regular file is replaced: a
+// link at path is refused (ELOOP), never followed, as are a folder (EISDIR) and anything else
+// (EINVAL). On failure the old file is left whole and false is returned.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Removes from dir the temporary files WriteFileAtomic left behind when a program ended during a write:
+// only entries of that name whose process has ended, only regular files of this user. The count removed.
+int RemoveLeftoverTemporaries(const std::string& dir);
 
 // Collects the text of a file written in text mode ('\n' written as CR LF) and commits it atomically.
 class TextWriter {
