@@ -125,3 +125,24 @@ TEST(SettingsStore, DefaultPathFollowsXdgConfigHome) {
 }
 
 }  // namespace
+
+TEST(SettingsStore, AFileThatIsALinkIsReadButNeverWrittenThrough) {
+    TempDir dir;
+    dir.Write("elsewhere.ini", "[General]\nTCPPort=10001\n");
+    ASSERT_EQ(::symlink(dir.File("elsewhere.ini").c_str(), dir.File("t.ini").c_str()), 0);
+    {
+        auto store = io::SettingsStore::OpenFile(dir.File("t.ini"));
+        ASSERT_TRUE(store);
+        std::int32_t port = 0;
+        EXPECT_TRUE(store->ReadDword("TCPPort", port));
+        EXPECT_EQ(port, 10001);
+        EXPECT_TRUE(store->Sync());  // nothing to write yet
+        store->WriteDword("TCPPort", 2000);
+        store->SetComPortDevice(3, "/dev/ttyUSB9");
+        EXPECT_FALSE(store->Sync());
+    }  // nor when the store goes
+    EXPECT_EQ(dir.Read("elsewhere.ini"), "[General]\nTCPPort=10001\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.File("t.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}

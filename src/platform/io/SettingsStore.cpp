@@ -1,6 +1,7 @@
 #include "platform/io/SettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -17,6 +18,17 @@ namespace io {
 struct SettingsStore::Impl {
     explicit Impl(const QString& file) : settings(file, QSettings::IniFormat) {}
     QSettings settings;
+    // The file is a symbolic link: it is read, but never written through (the writer would replace
+    // the file it points at). Writes are then held back from the settings object, which would
+    // otherwise save them when it goes.
+    bool writesRefused = false;
+    bool writesHeldBack = false;
+    void Set(const QString& key, const QVariant& value) {
+        if (writesRefused)
+            writesHeldBack = true;
+        else
+            settings.setValue(key, value);
+    }
 };
 
 SettingsStore::SettingsStore(std::string path, std::unique_ptr<Impl> impl)
@@ -56,6 +68,8 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path) 
     }
     auto impl = std::make_unique<Impl>(file);
     if (impl->settings.status() != QSettings::NoError) return nullptr;
+    struct stat st {};
+    impl->writesRefused = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     return std::unique_ptr<SettingsStore>(new SettingsStore(path, std::move(impl)));
 }
 
@@ -114,14 +128,15 @@ bool SettingsStore::ReadString(const std::string& name, std::string& value) cons
 }
 
 void SettingsStore::WriteDword(const std::string& name, std::int32_t value) {
-    impl_->settings.setValue(Key(name), static_cast<int>(value));
+    impl_->Set(Key(name), static_cast<int>(value));
 }
 
 void SettingsStore::WriteString(const std::string& name, const std::string& value) {
-    impl_->settings.setValue(Key(name), Key(value));
+    impl_->Set(Key(name), Key(value));
 }
 
 bool SettingsStore::Sync() {
+    if (impl_->writesHeldBack) return false;
     {
         // The store takes a lock file beside the file and writes through a temporary: an end request
         // waits until both are gone.
@@ -138,7 +153,7 @@ std::optional<std::string> SettingsStore::ComPortDevice(int comNumber) const {
 }
 
 void SettingsStore::SetComPortDevice(int comNumber, const std::string& device) {
-    impl_->settings.setValue(QStringLiteral("ComPorts/COM%1").arg(comNumber), Key(device));
+    impl_->Set(QStringLiteral("ComPorts/COM%1").arg(comNumber), Key(device));
 }
 
 }  // namespace io

@@ -26,7 +26,8 @@ class SettingsStore {
     bool ReadString(const std::string& name, std::string& value) const;
     void WriteDword(const std::string& name, std::int32_t value);
     void WriteString(const std::string& name, const std::string& value);
-    // Writes pending values to disk. False when the file could not be written.
+    // Writes pending values to disk. False when the file could not be written, or is a symbolic link:
+    // a link is read but never written through.
     bool Sync();
 
     // [ComPorts] COMn=<device>: the device a COM number maps to, when the store names one.
