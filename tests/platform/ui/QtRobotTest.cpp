@@ -185,6 +185,20 @@ TEST_F(QtRobot, AWindowPositionPlacesTheFrame) {
     EXPECT_EQ(dlg.GetWindowRect(), ui::Rect::FromSize(4, 5, 320, 240));
 }
 
+// A window the program sizes for its picture keeps that size: a larger one would show an area nothing
+// paints.
+TEST_F(QtRobot, AWindowSizedByTheProgramKeepsItsSize) {
+    Recorder dlg(host);
+    Robot robot(dlg);
+    dlg.MoveWindow(ui::Rect::FromSize(4, 5, 320, 240));
+    robot.ClickAt({310, 230});
+    robot.ResizeAsTheUserWould(900, 700);
+    EXPECT_EQ(dlg.GetWindowRect(), ui::Rect::FromSize(4, 5, 320, 240));
+    dlg.MoveWindow(ui::Rect::FromSize(4, 5, 400, 300));  // the program itself still sizes it
+    robot.ClickAt({390, 290});
+    EXPECT_EQ(dlg.GetWindowRect(), ui::Rect::FromSize(4, 5, 400, 300));
+}
+
 TEST_F(QtRobot, SurfaceMouseAndContextMenu) {
     ui::qt::QtHost qtHost;
     struct Main : ui::Dialog {

@@ -956,7 +956,12 @@ void DialogWindow::ApplyWindowState() {
     // everywhere else; its size is the client area's.
     if (!r.IsEmpty() && (pos() != QPoint(r.left, r.top) || size() != QSize(r.Width(), r.Height()))) {
         panel_->setMinimumSize(0, 0);
-        resize(r.Width(), r.Height());
+        // A window the program sizes itself (the main window for its layout) keeps that size: its
+        // picture is drawn for it, and a larger window would show an area nothing paints.
+        if (!stack_)
+            setFixedSize(r.Width(), r.Height());
+        else
+            resize(r.Width(), r.Height());
         move(r.left, r.top);
     }
     // The show state is applied when the dialog changes it, so a title change never undoes what the

@@ -198,6 +198,12 @@ void WindowRobot::ClickAt(Point client) {
     impl_->Settle();
 }
 
+void WindowRobot::ResizeAsTheUserWould(int width, int height) {
+    if (!impl_->Alive()) return;
+    impl_->window->resize(width, height);
+    impl_->Settle();
+}
+
 void WindowRobot::DoubleClickAt(Point client) {
     if (!impl_->Alive()) return;
     DialogPanel* panel = impl_->window->Panel();

@@ -36,6 +36,8 @@ class WindowRobot {
     void Press(Key key);
     void ClickAt(Point client);
     void DoubleClickAt(Point client);
+    // Drags the window's edges to this client size, as a window manager does for the user.
+    void ResizeAsTheUserWould(int width, int height);
     void RightClickAt(Point client);
     // Makes the next popup menu choose this command (0: dismiss it).
     void ChooseInNextMenu(int commandId);
