@@ -531,11 +531,16 @@ CanvasSize PaintDashboard(const PaintInput& in, PaintTarget& target) {
     CanvasSize canvas{};
     GaugePass pass;
     const int column = ColumnOfLayout(in.layout);
+    target.BeginGauges(!in.fullRedraw);
     if (GaugePassOf(in.layout, pass) && column >= 0 && in.styles) {
         canvas = pass.canvas;
         target.Clip(pass.clip);
-        for (int slot = 0; slot < 16; ++slot) DrawSlot(in, slot, column, target);
+        for (int slot = 0; slot < 16; ++slot) {
+            target.Slot(slot);
+            DrawSlot(in, slot, column, target);
+        }
     }
+    target.Finishing();
 
     const Finish f = in.fullRedraw ? FullFinishOf(in.layout) : ValuesFinishOf(in.layout);
     if (f.clip) target.Clip(f.clipRect);
