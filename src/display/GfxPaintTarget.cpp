@@ -359,62 +359,75 @@ bool GfxPaintTarget::SlotReach(const std::vector<PaintOp>& ops, std::vector<gfx:
 void GfxPaintTarget::DrawGathered() {
     part_ = -2;
     PaintCache::Painted& last = cache_.painted;
-    // The clip the paint began with counts only until its first clip call.
-    const bool startClipped = !gathered_.prelude.empty() && gathered_.prelude.front().kind == PaintOp::Clip;
-    const bool all = !last.valid || (!startClipped && last.start != gathered_.start) ||
-                     last.prelude != gathered_.prelude || last.finish != gathered_.finish;
     std::optional<gfx::Rect> clip;
     for (const PaintOp& op : gathered_.prelude) {
         Do(op);
         if (op.kind == PaintOp::Clip) clip = gfx::Rect{op.arg[0], op.arg[1], op.arg[2], op.arg[3]};
     }
-    // Slots to draw: those whose calls changed (or whose text blends), and then every slot whose
-    // area meets the area, old or new, of one being drawn (drawing it covers part of that one).
-    std::array<bool, 16> draw{};
-    std::array<std::vector<gfx::Rect>, 16> areas;
+    // The clip the paint began with counts only until its first clip call.
+    const bool startClipped = !gathered_.prelude.empty() && gathered_.prelude.front().kind == PaintOp::Clip;
+    bool all = !last.valid || (!startClipped && last.start != gathered_.start) ||
+               last.prelude != gathered_.prelude || last.finish != gathered_.finish || !clip;
+    // What changed: the areas, old and new, of the slots whose calls changed or whose text blends
+    // with what is under it.
+    std::vector<gfx::Rect> dirty;
     for (int i = 0; i < 16; ++i) {
         const bool settled = SlotReach(gathered_.slots[i], gathered_.reach[i]);
-        draw[i] = all || !settled || gathered_.slots[i] != last.slots[i];
-        areas[i] = gathered_.reach[i];
-        if (draw[i] && !all) areas[i].insert(areas[i].end(), last.reach[i].begin(), last.reach[i].end());
+        if (all || (settled && gathered_.slots[i] == last.slots[i])) continue;
+        dirty.insert(dirty.end(), gathered_.reach[i].begin(), gathered_.reach[i].end());
+        dirty.insert(dirty.end(), last.reach[i].begin(), last.reach[i].end());
     }
-    auto meet = [&](int i, int j) {
-        for (const gfx::Rect& a : areas[i])
-            for (const gfx::Rect& b : areas[j])
-                if (!a.Intersect(b).IsEmpty()) return true;
-        return false;
-    };
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (int j = 0; j < 16; ++j)
-            for (int i = 0; i < 16 && !draw[j]; ++i)
-                if (draw[i] && meet(i, j)) draw[j] = grew = true;
-    }
-    std::optional<gfx::Rect> redrawn;
-    for (int i = 0; i < 16; ++i) {
-        if (!draw[i]) continue;
-        for (const PaintOp& op : gathered_.slots[i]) Do(op);
-        for (const gfx::Rect& r : areas[i])
-            redrawn = redrawn
-                          ? gfx::Rect{std::min(redrawn->left, r.left), std::min(redrawn->top, r.top),
-                                      std::max(redrawn->right, r.right), std::max(redrawn->bottom, r.bottom)}
-                          : r;
+    std::vector<gfx::Rect> areas;  // drawn in, apart from one another
+    if (all) {
+        for (const std::vector<PaintOp>& ops : gathered_.slots)
+            for (const PaintOp& op : ops) Do(op);
+    } else if (!dirty.empty()) {
+        // Every slot reaching a changed area is drawn again in it, in order, and nowhere else: the
+        // pixels there come out as if every slot was drawn, and the rest keep what they have.
+        const gfx::Bitmap* canvas = back_.SelectedBitmap();
+        areas = TouchedTileRects(dirty, canvas ? canvas->Width() : 0, canvas ? canvas->Height() : 0);
+        std::vector<std::array<bool, 16>> reaches(areas.size());
+        int passes = 0;
+        for (std::size_t a = 0; a < areas.size(); ++a)
+            for (int i = 0; i < 16; ++i) {
+                reaches[a][i] =
+                    std::any_of(gathered_.reach[i].begin(), gathered_.reach[i].end(),
+                                [&](const gfx::Rect& r) { return !r.Intersect(areas[a]).IsEmpty(); });
+                passes += reaches[a][i];
+            }
+        // Much changed: drawing every slot once is cheaper than drawing some in many areas.
+        all = passes > 16;
+        for (std::size_t a = 0; a < areas.size() && !all; ++a) {
+            DoClip(clip->Intersect(areas[a]));
+            for (int i = 0; i < 16; ++i)
+                if (reaches[a][i])
+                    for (const PaintOp& op : gathered_.slots[i]) Do(op);
+        }
+        DoClip(*clip);
+        if (all) {
+            areas.clear();
+            for (const std::vector<PaintOp>& ops : gathered_.slots)
+                for (const PaintOp& op : ops) Do(op);
+        }
     }
     // The finishing calls (grid lines, the ORed background) leave the same pixels when drawn again:
-    // only where slots were drawn are they needed, so they are drawn clipped to there.
-    if (all || redrawn) {
-        const bool narrow = !all && clip;
-        auto narrowClip = [&] {
-            if (narrow) back_.IntersectClipRect(redrawn->left, redrawn->top, redrawn->right, redrawn->bottom);
+    // they are needed only where slots were drawn, so they are drawn clipped to there.
+    if (all || !areas.empty()) {
+        gfx::Rect bounds = all ? gfx::Rect{} : areas.front();
+        for (const gfx::Rect& r : areas)
+            bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                      std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)};
+        auto narrow = [&] {
+            if (!all) back_.IntersectClipRect(bounds.left, bounds.top, bounds.right, bounds.bottom);
         };
-        narrowClip();
+        narrow();
         for (const PaintOp& op : gathered_.finish) {
             Do(op);
             if (op.kind != PaintOp::Clip) continue;
             clip = gfx::Rect{op.arg[0], op.arg[1], op.arg[2], op.arg[3]};
-            narrowClip();
+            narrow();
         }
-        if (narrow) DoClip(*clip);
+        if (!all) DoClip(*clip);
     } else {
         // Not drawn: the clip is left as the calls would have left it.
         for (const PaintOp& op : gathered_.finish)
