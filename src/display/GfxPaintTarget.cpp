@@ -93,15 +93,6 @@ PaintOp Call(PaintOp::Kind kind, const std::array<int, 8>& arg, COLORREF colour 
     return op;
 }
 
-// Where a text's glyphs can put ink: its measured advance and cell, widened by half a cell each side
-// for glyphs that lean or overhang; nothing for blanks.
-gfx::Rect InkReach(const gfx::Font& font, int x, int y, std::string_view text) {
-    if (text.find_first_not_of(' ') == std::string_view::npos) return {};
-    const gfx::TextExtent extent = gfx::MeasureText(font, text);
-    const int margin = extent.height / 2 + 4;
-    return gfx::Rect{x - margin, y - 4, x + extent.width + margin, y + extent.height + 4};
-}
-
 }  // namespace
 
 bool UpdateSnapshot(PaintCache& cache, const gfx::Bitmap& canvas, int width, int height) {
@@ -340,7 +331,7 @@ bool GfxPaintTarget::SlotReach(const std::vector<PaintOp>& ops, std::vector<gfx:
                 drawn = covered = gfx::Rect::FromSize(a[4] + frame->dx, a[5] + frame->dy,
                                                       frame->pixels.Width(), frame->pixels.Height());
         } else if (op.kind == PaintOp::Text) {
-            drawn = InkReach(fonts_[a[0]], a[1], a[2], op.text).Intersect(area);
+            drawn = gfx::TextInk(fonts_[a[0]], a[1], a[2], op.text).Intersect(area);
             settled = settled &&
                       (drawn.IsEmpty() || std::any_of(opaque.begin(), opaque.end(), [&](const gfx::Rect& o) {
                            return drawn.Intersect(o) == drawn;
@@ -372,8 +363,15 @@ void GfxPaintTarget::DrawGathered() {
     // with what is under it.
     std::vector<gfx::Rect> dirty;
     for (int i = 0; i < 16; ++i) {
-        const bool settled = SlotReach(gathered_.slots[i], gathered_.reach[i]);
-        if (all || (settled && gathered_.slots[i] == last.slots[i])) continue;
+        // The same calls on the same canvas reach the same areas as last time.
+        const bool same = !all && gathered_.slots[i] == last.slots[i];
+        if (same) {
+            gathered_.reach[i] = last.reach[i];
+            gathered_.settled[i] = last.settled[i];
+        } else {
+            gathered_.settled[i] = SlotReach(gathered_.slots[i], gathered_.reach[i]);
+        }
+        if (all || (same && gathered_.settled[i])) continue;
         dirty.insert(dirty.end(), gathered_.reach[i].begin(), gathered_.reach[i].end());
         dirty.insert(dirty.end(), last.reach[i].begin(), last.reach[i].end());
     }

@@ -43,6 +43,7 @@ struct PaintCache {
         std::vector<PaintOp> prelude, finish;
         std::array<std::vector<PaintOp>, 16> slots;
         std::array<std::vector<gfx::Rect>, 16> reach;
+        std::array<bool, 16> settled{};  // its text lands only on frames it drew first
     };
     Painted painted;
 
