@@ -439,7 +439,9 @@ TEST(Dashboard, ValuesPaintOfWhatChangedEqualsDrawingEveryGauge) {
                     d.dlg.m_anCellY[c] = 60 * (c / 6);
                 }
             },
+            [](Dashboard& d) { d.dlg.m_astrSlotName[0] = "SPEED OVER GROUND"; },  // past its dial
             [](Dashboard& d) { d.dlg.m_anDrawLevel[2] = 4; },
+            [](Dashboard&) {},
             [](Dashboard& d) { d.Put(0, GaugeKind::BarText, 0, 150, 100); },
         };
         int n = 0;
