@@ -275,6 +275,18 @@ gfx::Rect GfxPaintTarget::TextReach(int font, int x, int y, std::string_view tex
     return gfx::Rect{x - 4, y - 4, x + width + 4, y + height + 4};
 }
 
+gfx::Rect GfxPaintTarget::TextInk(const gfx::Font& font, int x, int y, const std::string& text) {
+    auto key = std::make_tuple(font.face, font.height, font.weight, font.italic, text);
+    auto found = cache_.inks.find(key);
+    if (found == cache_.inks.end()) {
+        constexpr std::size_t kMostInks = 4096;  // values come and go: a bound, not a history
+        if (cache_.inks.size() >= kMostInks) cache_.inks.clear();
+        found = cache_.inks.emplace(std::move(key), gfx::TextInk(font, 0, 0, text)).first;
+    }
+    const gfx::Rect& r = found->second;
+    return r.IsEmpty() ? r : gfx::Rect{r.left + x, r.top + y, r.right + x, r.bottom + y};
+}
+
 void GfxPaintTarget::DoText(int font, COLORREF colour, int x, int y, std::string_view text) {
     back_.SetBkMode(gfx::BkMode::Transparent);
     const gfx::Font* old = back_.SelectFont(&fonts_[font]);
@@ -331,7 +343,7 @@ bool GfxPaintTarget::SlotReach(const std::vector<PaintOp>& ops, std::vector<gfx:
                 drawn = covered = gfx::Rect::FromSize(a[4] + frame->dx, a[5] + frame->dy,
                                                       frame->pixels.Width(), frame->pixels.Height());
         } else if (op.kind == PaintOp::Text) {
-            drawn = gfx::TextInk(fonts_[a[0]], a[1], a[2], op.text).Intersect(area);
+            drawn = TextInk(op.font, a[1], a[2], op.text).Intersect(area);
             settled = settled &&
                       (drawn.IsEmpty() || std::any_of(opaque.begin(), opaque.end(), [&](const gfx::Rect& o) {
                            return drawn.Intersect(o) == drawn;

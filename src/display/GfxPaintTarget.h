@@ -88,6 +88,8 @@ struct PaintCache {
         gfx::Bitmap pixels;
     };
     std::map<std::tuple<const gfx::Bitmap*, int, int, int, int, int>, ScaledFrame> frames;
+    // Where texts put ink drawn at (0, 0), by font and text: measuring is dear next to a lookup.
+    std::map<std::tuple<std::string, int, int, bool, std::string>, gfx::Rect> inks;
 
     // Canvas pixels changed inside r.
     void Changed(const gfx::Rect& r) {
@@ -173,6 +175,7 @@ class GfxPaintTarget : public PaintTarget {
     void DoGridLine(int x1, int y1, int x2, int y2, COLORREF colour);
     const PaintCache::ScaledFrame* FrameOf(int record, int srcX, int srcW, int srcH, int w, int h);
     gfx::Rect TextReach(int font, int x, int y, std::string_view text) const;
+    gfx::Rect TextInk(const gfx::Font& font, int x, int y, const std::string& text);
     // The canvas areas a slot's calls reach; false when its text reaches past the frames it drew
     // first (such text blends with what is under it, so drawing it again changes pixels).
     bool SlotReach(const std::vector<PaintOp>& ops, std::vector<gfx::Rect>& reach);
