@@ -54,6 +54,31 @@ void Paint(benchmark::State& state, bool full, bool afterValues = false) {
 void BM_ValuesOnly(benchmark::State& state) {
     Paint(state, false);
 }
+// Readings arriving a few at a time, as paced paints see them: one gauge's value changes per paint.
+void BM_ValuesOneGauge(benchmark::State& state) {
+    const int layout = static_cast<int>(state.range(0)), zoom = static_cast<int>(state.range(1));
+    Dashboard d(layout, zoom);
+    display::FillDemoPage(d.dlg, layout, 0);
+    d.dlg.m_bFullRedraw = 0;
+    d.dlg.OnPaint();
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++step;
+        const auto level = d.dlg.m_anDrawLevel;
+        const auto text = d.dlg.m_aszSlotValueText;
+        display::FillDemoPage(d.dlg, layout, step);
+        const int moved = step % 16;
+        for (int s = 0; s < 16; ++s)
+            if (s != moved) {
+                d.dlg.m_anDrawLevel[s] = level[s];
+                d.dlg.m_aszSlotValueText[s] = text[s];
+            }
+        d.dlg.m_bFullRedraw = 0;
+        state.ResumeTiming();
+        d.dlg.OnPaint();
+    }
+}
 // Resets one after the other (the canvas is the same each time).
 void BM_FullRedraw(benchmark::State& state) {
     Paint(state, true);
@@ -73,4 +98,5 @@ void Layouts(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_FullRedraw)->Apply(Layouts);
 BENCHMARK(BM_ValuesOnly)->Apply(Layouts);
+BENCHMARK(BM_ValuesOneGauge)->Apply(Layouts);
 BENCHMARK(BM_FullAfterValues)->Apply(Layouts);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace display {
 
@@ -84,6 +85,14 @@ std::vector<gfx::Rect> TouchedTileRects(const std::vector<gfx::Rect>& rects, int
     return TileRects(tiles, columns, width, height);
 }
 
+PaintOp Call(PaintOp::Kind kind, const std::array<int, 8>& arg, COLORREF colour = 0) {
+    PaintOp op;
+    op.kind = kind;
+    op.arg = arg;
+    op.colour = colour;
+    return op;
+}
+
 }  // namespace
 
 bool UpdateSnapshot(PaintCache& cache, const gfx::Bitmap& canvas, int width, int height) {
@@ -126,22 +135,101 @@ void GfxPaintTarget::Changed(const gfx::Rect& r) {
     if (!drawn.IsEmpty()) cache_.Changed(drawn);
 }
 
+bool GfxPaintTarget::Gathered(PaintOp op) {
+    if (part_ == -2) {
+        if (op.kind != PaintOp::Clip) cache_.painted.valid = false;
+        return false;
+    }
+    std::vector<PaintOp>& ops = part_ < 0    ? gathered_.prelude
+                                : part_ < 16 ? gathered_.slots[part_]
+                                             : gathered_.finish;
+    ops.push_back(std::move(op));
+    return true;
+}
+
+void GfxPaintTarget::BeginGauges(bool valuesOnly) {
+    part_ = valuesOnly ? -1 : -2;
+    gathered_ = {};
+    gathered_.start = back_.DrawableArea();
+}
+
+void GfxPaintTarget::Slot(int slot) {
+    if (part_ != -2) part_ = std::clamp(slot, 0, 15);
+}
+
+void GfxPaintTarget::Finishing() {
+    if (part_ != -2) part_ = 16;
+}
+
 void GfxPaintTarget::Clip(const gfx::Rect& r) {
+    if (!Gathered(Call(PaintOp::Clip, {r.left, r.top, r.right, r.bottom}))) DoClip(r);
+}
+
+void GfxPaintTarget::CopyFrame(int record, int srcX, int w, int h, int x, int y) {
+    if (!Gathered(Call(PaintOp::Copy, {record, srcX, w, h, x, y}))) DoCopyFrame(record, srcX, w, h, x, y);
+}
+
+void GfxPaintTarget::StretchFrame(int record, int srcX, int srcW, int srcH, int x, int y, int w, int h) {
+    if (!Gathered(Call(PaintOp::Stretch, {record, srcX, srcW, srcH, x, y, w, h})))
+        DoStretchFrame(record, srcX, srcW, srcH, x, y, w, h);
+}
+
+void GfxPaintTarget::Text(int font, COLORREF colour, int x, int y, std::string_view text) {
+    if (text.empty()) return;
+    PaintOp op = Call(PaintOp::Text, {font, x, y}, colour);
+    op.font = fonts_[font];
+    op.text = text;
+    if (!Gathered(std::move(op))) DoText(font, colour, x, y, text);
+}
+
+void GfxPaintTarget::Blacken(const gfx::Rect& r) {
+    if (!Gathered(Call(PaintOp::Blacken, {r.left, r.top, r.right, r.bottom}))) DoBlacken(r);
+}
+
+void GfxPaintTarget::Background(const gfx::Rect& r, bool orCopy) {
+    if (!Gathered(Call(PaintOp::Background, {r.left, r.top, r.right, r.bottom, orCopy})))
+        DoBackground(r, orCopy);
+}
+
+void GfxPaintTarget::GridLine(int x1, int y1, int x2, int y2, COLORREF colour) {
+    if (!Gathered(Call(PaintOp::Grid, {x1, y1, x2, y2}, colour))) DoGridLine(x1, y1, x2, y2, colour);
+}
+
+void GfxPaintTarget::Do(const PaintOp& op) {
+    const auto& a = op.arg;
+    switch (op.kind) {
+        case PaintOp::Clip:
+            return DoClip(gfx::Rect{a[0], a[1], a[2], a[3]});
+        case PaintOp::Copy:
+            return DoCopyFrame(a[0], a[1], a[2], a[3], a[4], a[5]);
+        case PaintOp::Stretch:
+            return DoStretchFrame(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        case PaintOp::Text:
+            return DoText(a[0], op.colour, a[1], a[2], op.text);
+        case PaintOp::Blacken:
+            return DoBlacken(gfx::Rect{a[0], a[1], a[2], a[3]});
+        case PaintOp::Background:
+            return DoBackground(gfx::Rect{a[0], a[1], a[2], a[3]}, a[4] != 0);
+        case PaintOp::Grid:
+            return DoGridLine(a[0], a[1], a[2], a[3], op.colour);
+    }
+}
+
+void GfxPaintTarget::DoClip(const gfx::Rect& r) {
     back_.SelectClipRgnNull();
     back_.IntersectClipRect(r.left, r.top, r.right, r.bottom);
 }
 
-void GfxPaintTarget::CopyFrame(int record, int srcX, int w, int h, int x, int y) {
+void GfxPaintTarget::DoCopyFrame(int record, int srcX, int w, int h, int x, int y) {
     back_.SetBkMode(gfx::BkMode::Opaque);
     back_.BitBlt(x, y, w, h, strips_[record], srcX, 0, gfx::Rop::SrcCopy);
     Changed(gfx::Rect::FromSize(x, y, w, h));
 }
 
-void GfxPaintTarget::StretchFrame(int record, int srcX, int srcW, int srcH, int x, int y, int w, int h) {
+const PaintCache::ScaledFrame* GfxPaintTarget::FrameOf(int record, int srcX, int srcW, int srcH, int w,
+                                                       int h) {
     const gfx::Bitmap* strip = strips_[record];
-    if (!strip || strip->IsNull() || w <= 0 || h <= 0 || srcW <= 0 || srcH <= 0) return;
-    if (w == srcW && h == srcH) return CopyFrame(record, srcX, w, h, x, y);
-
+    if (!strip || strip->IsNull() || w <= 0 || h <= 0 || srcW <= 0 || srcH <= 0) return nullptr;
     // The frame scaled once and kept; the part of the source inside the strip lands in proportion.
     auto key = std::make_tuple(strip, srcX, srcW, srcH, w, h);
     auto found = cache_.frames.find(key);
@@ -162,35 +250,59 @@ void GfxPaintTarget::StretchFrame(int record, int srcX, int srcW, int srcH, int 
         }
         found = cache_.frames.emplace(key, std::move(frame)).first;
     }
-    const PaintCache::ScaledFrame& frame = found->second;
-    if (frame.pixels.IsNull()) return;
-    back_.BitBlt(x + frame.dx, y + frame.dy, frame.pixels.Width(), frame.pixels.Height(), &frame.pixels, 0, 0,
-                 gfx::Rop::SrcCopy);
-    Changed(gfx::Rect::FromSize(x + frame.dx, y + frame.dy, frame.pixels.Width(), frame.pixels.Height()));
+    return found->second.pixels.IsNull() ? nullptr : &found->second;
 }
 
-void GfxPaintTarget::Text(int font, COLORREF colour, int x, int y, std::string_view text) {
-    if (text.empty()) return;
-    back_.SetBkMode(gfx::BkMode::Transparent);
-    const gfx::Font* old = back_.SelectFont(&fonts_[font]);
-    back_.SetTextColor(colour);
-    back_.TextOut(x, y, text);
-    back_.SelectFont(old);
+void GfxPaintTarget::DoStretchFrame(int record, int srcX, int srcW, int srcH, int x, int y, int w, int h) {
+    if (w == srcW && h == srcH) {
+        const gfx::Bitmap* strip = strips_[record];
+        if (strip && !strip->IsNull() && w > 0 && h > 0) DoCopyFrame(record, srcX, w, h, x, y);
+        return;
+    }
+    const PaintCache::ScaledFrame* frame = FrameOf(record, srcX, srcW, srcH, w, h);
+    if (!frame) return;
+    back_.BitBlt(x + frame->dx, y + frame->dy, frame->pixels.Width(), frame->pixels.Height(), &frame->pixels,
+                 0, 0, gfx::Rop::SrcCopy);
+    Changed(gfx::Rect::FromSize(x + frame->dx, y + frame->dy, frame->pixels.Width(), frame->pixels.Height()));
+}
+
+gfx::Rect GfxPaintTarget::TextReach(int font, int x, int y, std::string_view text) const {
     // Where the glyphs can reach: no character is wider than one and a half cell heights.
     const int height = fonts_[font].height > 0   ? fonts_[font].height
                        : fonts_[font].height < 0 ? -fonts_[font].height * 3 / 2
                                                  : 16;
     const int width = static_cast<int>(text.size()) * height * 3 / 2;
-    Changed(gfx::Rect{x - 4, y - 4, x + width + 4, y + height + 4});
+    return gfx::Rect{x - 4, y - 4, x + width + 4, y + height + 4};
 }
 
-void GfxPaintTarget::Blacken(const gfx::Rect& r) {
+gfx::Rect GfxPaintTarget::TextInk(const gfx::Font& font, int x, int y, const std::string& text) {
+    auto key = std::make_tuple(font.face, font.height, font.weight, font.italic, text);
+    auto found = cache_.inks.find(key);
+    if (found == cache_.inks.end()) {
+        constexpr std::size_t kMostInks = 4096;  // values come and go: a bound, not a history
+        if (cache_.inks.size() >= kMostInks) cache_.inks.clear();
+        found = cache_.inks.emplace(std::move(key), gfx::TextInk(font, 0, 0, text)).first;
+    }
+    const gfx::Rect& r = found->second;
+    return r.IsEmpty() ? r : gfx::Rect{r.left + x, r.top + y, r.right + x, r.bottom + y};
+}
+
+void GfxPaintTarget::DoText(int font, COLORREF colour, int x, int y, std::string_view text) {
+    back_.SetBkMode(gfx::BkMode::Transparent);
+    const gfx::Font* old = back_.SelectFont(&fonts_[font]);
+    back_.SetTextColor(colour);
+    back_.TextOut(x, y, text);
+    back_.SelectFont(old);
+    Changed(TextReach(font, x, y, text));
+}
+
+void GfxPaintTarget::DoBlacken(const gfx::Rect& r) {
     back_.BitBlt(r.left, r.top, r.Width(), r.Height(), static_cast<const gfx::Bitmap*>(nullptr), 0, 0,
                  gfx::Rop::Blackness);
     Changed(r);
 }
 
-void GfxPaintTarget::Background(const gfx::Rect& r, bool orCopy) {
+void GfxPaintTarget::DoBackground(const gfx::Rect& r, bool orCopy) {
     // A reset covers its whole area: what the background picture does not reach (a smaller picture, or
     // none) becomes black, so no gauge of an earlier page stays on the canvas.
     const bool covered = background_ && r.Intersect(background_->Bounds()) == r;
@@ -202,7 +314,7 @@ void GfxPaintTarget::Background(const gfx::Rect& r, bool orCopy) {
     Changed(r);
 }
 
-void GfxPaintTarget::GridLine(int x1, int y1, int x2, int y2, COLORREF colour) {
+void GfxPaintTarget::DoGridLine(int x1, int y1, int x2, int y2, COLORREF colour) {
     pen_ = gfx::Pen{colour, 4};
     const gfx::Pen* old = back_.SelectPen(&pen_);
     back_.MoveTo(x1, y1);
@@ -212,7 +324,131 @@ void GfxPaintTarget::GridLine(int x1, int y1, int x2, int y2, COLORREF colour) {
         gfx::Rect{std::min(x1, x2) - 4, std::min(y1, y2) - 4, std::max(x1, x2) + 5, std::max(y1, y2) + 5});
 }
 
+bool GfxPaintTarget::SlotReach(const std::vector<PaintOp>& ops, std::vector<gfx::Rect>& reach) {
+    const gfx::Rect area = back_.DrawableArea();
+    std::vector<gfx::Rect> opaque;  // drawn over whole, whatever was there
+    bool settled = true;
+    for (const PaintOp& op : ops) {
+        const auto& a = op.arg;
+        gfx::Rect drawn, covered;
+        if (op.kind == PaintOp::Copy || (op.kind == PaintOp::Stretch && a[2] == a[6] && a[3] == a[7])) {
+            const int w = op.kind == PaintOp::Copy ? a[2] : a[6], h = op.kind == PaintOp::Copy ? a[3] : a[7];
+            const int x = a[4], y = a[5];
+            drawn = gfx::Rect::FromSize(x, y, w, h);
+            // Only pixels whose strip pixel exists are copied.
+            if (const gfx::Bitmap* strip = strips_[a[0]]; strip && !strip->IsNull())
+                covered = gfx::Rect::FromSize(x - a[1], y, strip->Width(), strip->Height()).Intersect(drawn);
+        } else if (op.kind == PaintOp::Stretch) {
+            if (const PaintCache::ScaledFrame* frame = FrameOf(a[0], a[1], a[2], a[3], a[6], a[7]))
+                drawn = covered = gfx::Rect::FromSize(a[4] + frame->dx, a[5] + frame->dy,
+                                                      frame->pixels.Width(), frame->pixels.Height());
+        } else if (op.kind == PaintOp::Text) {
+            drawn = TextInk(op.font, a[1], a[2], op.text).Intersect(area);
+            settled = settled &&
+                      (drawn.IsEmpty() || std::any_of(opaque.begin(), opaque.end(), [&](const gfx::Rect& o) {
+                           return drawn.Intersect(o) == drawn;
+                       }));
+        } else {
+            settled = false;  // slots draw frames and text only
+        }
+        drawn = drawn.Intersect(area);
+        if (!drawn.IsEmpty()) reach.push_back(drawn);
+        covered = covered.Intersect(area);
+        if (!covered.IsEmpty()) opaque.push_back(covered);
+    }
+    return settled;
+}
+
+void GfxPaintTarget::DrawGathered() {
+    part_ = -2;
+    PaintCache::Painted& last = cache_.painted;
+    std::optional<gfx::Rect> clip;
+    for (const PaintOp& op : gathered_.prelude) {
+        Do(op);
+        if (op.kind == PaintOp::Clip) clip = gfx::Rect{op.arg[0], op.arg[1], op.arg[2], op.arg[3]};
+    }
+    // The clip the paint began with counts only until its first clip call.
+    const bool startClipped = !gathered_.prelude.empty() && gathered_.prelude.front().kind == PaintOp::Clip;
+    bool all = !last.valid || (!startClipped && last.start != gathered_.start) ||
+               last.prelude != gathered_.prelude || last.finish != gathered_.finish || !clip;
+    // What changed: the areas, old and new, of the slots whose calls changed or whose text blends
+    // with what is under it.
+    std::vector<gfx::Rect> dirty;
+    for (int i = 0; i < 16; ++i) {
+        // The same calls on the same canvas reach the same areas as last time.
+        const bool same = !all && gathered_.slots[i] == last.slots[i];
+        if (same) {
+            gathered_.reach[i] = last.reach[i];
+            gathered_.settled[i] = last.settled[i];
+        } else {
+            gathered_.settled[i] = SlotReach(gathered_.slots[i], gathered_.reach[i]);
+        }
+        if (all || (same && gathered_.settled[i])) continue;
+        dirty.insert(dirty.end(), gathered_.reach[i].begin(), gathered_.reach[i].end());
+        dirty.insert(dirty.end(), last.reach[i].begin(), last.reach[i].end());
+    }
+    std::vector<gfx::Rect> areas;  // drawn in, apart from one another
+    if (all) {
+        for (const std::vector<PaintOp>& ops : gathered_.slots)
+            for (const PaintOp& op : ops) Do(op);
+    } else if (!dirty.empty()) {
+        // Every slot reaching a changed area is drawn again in it, in order, and nowhere else: the
+        // pixels there come out as if every slot was drawn, and the rest keep what they have.
+        const gfx::Bitmap* canvas = back_.SelectedBitmap();
+        areas = TouchedTileRects(dirty, canvas ? canvas->Width() : 0, canvas ? canvas->Height() : 0);
+        std::vector<std::array<bool, 16>> reaches(areas.size());
+        int passes = 0;
+        for (std::size_t a = 0; a < areas.size(); ++a)
+            for (int i = 0; i < 16; ++i) {
+                reaches[a][i] =
+                    std::any_of(gathered_.reach[i].begin(), gathered_.reach[i].end(),
+                                [&](const gfx::Rect& r) { return !r.Intersect(areas[a]).IsEmpty(); });
+                passes += reaches[a][i];
+            }
+        // Much changed: drawing every slot once is cheaper than drawing some in many areas.
+        all = passes > 16;
+        for (std::size_t a = 0; a < areas.size() && !all; ++a) {
+            DoClip(clip->Intersect(areas[a]));
+            for (int i = 0; i < 16; ++i)
+                if (reaches[a][i])
+                    for (const PaintOp& op : gathered_.slots[i]) Do(op);
+        }
+        DoClip(*clip);
+        if (all) {
+            areas.clear();
+            for (const std::vector<PaintOp>& ops : gathered_.slots)
+                for (const PaintOp& op : ops) Do(op);
+        }
+    }
+    // The finishing calls (grid lines, the ORed background) leave the same pixels when drawn again:
+    // they are needed only where slots were drawn, so they are drawn clipped to there.
+    if (all || !areas.empty()) {
+        gfx::Rect bounds = all ? gfx::Rect{} : areas.front();
+        for (const gfx::Rect& r : areas)
+            bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                      std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)};
+        auto narrow = [&] {
+            if (!all) back_.IntersectClipRect(bounds.left, bounds.top, bounds.right, bounds.bottom);
+        };
+        narrow();
+        for (const PaintOp& op : gathered_.finish) {
+            Do(op);
+            if (op.kind != PaintOp::Clip) continue;
+            clip = gfx::Rect{op.arg[0], op.arg[1], op.arg[2], op.arg[3]};
+            narrow();
+        }
+        if (!all) DoClip(*clip);
+    } else {
+        // Not drawn: the clip is left as the calls would have left it.
+        for (const PaintOp& op : gathered_.finish)
+            if (op.kind == PaintOp::Clip) Do(op);
+    }
+    cache_.painted = std::move(gathered_);
+    cache_.painted.valid = true;
+}
+
 void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
+    if (part_ != -2) DrawGathered();
     const gfx::Bitmap* source = back_.SelectedBitmap();
     const PaintCache::OutputKey key{srcW, srcH, w, h};
     const bool windowCurrent = cache_.windowValid && cache_.windowKey == key;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -20,7 +22,31 @@
 
 namespace display {
 
+// One drawing call of a paint, as a values-only paint keeps it to tell what changed since the last.
+struct PaintOp {
+    enum Kind : unsigned char { Clip, Copy, Stretch, Text, Blacken, Background, Grid };
+    Kind kind = Clip;
+    std::array<int, 8> arg{};
+    COLORREF colour = 0;
+    gfx::Font font;  // Text: the font as it was, so a changed font draws again
+    std::string text;
+    bool operator==(const PaintOp&) const = default;
+};
+
 struct PaintCache {
+    // What the last values-only paint drew, when nothing else has drawn on the canvas since: the
+    // calls before the first slot, each slot's calls and the canvas areas they reach, the finishing
+    // calls. A slot drawn with the same calls again leaves the same pixels, so it is not drawn.
+    struct Painted {
+        bool valid = false;
+        gfx::Rect start;  // the drawable area the paint began with
+        std::vector<PaintOp> prelude, finish;
+        std::array<std::vector<PaintOp>, 16> slots;
+        std::array<std::vector<gfx::Rect>, 16> reach;
+        std::array<bool, 16> settled{};  // its text lands only on frames it drew first
+    };
+    Painted painted;
+
     struct OutputKey {
         int srcW = 0, srcH = 0, w = 0, h = 0;
         bool operator==(const OutputKey&) const = default;
@@ -62,6 +88,8 @@ struct PaintCache {
         gfx::Bitmap pixels;
     };
     std::map<std::tuple<const gfx::Bitmap*, int, int, int, int, int>, ScaledFrame> frames;
+    // Where texts put ink drawn at (0, 0), by font and text: measuring is dear next to a lookup.
+    std::map<std::tuple<std::string, int, int, bool, std::string>, gfx::Rect> inks;
 
     // Canvas pixels changed inside r.
     void Changed(const gfx::Rect& r) {
@@ -85,6 +113,7 @@ struct PaintCache {
     }
     // The canvas, its size or the window picture was replaced: the next copies redo everything.
     void CanvasReplaced() {
+        painted.valid = false;
         windowValid = false;
         windowChanged.clear();
         for (Scaled& s : scaled) {
@@ -95,7 +124,10 @@ struct PaintCache {
         snapshot.changed.clear();
     }
     // The sprite strips were loaded again.
-    void StripsReplaced() { frames.clear(); }
+    void StripsReplaced() {
+        frames.clear();
+        painted.valid = false;
+    }
 };
 
 // Brings the cache's snapshot picture up to date with the canvas's (0, 0, width, height) scaled to three
@@ -124,9 +156,31 @@ class GfxPaintTarget : public PaintTarget {
     void GridLine(int x1, int y1, int x2, int y2, COLORREF colour) override;
     void Output(int srcW, int srcH, int w, int h) override;
     int StripWidth(int record) const override;
+    void BeginGauges(bool valuesOnly) override;
+    void Slot(int slot) override;
+    void Finishing() override;
 
   private:
     void Changed(const gfx::Rect& r);
+    // Keeps op when a values-only paint is being gathered; otherwise the canvas is drawn on outside
+    // it, and the next values-only paint draws everything.
+    bool Gathered(PaintOp op);
+    void Do(const PaintOp& op);
+    void DoClip(const gfx::Rect& r);
+    void DoCopyFrame(int record, int srcX, int w, int h, int x, int y);
+    void DoStretchFrame(int record, int srcX, int srcW, int srcH, int x, int y, int w, int h);
+    void DoText(int font, COLORREF colour, int x, int y, std::string_view text);
+    void DoBlacken(const gfx::Rect& r);
+    void DoBackground(const gfx::Rect& r, bool orCopy);
+    void DoGridLine(int x1, int y1, int x2, int y2, COLORREF colour);
+    const PaintCache::ScaledFrame* FrameOf(int record, int srcX, int srcW, int srcH, int w, int h);
+    gfx::Rect TextReach(int font, int x, int y, std::string_view text) const;
+    gfx::Rect TextInk(const gfx::Font& font, int x, int y, const std::string& text);
+    // The canvas areas a slot's calls reach; false when its text reaches past the frames it drew
+    // first (such text blends with what is under it, so drawing it again changes pixels).
+    bool SlotReach(const std::vector<PaintOp>& ops, std::vector<gfx::Rect>& reach);
+    // Draws what the gathered values-only paint changed.
+    void DrawGathered();
 
     gfx::MemDC& back_;
     const gfx::Bitmap* background_;
@@ -135,6 +189,10 @@ class GfxPaintTarget : public PaintTarget {
     gfx::Bitmap& window_;
     PaintCache& cache_;
     gfx::Pen pen_;
+    // A values-only paint being gathered: -2 none, -1 before the first slot, 0..15 a slot, 16 the
+    // finishing calls.
+    int part_ = -2;
+    PaintCache::Painted gathered_;
 };
 
 }  // namespace display

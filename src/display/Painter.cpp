@@ -639,11 +639,16 @@ CanvasSize PaintDashboard(const PaintInput& in, PaintTarget& target) {
     CanvasSize canvas{};
     const Page page = PageOf(in.layout, in.zoom, CanvasSize{in.windowWidth, in.windowHeight});
     const int column = ColumnOfLayout(in.layout);
+    target.BeginGauges(!in.fullRedraw);
     if (page.gauges && in.styles) {
         canvas = page.pass.canvas;
         target.Clip(page.pass.clip);
-        for (int slot = 0; slot < 16; ++slot) DrawSlot(in, slot, column, target);
+        for (int slot = 0; slot < 16; ++slot) {
+            target.Slot(slot);
+            DrawSlot(in, slot, column, target);
+        }
     }
+    target.Finishing();
 
     const Finish& f = in.fullRedraw ? page.full : page.values;
     if (f.clip) target.Clip(f.clipRect);

@@ -31,6 +31,12 @@ class PaintTarget {
     virtual void Output(int srcW, int srcH, int w, int h) = 0;
     // Width of a record's sprite strip in pixels (0 when it has none).
     virtual int StripWidth(int record) const = 0;
+    // The parts of a paint, for a target that keeps what it drew and redoes only what changed: the
+    // gauge pass begins (of a values-only paint or not), a slot's drawing begins, the finishing pass
+    // begins. Output ends the paint.
+    virtual void BeginGauges(bool /*valuesOnly*/) {}
+    virtual void Slot(int /*slot*/) {}
+    virtual void Finishing() {}
 };
 
 // One paint's inputs, copied from the main window while its data lock is held.

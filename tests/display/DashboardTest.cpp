@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "app/CData_ViewerDlg.h"
@@ -447,6 +448,94 @@ TEST(Dashboard, ValuesPaintReportsTheWindowAreasItChanged) {
                 }
             EXPECT_EQ(changed > 0, s.reported);
             EXPECT_EQ(outside, 0);
+        }
+    }
+}
+
+// A values-only paint draws only the gauges whose drawing changed: a mark put on the canvas stays in a
+// gauge that did not change and is drawn over in the one that did, and only that gauge's area of the
+// window is redone.
+TEST(Dashboard, ValuesPaintDrawsOnlyTheGaugesThatChanged) {
+    const gfx::Pixel mark = gfx::MakePixel(255, 0, 255);
+    for (int zoom : {100, 150}) {
+        SCOPED_TRACE(zoom);
+        Dashboard d;
+        d.Layout(3, zoom);
+        d.Put(0, GaugeKind::Dial, 1, 40, 40);    // sprite at (80, 60)
+        d.Put(1, GaugeKind::Dial, 0, 300, 200);  // sprite at (340, 220)
+        d.dlg.OnPaint();
+        d.ValuesPaint();
+        const GaugeStyle& dial = d.dlg.m_aGaugeStyle[LookOfKind(GaugeKind::Dial).record];
+        const gfx::Rect slot0 = gfx::Rect::FromSize(80, 60, dial.m_nWidth, dial.m_nHeight);
+        struct Step {
+            int level;  // slot 0's new level (-1: nothing changes)
+            bool mark0Stays;
+        };
+        for (const Step s : {Step{-1, true}, Step{2, false}}) {
+            SCOPED_TRACE(s.level);
+            d.dlg.m_bmpBackBuffer.FillRect(gfx::Rect::FromSize(81, 71, 1, 1), mark);
+            d.dlg.m_bmpBackBuffer.FillRect(gfx::Rect::FromSize(341, 221, 1, 1), mark);
+            if (s.level >= 0) d.dlg.m_anDrawLevel[0] = s.level;
+            d.ValuesPaint();
+            EXPECT_EQ(d.Canvas(81, 71) == mark, s.mark0Stays);
+            EXPECT_EQ(d.Canvas(341, 221), mark);
+            const std::vector<gfx::Rect>& drawn = d.dlg.m_paintCache.windowDrawn;
+            EXPECT_EQ(drawn.empty(), s.mark0Stays);
+            // Within slot 0's sprite at the zoom, give or take the tile the compare works in and the
+            // scaler's reach.
+            const gfx::Rect near{slot0.left * zoom / 100 - 48, slot0.top * zoom / 100 - 48,
+                                 slot0.right * zoom / 100 + 48, slot0.bottom * zoom / 100 + 48};
+            for (const gfx::Rect& r : drawn) EXPECT_EQ(r.Intersect(near), r);
+        }
+    }
+}
+
+// Drawing only what changed leaves the pixels drawing every gauge leaves: gauges overlapping, a gauge
+// moving away from one it covered, text, the grid, at zoom 100 and 150.
+TEST(Dashboard, ValuesPaintOfWhatChangedEqualsDrawingEveryGauge) {
+    for (int zoom : {100, 150}) {
+        SCOPED_TRACE(zoom);
+        Dashboard kept, every;
+        for (Dashboard* d : {&kept, &every}) {
+            d->Layout(3, zoom);
+            d->Put(0, GaugeKind::Dial, 3, 100, 50);
+            d->Put(1, GaugeKind::Dial, 5, 180, 90);  // over slot 0
+            d->Put(2, GaugeKind::BarText, 2, 200, 300);
+            d->Put(3, GaugeKind::Data, 0, 10, 380);
+            d->dlg.m_astrSlotName[2] = "DEPTH";
+            d->dlg.OnPaint();
+            d->ValuesPaint();
+        }
+        const std::function<void(Dashboard&)> steps[] = {
+            [](Dashboard&) {},
+            [](Dashboard& d) { d.dlg.m_anDrawLevel[0] = 7; },  // under slot 1
+            [](Dashboard& d) { d.dlg.m_anDrawLevel[1] = 1; },
+            [](Dashboard& d) { d.Put(1, GaugeKind::Dial, 1, 420, 60); },  // uncovers slot 0
+            [](Dashboard& d) { std::memcpy(d.dlg.m_aszSlotValueText[2].data(), "  42##00", 8); },
+            [](Dashboard& d) { d.dlg.m_astrSlotName[3] = "SPEED OVER GROUND"; },
+            [](Dashboard& d) {
+                d.dlg.m_bShowGrid = 1;
+                d.dlg.m_clrGrid = gfx::Rgb(250, 0, 0);
+                for (int c = 0; c < 48; ++c) {
+                    d.dlg.m_anCellX[c] = 100 * (c % 6);
+                    d.dlg.m_anCellY[c] = 60 * (c / 6);
+                }
+            },
+            [](Dashboard& d) { d.dlg.m_astrSlotName[0] = "SPEED OVER GROUND"; },  // past its dial
+            [](Dashboard& d) { d.dlg.m_anDrawLevel[2] = 4; },
+            [](Dashboard&) {},
+            [](Dashboard& d) { d.Put(0, GaugeKind::BarText, 0, 150, 100); },
+        };
+        int n = 0;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(n++);
+            step(kept);
+            step(every);
+            kept.ValuesPaint();
+            every.dlg.m_paintCache.painted.valid = false;  // as if something else drew: every gauge
+            every.ValuesPaint();
+            EXPECT_EQ(kept.dlg.m_bmpBackBuffer, every.dlg.m_bmpBackBuffer);
+            EXPECT_EQ(kept.dlg.m_bmpWindow, every.dlg.m_bmpWindow);
         }
     }
 }

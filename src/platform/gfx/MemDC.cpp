@@ -299,6 +299,16 @@ TextExtent MeasureText(const Font& font, std::string_view text) {
     return TextExtent{AdvanceWidth(resolved.font, string), resolved.cellHeight};
 }
 
+Rect TextInk(const Font& font, int x, int y, std::string_view text) {
+    EnsureGuiApp();
+    const ResolvedFont resolved = Resolve(font);
+    const QRect glyphs = QFontMetrics(resolved.font, &MeasuringDevice()).boundingRect(ToQString(text));
+    if (glyphs.isEmpty()) return {};
+    // Two pixels more each side for the smoothed edges.
+    const int top = y + resolved.ascent + glyphs.y();
+    return Rect{x + glyphs.x() - 2, top - 2, x + glyphs.x() + glyphs.width() + 2, top + glyphs.height() + 2};
+}
+
 bool MemDC::TextOut(int x, int y, std::string_view text) {
     if (bitmap_ == nullptr || bitmap_->IsNull()) return false;
     if (text.empty()) return true;

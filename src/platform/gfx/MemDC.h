@@ -122,5 +122,7 @@ struct TextExtent {
     int height = 0;
 };
 TextExtent MeasureText(const Font& font, std::string_view text);
+// Where TextOut(x, y, text) with the font can put ink (empty for blanks).
+Rect TextInk(const Font& font, int x, int y, std::string_view text);
 
 }  // namespace gfx
