@@ -35,6 +35,7 @@
 #include "logging/CaptureStream.h"
 #include "logging/Playback.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Bmp.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/MemDC.h"
 #include "platform/gfx/Rgn.h"
@@ -267,7 +268,7 @@ class CData_ViewerDlg {
     std::array<bool, kBitmapSlotCount> m_abBitmapLoaded{};
     std::array<gfx::MemDC, kMemDCCount> m_aMemDC;
     gfx::Bitmap m_bmpBackBuffer;       // the canvas (selected into m_aMemDC[kBackBufferDC])
-    gfx::Bitmap m_bmpBackgroundLayer;  // the layout's background carried on to the canvas size, if needed
+    gfx::Bitmap m_bmpBackgroundLayer;  // the layout's background as the canvas uses it
     gfx::Bitmap m_bmpWindow;           // what the window shows
     display::PaintCache m_paintCache;  // scaled frames and the window copy's state between paints
     display::LayoutGeometry m_layout;  // the layout last applied
@@ -363,8 +364,9 @@ class CData_ViewerDlg {
     // Fonts and the memory contexts; the bitmaps (theme files first, built-in art otherwise) are left
     // to be decoded when used.
     void CreateGaugeGraphics();
-    // A bitmap slot's picture from its source (theme file or built-in art), decoded now.
-    gfx::Bitmap DecodeBitmapSlot(int slot) const;
+    // A bitmap slot's picture from its source (theme file or built-in art), decoded now: the part of it
+    // asked for (the whole picture by default).
+    gfx::Bitmap DecodeBitmapSlot(int slot, gfx::BmpPart part = {}) const;
     // Fills a bitmap slot from its source unless that was done already.
     void LoadBitmapSlot(int slot);
     // Empties a bitmap slot; it is decoded again when next used.

@@ -65,13 +65,11 @@ bool CData_ViewerDlg::ReadThemeDefinitionFile(const std::string& path) {
 
 namespace {
 
-gfx::Bitmap BuiltinArt(int resource) {
+gfx::Bitmap BuiltinArt(int resource, gfx::BmpPart part) {
     std::optional<gfx::Bitmap> art = gfx::LoadImageByNumber(resource);
-    return art ? std::move(*art) : gfx::Bitmap();
-}
-
-std::optional<gfx::Bitmap> ArtFromFile(const std::string& path) {
-    return gfx::LoadBmpFile(path);
+    if (!art) return gfx::Bitmap();
+    if (art->Width() <= part.width && art->Height() <= part.height) return std::move(*art);
+    return art->Crop(gfx::Rect{0, 0, part.width, part.height});
 }
 
 }  // namespace
@@ -99,26 +97,26 @@ void CData_ViewerDlg::CreateGaugeGraphics() {
     m_paintCache.StripsReplaced();
 }
 
-gfx::Bitmap CData_ViewerDlg::DecodeBitmapSlot(int slot) const {
+gfx::Bitmap CData_ViewerDlg::DecodeBitmapSlot(int slot, gfx::BmpPart part) const {
     const BitmapSlotSource source = SourceOfBitmapSlot(slot);
     switch (source.kind) {
         case BitmapSlotSource::Unused:
             return gfx::Bitmap();
         case BitmapSlotSource::ResourceOnly:
-            return BuiltinArt(source.resource);
+            return BuiltinArt(source.resource, part);
         case BitmapSlotSource::ThemeEntry: {
             // A named background that cannot be loaded leaves the slot empty.
             const std::string& name = m_astrThemeBitmap[source.index];
-            if (name.empty()) return BuiltinArt(source.resource);
-            std::optional<gfx::Bitmap> art = ArtFromFile(name);
+            if (name.empty()) return BuiltinArt(source.resource, part);
+            std::optional<gfx::Bitmap> art = gfx::LoadBmpFile(name, nullptr, part);
             return art ? std::move(*art) : gfx::Bitmap();
         }
         case BitmapSlotSource::SpriteStrip: {
             // A strip file that cannot be loaded falls back to the built-in strip.
             const std::string& name = m_aGaugeStyle[source.index].m_strBitmap;
             std::optional<gfx::Bitmap> art;
-            if (!name.empty()) art = ArtFromFile(name);
-            return art ? std::move(*art) : BuiltinArt(source.resource);
+            if (!name.empty()) art = gfx::LoadBmpFile(name, nullptr, part);
+            return art ? std::move(*art) : BuiltinArt(source.resource, part);
         }
     }
     return gfx::Bitmap();

@@ -45,6 +45,26 @@ gfx::Bitmap NewBackBuffer(display::CanvasSize size, const gfx::Bitmap* surface) 
     return canvas;
 }
 
+// The part of a layer picture a canvas of this size shows, decoded at most at that size.
+gfx::BmpPart ShownPart(display::CanvasSize size) {
+    return {std::max(size.width, 1), std::max(size.height, 1)};
+}
+
+// A layer picture (decoded as ShownPart) carried on to the canvas's size where it is smaller.
+gfx::Bitmap CarriedOn(gfx::Bitmap picture, display::CanvasSize size) {
+    if (picture.IsNull() || Reaches(picture, size)) return picture;
+    return Mirrored(picture, size.width, size.height);
+}
+
+// The canvas started from a surface picture decoded as ShownPart: carried on, the picture is the
+// canvas's size already and becomes it without a copy.
+gfx::Bitmap NewBackBuffer(display::CanvasSize size, gfx::Bitmap&& surface) {
+    gfx::Bitmap layer = CarriedOn(std::move(surface), size);
+    const gfx::BmpPart part = ShownPart(size);
+    if (layer.Width() == part.width && layer.Height() == part.height) return layer;
+    return NewBackBuffer(size, &layer);
+}
+
 }  // namespace
 
 int CData_ViewerDlg::ApplyDisplayType(int layout) {
@@ -78,30 +98,31 @@ int CData_ViewerDlg::ApplyDisplayType(int layout) {
                     item.grayed ? display::kMenuGrayed : display::kMenuDisabled);
         }
 
-        // Only the pictures of the layout in use are decoded. The canvas surface is needed only to
-        // start the back buffer, so it is not kept (unless its slot already holds it).
+        // Only the pictures of the layout in use are decoded, and of each only the part the canvas
+        // shows. The canvas surface only starts the back buffer, and the background is kept as the
+        // canvas uses it (a picture smaller than the canvas carried on to its edges), not beside the
+        // picture it came from; both are decoded again when a layout is put in force. (A slot that
+        // already holds its picture is used as it is.)
         const int backgroundSlot = kBackgroundSlotOfPair[g.layerPair];
         const int surfaceSlot = backgroundSlot + kSurfaceSlotDistance;
-        // The backgrounds of other layouts are let go; a change back decodes them again.
         for (int slot : kBackgroundSlotOfPair)
             if (slot != backgroundSlot) ReleaseBitmapSlot(slot);
-        LoadBitmapSlot(backgroundSlot);
-        const gfx::Bitmap* background = &m_aBitmap[backgroundSlot];
         const display::CanvasSize size =
             display::BackBufferOfLayout(g.layout, zoom, {g.windowWidth, g.windowHeight});
+        // The old pictures go before the new ones are made.
         m_bmpBackBuffer = gfx::Bitmap();
-        if (m_abBitmapLoaded[surfaceSlot]) {
+        m_bmpBackgroundLayer = gfx::Bitmap();
+        if (m_abBitmapLoaded[surfaceSlot])
             m_bmpBackBuffer = NewBackBuffer(size, &m_aBitmap[surfaceSlot]);
-        } else {
-            const gfx::Bitmap surface = DecodeBitmapSlot(surfaceSlot);
-            m_bmpBackBuffer = NewBackBuffer(size, &surface);
-        }
-        // A background picture smaller than the canvas the window shows is carried on to its edges.
-        m_bmpBackgroundLayer = background->IsNull() || Reaches(*background, size)
-                                   ? gfx::Bitmap()
-                                   : Mirrored(*background, size.width, size.height);
-        m_aMemDC[kBackgroundDC].SelectBitmap(
-            const_cast<gfx::Bitmap*>(m_bmpBackgroundLayer.IsNull() ? background : &m_bmpBackgroundLayer));
+        else
+            m_bmpBackBuffer = NewBackBuffer(size, DecodeBitmapSlot(surfaceSlot, ShownPart(size)));
+        gfx::Bitmap& held = m_aBitmap[backgroundSlot];
+        const bool heldAsShown = m_abBitmapLoaded[backgroundSlot] && (held.IsNull() || Reaches(held, size));
+        if (!m_abBitmapLoaded[backgroundSlot])
+            m_bmpBackgroundLayer = CarriedOn(DecodeBitmapSlot(backgroundSlot, ShownPart(size)), size);
+        else if (!heldAsShown)
+            m_bmpBackgroundLayer = Mirrored(held, size.width, size.height);
+        m_aMemDC[kBackgroundDC].SelectBitmap(heldAsShown ? &held : &m_bmpBackgroundLayer);
 
         if (m_pMainView) {
             for (int i = 0; i < display::kSwitchCount; ++i)

@@ -80,7 +80,7 @@ void CData_ViewerDlg::WebSnapshotBitmap(int width, int height) {
     std::error_code error;
     if (!changed && path == m_webSnapshot.path && std::filesystem::exists(path, error)) return;
     // Through a temporary file and a rename: a web server never serves half a picture.
-    if (!io::WriteFileAtomic(path, gfx::EncodeBmp24(m_paintCache.snapshot.picture, width, height))) {
+    if (!gfx::WriteBmp24File(path, m_paintCache.snapshot.picture, width, height)) {
         // Said once: snapshots stay off until the project is read again.
         m_bWebSnapshot = 0;
         m_paintCache.snapshot = {};

@@ -170,7 +170,10 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// Drawn pictures, kept for the life of the program.
+// Drawn pictures kept for the life of the program: the button images, which every dialog showing a
+// button asks for again. Strips, panels and backgrounds are drawn each time they are asked for: the
+// dashboard keeps them in its own slots while it uses them, so a copy here would only double them.
+constexpr std::size_t kLargestKeptPixels = 96 * 96;
 struct Cache {
     std::mutex mutex;
     std::map<int, std::shared_ptr<const gfx::Bitmap>> numbered;
@@ -190,9 +193,11 @@ std::optional<gfx::Bitmap> LoadBuiltinBitmap(int number) {
     if (found == pictures.end()) return std::nullopt;
     Cache& cache = TheCache();
     const std::lock_guard<std::mutex> lock(cache.mutex);
-    auto& slot = cache.numbered[number];
-    if (!slot) slot = std::make_shared<const gfx::Bitmap>(found->draw());
-    return *slot;
+    if (const auto kept = cache.numbered.find(number); kept != cache.numbered.end()) return *kept->second;
+    gfx::Bitmap picture = found->draw();
+    if (picture.Pixels().size() <= kLargestKeptPixels)
+        cache.numbered[number] = std::make_shared<const gfx::Bitmap>(picture);
+    return picture;
 }
 
 std::optional<gfx::Bitmap> LoadBuiltinBitmap(const std::string& name) {

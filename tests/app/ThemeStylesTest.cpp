@@ -119,19 +119,25 @@ TEST(ThemeStyles, GraphicsComeFromTheThemeFilesThenTheBuiltInArt) {
     dlg.LoadBitmapSlot(3);
     EXPECT_EQ(dlg.m_aBitmap[3].Width(), 3500);  // resource only
 
-    // A layout decodes its own background (layout 2: slot 8), and no other; its canvas surface (slot
-    // 15) only starts the back buffer.
+    // A layout decodes its own background (layout 2: slot 8), and no other, and keeps it only as the
+    // canvas uses it: carried on to the canvas's size, not in its slot beside that. Its canvas
+    // surface (slot 15) only starts the back buffer.
+    const auto background = [&dlg]() -> const gfx::Bitmap& {
+        return *dlg.m_aMemDC[kBackgroundDC].SelectedBitmap();
+    };
     dlg.ApplyDisplayType(2);
-    EXPECT_EQ(dlg.m_aBitmap[8].Width(), 4);  // theme background 0
-    EXPECT_TRUE(dlg.m_aBitmap[15].IsNull());
-    EXPECT_TRUE(dlg.m_aBitmap[9].IsNull());
+    EXPECT_EQ(background().Width(), dlg.m_bmpBackBuffer.Width());
+    EXPECT_EQ(background().Height(), dlg.m_bmpBackBuffer.Height());
+    EXPECT_EQ(background().At(background().Width() - 1, background().Height() - 1),
+              gfx::MakePixel(9, 9, 9));  // theme background 0, 4 x 4, carried on
+    for (int slot : {8, 9, 15}) EXPECT_TRUE(dlg.m_aBitmap[slot].IsNull()) << slot;
     EXPECT_TRUE(dlg.DecodeBitmapSlot(15).IsNull());  // theme background 1 failed
     dlg.ApplyDisplayType(3);
-    EXPECT_EQ(dlg.m_aBitmap[9].Width(), 1000);  // no name: built-in
-    EXPECT_TRUE(dlg.m_aBitmap[8].IsNull());     // the other layout's is let go...
+    EXPECT_EQ(background().At(0, 0), gfx::MakePixel(257 & 0xFF, 257 >> 8, 7));  // no name: built-in
+    EXPECT_EQ(background().Width(), dlg.m_bmpBackBuffer.Width());
     dlg.ApplyDisplayType(2);
-    EXPECT_EQ(dlg.m_aBitmap[8].Width(), 4);  // ...and decoded again when it is back
-    EXPECT_TRUE(dlg.m_aBitmap[9].IsNull());
+    EXPECT_EQ(background().At(0, 0), gfx::MakePixel(9, 9, 9));  // decoded again when it is back
+    for (int slot : {8, 9}) EXPECT_TRUE(dlg.m_aBitmap[slot].IsNull()) << slot;
 
     // A paint decodes the strips of the kinds its page draws.
     std::array<int, 16> kinds{};
@@ -147,4 +153,48 @@ TEST(ThemeStyles, GraphicsComeFromTheThemeFilesThenTheBuiltInArt) {
     EXPECT_EQ(dlg.m_aMemDC[11].SelectedBitmap(), &dlg.m_aBitmap[28]);
     EXPECT_EQ(dlg.m_aMemDC[20].SelectedBitmap(), &dlg.m_aBitmap[39]);
     EXPECT_EQ(dlg.m_aMemDC[21].SelectedBitmap(), nullptr);
+}
+
+TEST(ThemeStyles, LayoutPicturesDecodedInPartShowWhatTheWholePicturesShow) {
+    // Layout 2's background (theme entry 0) and canvas surface (entry 1) are decoded only as far as the
+    // canvas reaches. Each larger than the canvas one way and smaller the other, the canvas and the
+    // background it is reset from must come out as from the whole pictures (the slots holding them).
+    InstallNumberedArt();
+    TempDir dir;
+    TestHost host;
+    CData_ViewerDlg partly(host), whole(host);
+    partly.CreateGaugeGraphics();
+    partly.ApplyDisplayType(2);
+    const int cw = partly.m_bmpBackBuffer.Width(), ch = partly.m_bmpBackBuffer.Height();
+    ASSERT_GT(cw, 8);
+    ASSERT_GT(ch, 8);
+    const auto pattern = [](int width, int height, int seed) {
+        gfx::Bitmap picture(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.Set(x, y, gfx::MakePixel(x * 5 + seed, y * 3, (x ^ y) + seed));
+        return picture;
+    };
+    const gfx::Bitmap background = pattern(cw / 3 + 1, ch + 20, 1), surface = pattern(cw + 37, ch / 2 + 3, 2);
+    ASSERT_TRUE(gfx::WriteBmp24File(dir.File("bg.bmp"), background));
+    ASSERT_TRUE(gfx::WriteBmp24File(dir.File("surface.bmp"), surface));
+    partly.m_astrThemeBitmap[0] = dir.File("bg.bmp");
+    partly.m_astrThemeBitmap[1] = dir.File("surface.bmp");
+    partly.ApplyDisplayType(2);
+
+    whole.CreateGaugeGraphics();
+    whole.m_aBitmap[8] = background;
+    whole.m_aBitmap[15] = surface;
+    whole.m_abBitmapLoaded[8] = whole.m_abBitmapLoaded[15] = true;
+    whole.ApplyDisplayType(2);
+
+    ASSERT_EQ(partly.m_bmpBackBuffer, whole.m_bmpBackBuffer);
+    const gfx::Bitmap& partBackground = *partly.m_aMemDC[kBackgroundDC].SelectedBitmap();
+    const gfx::Bitmap& wholeBackground = *whole.m_aMemDC[kBackgroundDC].SelectedBitmap();
+    int differing = 0;
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) differing += partBackground.At(x, y) != wholeBackground.At(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(partBackground.Width(), cw);  // no more than the canvas shows
+    EXPECT_EQ(partBackground.Height(), ch);
 }

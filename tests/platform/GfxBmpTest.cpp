@@ -47,6 +47,14 @@ TEST(GfxBmpWriter, RowPaddingAndSnapshotSize) {
     EXPECT_EQ(snapshot.substr(34, 4), U32(1260000));
 }
 
+// A picture whose every pixel tells where it is.
+Bitmap Pattern(int width, int height) {
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) bitmap.Set(x, y, MakePixel(x * 7, y * 3, x ^ y));
+    return bitmap;
+}
+
 TEST(GfxBmpWriter, FileIsReplacedWhole) {
     TempDir dir;
     const std::string path = dir.File("web.bmp");
@@ -54,6 +62,15 @@ TEST(GfxBmpWriter, FileIsReplacedWhole) {
     ASSERT_TRUE(gfx::WriteBmp24File(path, bitmap));
     EXPECT_EQ(io::ReadFileBytes(path), gfx::EncodeBmp24(bitmap));
     EXPECT_FALSE(gfx::WriteBmp24File(dir.File("missing/web.bmp"), bitmap));
+
+    // Written a few rows at a time, a picture of many such pieces comes out as the encoder's bytes, in
+    // a frame larger or smaller than the picture too.
+    const Bitmap large = Pattern(700, 130);
+    for (const auto& [width, height] : {std::pair{700, 130}, {1001, 301}, {333, 77}}) {
+        ASSERT_TRUE(gfx::WriteBmp24File(path, large, width, height));
+        EXPECT_EQ(io::ReadFileBytes(path, gfx::kMaxBmpFileBytes), gfx::EncodeBmp24(large, width, height))
+            << width << " x " << height;
+    }
 }
 
 // A hand-made 2 x 2 file: top-left red, top-right green, bottom-left blue, bottom-right white.
@@ -107,6 +124,53 @@ TEST(GfxBmpReader, ReadsWhatTheWriterWrote) {
     EXPECT_EQ(gfx::DecodeBmp(gfx::EncodeBmp24(bitmap)), bitmap);
 }
 
+// The writer's bottom-up file turned into the same picture stored top-down.
+std::string TopDown(const std::string& bottomUp, int height) {
+    const std::size_t rowSize = (bottomUp.size() - 54) / static_cast<std::size_t>(height);
+    std::string out =
+        bottomUp.substr(0, 22) + U32(static_cast<std::uint32_t>(-height)) + bottomUp.substr(26, 28);
+    for (int row = height - 1; row >= 0; --row) out += bottomUp.substr(54 + row * rowSize, rowSize);
+    return out;
+}
+
+TEST(GfxBmpReader, APartIsTheTopLeftOfThePictureFromBytesOrFile) {
+    TempDir dir;
+    // Large enough to be read from a file in several pieces.
+    const Bitmap picture = Pattern(300, 260);
+    const std::string bottomUp = gfx::EncodeBmp24(picture);
+    const struct {
+        gfx::BmpPart part;
+        Bitmap expected;
+    } parts[] = {
+        {{}, picture},
+        {{300, 260}, picture},
+        {{1000, 1000}, picture},
+        {{120, 260}, picture.Crop({0, 0, 120, 260})},
+        {{300, 45}, picture.Crop({0, 0, 300, 45})},
+        {{1, 1}, picture.Crop({0, 0, 1, 1})},
+        {{0, -5}, picture.Crop({0, 0, 1, 1})},  // at least one pixel
+    };
+    for (const auto& [name, bytes] :
+         {std::pair{"bottom-up", bottomUp}, {"top-down", TopDown(bottomUp, 260)}}) {
+        dir.Write(name, bytes);
+        for (const auto& c : parts) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(c.part.width) + " x " +
+                         std::to_string(c.part.height));
+            EXPECT_EQ(gfx::DecodeBmp(bytes, nullptr, c.part), c.expected);
+            EXPECT_EQ(gfx::LoadBmpFile(dir.File(name), nullptr, c.part), c.expected);
+        }
+    }
+    // The small hand-made kinds: palette and 32 bits too.
+    for (int bits : {8, 24, 32})
+        for (bool topDown : {false, true}) {
+            const Bitmap whole = gfx::DecodeBmp(TinyBmp(bits, topDown)).value();
+            for (const gfx::BmpPart part : {gfx::BmpPart{1, 2}, {2, 1}, {1, 1}})
+                EXPECT_EQ(gfx::DecodeBmp(TinyBmp(bits, topDown), nullptr, part),
+                          whole.Crop({0, 0, part.width, part.height}))
+                    << bits << " " << topDown << " " << part.width << " x " << part.height;
+        }
+}
+
 TEST(GfxBmpReader, RefusesBrokenFilesWithAReason) {
     const std::string good = TinyBmp(24, false);
     auto patched = [&](std::size_t at, const std::string& bytes) {
@@ -130,10 +194,16 @@ TEST(GfxBmpReader, RefusesBrokenFilesWithAReason) {
         {"run-length compressed", patched(30, U32(1))},
         {"palette of 300", patched(28, U16(8)).replace(46, 4, U32(300))},
     };
+    TempDir dir;
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(gfx::DecodeBmp(c.bytes, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
+        // Read from a file a piece at a time, the same file gets the same answer.
+        dir.Write("broken.bmp", c.bytes);
+        std::string fromFile;
+        EXPECT_FALSE(gfx::LoadBmpFile(dir.File("broken.bmp"), &fromFile)) << c.what;
+        EXPECT_EQ(fromFile, error) << c.what;
     }
     std::string error;
     EXPECT_FALSE(gfx::LoadBmpFile("/nonexistent/theme.bmp", &error));

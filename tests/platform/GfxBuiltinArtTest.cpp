@@ -29,6 +29,8 @@ TEST(GfxBuiltinArt, NumberedPicturesHaveTheirSizes) {
         ASSERT_TRUE(bitmap) << s.number;
         EXPECT_EQ(bitmap->Width(), s.width) << s.number;
         EXPECT_EQ(bitmap->Height(), s.height) << s.number;
+        // Large pictures are drawn afresh each time they are asked for: always the same pixels.
+        EXPECT_EQ(resources::LoadBuiltinBitmap(s.number), bitmap) << s.number;
     }
     EXPECT_FALSE(resources::LoadBuiltinBitmap(999));
     EXPECT_EQ(resources::BuiltinBitmapNumbers().size(), 46u);

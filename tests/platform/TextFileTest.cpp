@@ -319,6 +319,11 @@ TEST(TextFile, FailedWriteKeepsOldFile) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a write beyond the size limit was reported as success";
     EXPECT_EQ(dir.Read("t.txt"), old);
 
+    // Bytes made in pieces whose maker fails after the first: none of them is seen.
+    EXPECT_FALSE(
+        io::WriteFileAtomic(dir.File("t.txt"), [](const io::ByteSink& put) { return put("new") && false; }));
+    EXPECT_EQ(dir.Read("t.txt"), old);
+
     // A folder that does not exist, a folder at the target's place.
     EXPECT_FALSE(io::WriteFileAtomic(dir.File("missing/t.txt"), "x"));
     ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);

@@ -1,9 +1,14 @@
 #include "platform/gfx/Bmp.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <vector>
 
 #include "platform/io/TextFile.h"
 
@@ -48,14 +53,67 @@ bool MaskShift(std::uint32_t mask, int& shift) {
     return mask == 0xFFu;
 }
 
-}  // namespace
+// The bytes of a bitmap file, wherever they are: Get gives `count` bytes at `offset` (within Size()),
+// valid until the next call, or null when they cannot be read.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t Size() const = 0;
+    virtual const char* Get(std::uint64_t offset, std::size_t count) = 0;
+};
 
-std::optional<Bitmap> DecodeBmp(std::string_view bytes, std::string* error) {
-    if (bytes.size() < kFileHeaderSize + kInfoHeaderSize || bytes.substr(0, 2) != "BM")
-        return Fail(error, "not a bitmap file");
+class MemorySource : public ByteSource {
+  public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    const char* Get(std::uint64_t offset, std::size_t) override { return bytes_.data() + offset; }
+
+  private:
+    std::string_view bytes_;
+};
+
+// A file read a piece at a time: the pixels go straight into the picture and the file's bytes are
+// never whole in memory beside it.
+class FileSource : public ByteSource {
+  public:
+    FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ~FileSource() override { ::close(fd_); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+    std::uint64_t Size() const override { return size_; }
+    const char* Get(std::uint64_t offset, std::size_t count) override {
+        buffer_.resize(count);
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t n =
+                ::pread(fd_, buffer_.data() + done, count - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return nullptr;  // an error, or the file got shorter while it was read
+            done += static_cast<std::size_t>(n);
+        }
+        return buffer_.data();
+    }
+
+  private:
+    int fd_;
+    std::uint64_t size_;
+    std::vector<char> buffer_;
+};
+
+// The file rows read at a time: a few pieces of this size make up even the largest picture.
+constexpr std::size_t kRowPieceBytes = 64 * 1024;
+
+std::optional<Bitmap> Decode(ByteSource& source, BmpPart part, std::string* error,
+                             const std::string& readError) {
+    const std::uint64_t size = source.Size();
+    if (size < kFileHeaderSize + kInfoHeaderSize) return Fail(error, "not a bitmap file");
+    const char* head = source.Get(0, kFileHeaderSize + kInfoHeaderSize);
+    if (!head) return Fail(error, readError);
+    const std::string_view bytes(head, kFileHeaderSize + kInfoHeaderSize);
+    if (bytes.substr(0, 2) != "BM") return Fail(error, "not a bitmap file");
     const std::uint32_t pixelOffset = U32(bytes, 10);
     const std::uint32_t headerSize = U32(bytes, 14);
-    if (headerSize < kInfoHeaderSize || headerSize > bytes.size() - kFileHeaderSize)
+    if (headerSize < kInfoHeaderSize || headerSize > size - kFileHeaderSize)
         return Fail(error, "unsupported bitmap header");
     const auto width = static_cast<std::int32_t>(U32(bytes, 18));
     const auto height = static_cast<std::int32_t>(U32(bytes, 22));
@@ -76,9 +134,12 @@ std::optional<Bitmap> DecodeBmp(std::string_view bytes, std::string* error) {
     if (compression == kBiBitfields) {
         // The masks follow a 40-byte header and are part of the longer ones.
         const std::size_t masksAt = kFileHeaderSize + kInfoHeaderSize;
-        if (bytes.size() < masksAt + 12) return Fail(error, "bitmap masks missing");
-        if (!MaskShift(U32(bytes, masksAt), redShift) || !MaskShift(U32(bytes, masksAt + 4), greenShift) ||
-            !MaskShift(U32(bytes, masksAt + 8), blueShift))
+        if (size < masksAt + 12) return Fail(error, "bitmap masks missing");
+        const char* masks = source.Get(masksAt, 12);
+        if (!masks) return Fail(error, readError);
+        const std::string_view m(masks, 12);
+        if (!MaskShift(U32(m, 0), redShift) || !MaskShift(U32(m, 4), greenShift) ||
+            !MaskShift(U32(m, 8), blueShift))
             return Fail(error, "unsupported bitmap masks");
     }
 
@@ -87,57 +148,80 @@ std::optional<Bitmap> DecodeBmp(std::string_view bytes, std::string* error) {
         const std::uint32_t entries = coloursUsed == 0 ? 256 : coloursUsed;
         if (entries > 256) return Fail(error, "bitmap palette too large");
         const std::size_t paletteAt = kFileHeaderSize + headerSize;
-        if (bytes.size() < paletteAt + 4 * static_cast<std::size_t>(entries))
+        if (size < paletteAt + 4 * static_cast<std::size_t>(entries))
             return Fail(error, "bitmap palette cut short");
+        const char* table = source.Get(paletteAt, 4 * static_cast<std::size_t>(entries));
+        if (!table) return Fail(error, readError);
         for (std::uint32_t i = 0; i < entries; ++i) {
-            const std::size_t at = paletteAt + 4 * i;
-            palette.push_back(MakePixel(static_cast<std::uint8_t>(bytes[at + 2]),
-                                        static_cast<std::uint8_t>(bytes[at + 1]),
-                                        static_cast<std::uint8_t>(bytes[at])));
+            const char* at = table + 4 * i;
+            palette.push_back(MakePixel(static_cast<std::uint8_t>(at[2]), static_cast<std::uint8_t>(at[1]),
+                                        static_cast<std::uint8_t>(at[0])));
         }
     }
 
     const std::uint64_t rowSize =
         ((static_cast<std::uint64_t>(bitsPerPixel) * static_cast<std::uint64_t>(width) + 31) / 32) * 4;
-    if (pixelOffset > bytes.size() || rowSize * static_cast<std::uint64_t>(rows) > bytes.size() - pixelOffset)
+    if (pixelOffset > size || rowSize * static_cast<std::uint64_t>(rows) > size - pixelOffset)
         return Fail(error, "bitmap pixel data cut short");
 
-    Bitmap bitmap(width, rows);
-    for (int row = 0; row < rows; ++row) {
-        const std::size_t rowAt =
-            pixelOffset + static_cast<std::size_t>(rowSize) * static_cast<std::size_t>(row);
-        Pixel* out = bitmap.Row(topDown ? row : rows - 1 - row);
-        for (int x = 0; x < width; ++x) {
-            if (bitsPerPixel == 8) {
-                const std::uint8_t index =
-                    static_cast<std::uint8_t>(bytes[rowAt + static_cast<std::size_t>(x)]);
-                out[x] = index < palette.size() ? palette[index] : kBlack;
-            } else if (bitsPerPixel == 24) {
-                const std::size_t at = rowAt + 3 * static_cast<std::size_t>(x);
-                out[x] =
-                    MakePixel(static_cast<std::uint8_t>(bytes[at + 2]),
-                              static_cast<std::uint8_t>(bytes[at + 1]), static_cast<std::uint8_t>(bytes[at]));
-            } else {
-                const std::uint32_t value = U32(bytes, rowAt + 4 * static_cast<std::size_t>(x));
-                out[x] = MakePixel((value >> redShift) & 0xFF, (value >> greenShift) & 0xFF,
-                                   (value >> blueShift) & 0xFF);
+    // Only the part asked for is made: the top rows, the left columns.
+    const int outWidth = std::min(width, std::max(part.width, 1));
+    const int outRows = std::min(rows, std::max(part.height, 1));
+    Bitmap bitmap(outWidth, outRows);
+    // The file rows holding them, a run of whole rows at a time.
+    const int fileFirst = topDown ? 0 : rows - outRows;
+    const int perPiece = static_cast<int>(std::max<std::uint64_t>(1, kRowPieceBytes / rowSize));
+    for (int first = fileFirst; first < fileFirst + outRows; first += perPiece) {
+        const int count = std::min(perPiece, fileFirst + outRows - first);
+        const char* piece = source.Get(pixelOffset + rowSize * static_cast<std::uint64_t>(first),
+                                       static_cast<std::size_t>(rowSize) * static_cast<std::size_t>(count));
+        if (!piece) return Fail(error, readError);
+        for (int i = 0; i < count; ++i) {
+            const int fileRow = first + i;
+            const std::string_view row(
+                piece + static_cast<std::size_t>(rowSize) * static_cast<std::size_t>(i),
+                static_cast<std::size_t>(rowSize));
+            Pixel* out = bitmap.Row(topDown ? fileRow : rows - 1 - fileRow);
+            for (int x = 0; x < outWidth; ++x) {
+                if (bitsPerPixel == 8) {
+                    const std::uint8_t index = static_cast<std::uint8_t>(row[static_cast<std::size_t>(x)]);
+                    out[x] = index < palette.size() ? palette[index] : kBlack;
+                } else if (bitsPerPixel == 24) {
+                    const std::size_t at = 3 * static_cast<std::size_t>(x);
+                    out[x] =
+                        MakePixel(static_cast<std::uint8_t>(row[at + 2]),
+                                  static_cast<std::uint8_t>(row[at + 1]), static_cast<std::uint8_t>(row[at]));
+                } else {
+                    const std::uint32_t value = U32(row, 4 * static_cast<std::size_t>(x));
+                    out[x] = MakePixel((value >> redShift) & 0xFF, (value >> greenShift) & 0xFF,
+                                       (value >> blueShift) & 0xFF);
+                }
             }
         }
     }
     return bitmap;
 }
 
-std::optional<Bitmap> LoadBmpFile(const std::string& path, std::string* error) {
-    const auto bytes = io::ReadFileBytes(path, kMaxBmpFileBytes);
-    if (!bytes) return Fail(error, "cannot read " + path);
-    return DecodeBmp(*bytes, error);
+}  // namespace
+
+std::optional<Bitmap> DecodeBmp(std::string_view bytes, std::string* error, BmpPart part) {
+    MemorySource source(bytes);
+    return Decode(source, part, error, "");
 }
 
-std::string EncodeBmp24(const Bitmap& bitmap) {
-    return EncodeBmp24(bitmap, bitmap.Width(), bitmap.Height());
+std::optional<Bitmap> LoadBmpFile(const std::string& path, std::string* error, BmpPart part) {
+    struct stat info {};
+    const int fd = io::OpenRegularFile(path, &info);
+    if (fd < 0) return Fail(error, "cannot read " + path);
+    FileSource source(fd, static_cast<std::uint64_t>(info.st_size));
+    if (source.Size() > kMaxBmpFileBytes) return Fail(error, "cannot read " + path);
+    return Decode(source, part, error, "cannot read " + path);
 }
 
-std::string EncodeBmp24(const Bitmap& bitmap, int width, int height) {
+namespace {
+
+// EncodeBmp24's bytes handed to `put` in pieces of a few rows (file order: the bottom row first).
+bool PutBmp24(const Bitmap& bitmap, int width, int height, const io::ByteSink& put) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     const auto w = static_cast<std::uint32_t>(width);
@@ -146,7 +230,6 @@ std::string EncodeBmp24(const Bitmap& bitmap, int width, int height) {
     const std::uint32_t imageSize = rowSize * h;
     constexpr std::uint32_t kPixelsPerMetre = 100;
     std::string out;
-    out.reserve(kFileHeaderSize + kInfoHeaderSize + imageSize);
     out += "BM";
     PutU32(out, kFileHeaderSize + kInfoHeaderSize + imageSize);
     PutU16(out, 0);
@@ -163,25 +246,52 @@ std::string EncodeBmp24(const Bitmap& bitmap, int width, int height) {
     PutU32(out, kPixelsPerMetre);
     PutU32(out, 0);
     PutU32(out, 0);
-    // Black (zero) rows and padding come with the resize; the picture's pixels are written over them.
-    const std::size_t header = out.size();
-    out.resize(header + imageSize, '\0');
+    if (!put(out)) return false;
+    if (rowSize == 0) return true;
+    const int perPiece = static_cast<int>(std::max<std::size_t>(1, kRowPieceBytes / rowSize));
     const int shownW = std::min(width, bitmap.Width()), shownH = std::min(height, bitmap.Height());
-    for (int y = 0; y < shownH; ++y) {
-        const Pixel* row = bitmap.Row(y);
-        auto* to = reinterpret_cast<unsigned char*>(out.data()) + header +
-                   static_cast<std::size_t>(height - 1 - y) * rowSize;
-        for (int x = 0; x < shownW; ++x, to += 3) {
-            to[0] = static_cast<unsigned char>(PixelBlue(row[x]));
-            to[1] = static_cast<unsigned char>(PixelGreen(row[x]));
-            to[2] = static_cast<unsigned char>(PixelRed(row[x]));
+    for (int first = 0; first < height; first += perPiece) {
+        const int count = std::min(perPiece, height - first);
+        // Black (zero) rows and padding come with the assign; the picture's pixels are written over them.
+        out.assign(static_cast<std::size_t>(rowSize) * static_cast<std::size_t>(count), '\0');
+        for (int i = 0; i < count; ++i) {
+            const int y = height - 1 - (first + i);
+            if (y >= shownH) continue;
+            const Pixel* row = bitmap.Row(y);
+            auto* to = reinterpret_cast<unsigned char*>(out.data()) + static_cast<std::size_t>(i) * rowSize;
+            for (int x = 0; x < shownW; ++x, to += 3) {
+                to[0] = static_cast<unsigned char>(PixelBlue(row[x]));
+                to[1] = static_cast<unsigned char>(PixelGreen(row[x]));
+                to[2] = static_cast<unsigned char>(PixelRed(row[x]));
+            }
         }
+        if (!put(out)) return false;
     }
-    return out;
+    return true;
+}
+
+}  // namespace
+
+std::string EncodeBmp24(const Bitmap& bitmap) {
+    return EncodeBmp24(bitmap, bitmap.Width(), bitmap.Height());
+}
+
+std::string EncodeBmp24(const Bitmap& bitmap, int width, int height) {
+    std::string bytes;
+    PutBmp24(bitmap, width, height, [&bytes](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
+    return bytes;
 }
 
 bool WriteBmp24File(const std::string& path, const Bitmap& bitmap) {
-    return io::WriteFileAtomic(path, EncodeBmp24(bitmap));
+    return WriteBmp24File(path, bitmap, bitmap.Width(), bitmap.Height());
+}
+
+bool WriteBmp24File(const std::string& path, const Bitmap& bitmap, int width, int height) {
+    return io::WriteFileAtomic(path,
+                               [&](const io::ByteSink& put) { return PutBmp24(bitmap, width, height, put); });
 }
 
 bool WritePngFile(const std::string& path, const Bitmap& bitmap) {

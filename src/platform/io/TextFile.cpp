@@ -252,6 +252,10 @@ int RemoveLeftoverTemporaries(const std::string& dir) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    return WriteFileAtomic(path, [bytes](const ByteSink& put) { return put(bytes); });
+}
+
+bool WriteFileAtomic(const std::string& path, const std::function<bool(const ByteSink&)>& produce) {
     if (path.empty()) return false;
     struct stat old {};
     const bool exists = ::lstat(path.c_str(), &old) == 0;
@@ -267,7 +271,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     std::string tmp;
     const int fd = CreateTemporary(parts.dir, parts.name, tmp);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes);
+    bool ok = produce([fd](std::string_view piece) { return WriteAll(fd, piece); });
     ok = ok && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0);
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

@@ -2,6 +2,7 @@
 // Text files as the unit tables and projects are kept on the desktop systems they come from:
 // CR LF line ends, a 0x1A byte ending the file, bytes in the file's own code page (never re-encoded).
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,11 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t ma
 // link at path is refused (ELOOP), never followed, as are a folder (EISDIR) and anything else
 // (EINVAL). On failure the old file is left whole and false is returned.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// The same for bytes made piece by piece, so a large file is never whole in memory: `produce` hands
+// each piece in turn to the sink it is given, and returns false when the sink refused one (or it could
+// not make them all).
+using ByteSink = std::function<bool(std::string_view piece)>;
+bool WriteFileAtomic(const std::string& path, const std::function<bool(const ByteSink&)>& produce);
 
 // Removes from dir the temporary files WriteFileAtomic left behind when a program ended during a write:
 // only entries of that name whose process has ended, only regular files of this user. The count removed.
