@@ -65,14 +65,14 @@ void KeepOnlyDifferentTiles(std::vector<unsigned char>& marked, int columns, con
             const int x0 = tx * kTile, x1 = std::min(x0 + kTile, width);
             const int y0 = ty * kTile, y1 = std::min(y0 + kTile, height);
             const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * sizeof(gfx::Pixel);
-            bool same = true;
-            for (int y = y0; y < y1 && same; ++y)
-                same = std::memcmp(canvas.Row(y) + x0, copied.Row(y) + x0, bytes) == 0;
-            if (same) {
+            int y = y0;
+            while (y < y1 && std::memcmp(canvas.Row(y) + x0, copied.Row(y) + x0, bytes) == 0) ++y;
+            if (y == y1) {
                 tile = 0;
                 continue;
             }
-            for (int y = y0; y < y1; ++y) std::memcpy(copied.Row(y) + x0, canvas.Row(y) + x0, bytes);
+            // The rows above the first difference are the same already.
+            for (; y < y1; ++y) std::memcpy(copied.Row(y) + x0, canvas.Row(y) + x0, bytes);
         }
 }
 

@@ -194,6 +194,11 @@ template <bool kNarrow>
         BlendRowsOf<false>(a, b, out, n, wa, wb, half, mul, shift);
 }
 
+// Pixels copied, made opaque as every blended pixel is.
+void CopyOpaque(const gfx::Pixel* in, gfx::Pixel* out, int n) {
+    for (int x = 0; x < n; ++x) out[x] = in[x] | 0xFF000000u;
+}
+
 }  // namespace
 
 void HalftoneScaler::Columns(const gfx::Bitmap& source, int y, int x0, int x1) {
@@ -256,7 +261,10 @@ void HalftoneScaler::Rows(gfx::Bitmap& target, int y0, int y1, int x0, int x1) {
             const int t = vertical_.first[y];
             const gfx::Pixel* a = wide_.Row(vertical_.index[t]) + x0;
             const gfx::Pixel* b = wide_.Row(vertical_.index[taps == 2 ? t + 1 : t]) + x0;
-            if (vertical_.pairsOnly) {
+            if (vertical_.pairsOnly && vertical_.weightB[y] == 0) {
+                // One source row at full weight: the blend gives its pixels back (made opaque).
+                CopyOpaque(a, out + x0, n);
+            } else if (vertical_.pairsOnly) {
                 BlendRows(a, b, out + x0, n, vertical_.weightA[y], vertical_.weightB[y], vertical_.pairHalf,
                           vertical_.pairMul, vertical_.pairShift, vertical_.pairNarrow);
             } else {
