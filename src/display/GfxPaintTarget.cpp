@@ -488,6 +488,7 @@ void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
         const int outW = static_cast<int>(static_cast<std::int64_t>(width) * w / srcW);
         const int outH = static_cast<int>(static_cast<std::int64_t>(height) * h / srcH);
         std::vector<gfx::Rect> redone;
+        bool windowHas = false;  // the window has the redone areas already
         if (!slot->valid || slot->copied.Width() != source->Width() ||
             slot->copied.Height() != source->Height()) {
             if (slot->picture.Width() != w || slot->picture.Height() != h) slot->picture = gfx::Bitmap(w, h);
@@ -501,17 +502,21 @@ void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
             std::vector<unsigned char> tiles = TilesTouched(slot->changed, width, height, columns);
             KeepOnlyDifferentTiles(tiles, columns, *source, slot->copied, width, height);
             const std::vector<gfx::Rect> rects = TileRects(tiles, columns, width, height);
-            slot->scaler.Scale(*source, srcW, srcH, slot->picture, w, h, &rects);
+            // A current window takes the redone rows as they are made, not read back from the picture.
+            slot->scaler.Scale(*source, srcW, srcH, slot->picture, w, h, &rects,
+                               windowCurrent ? &window_ : nullptr);
             for (const gfx::Rect& r : rects) redone.push_back(slot->scaler.Reach(r));
+            if (windowCurrent) windowHas = true;
         }
         slot->changed.clear();
         if (!windowCurrent) {
             redone.clear();
             redone.push_back(gfx::Rect{0, 0, outW, outH});
         }
-        for (const gfx::Rect& r : redone)
-            window.BitBlt(r.left, r.top, r.Width(), r.Height(), &slot->picture, r.left, r.top,
-                          gfx::Rop::SrcCopy);
+        if (!windowHas)
+            for (const gfx::Rect& r : redone)
+                window.BitBlt(r.left, r.top, r.Width(), r.Height(), &slot->picture, r.left, r.top,
+                              gfx::Rop::SrcCopy);
         cache_.windowDrawn = std::move(redone);
     }
     cache_.windowValid = true;
