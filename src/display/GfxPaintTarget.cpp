@@ -65,14 +65,14 @@ void KeepOnlyDifferentTiles(std::vector<unsigned char>& marked, int columns, con
             const int x0 = tx * kTile, x1 = std::min(x0 + kTile, width);
             const int y0 = ty * kTile, y1 = std::min(y0 + kTile, height);
             const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * sizeof(gfx::Pixel);
-            bool same = true;
-            for (int y = y0; y < y1 && same; ++y)
-                same = std::memcmp(canvas.Row(y) + x0, copied.Row(y) + x0, bytes) == 0;
-            if (same) {
+            int y = y0;
+            while (y < y1 && std::memcmp(canvas.Row(y) + x0, copied.Row(y) + x0, bytes) == 0) ++y;
+            if (y == y1) {
                 tile = 0;
                 continue;
             }
-            for (int y = y0; y < y1; ++y) std::memcpy(copied.Row(y) + x0, canvas.Row(y) + x0, bytes);
+            // The rows above the first difference are the same already.
+            for (; y < y1; ++y) std::memcpy(copied.Row(y) + x0, canvas.Row(y) + x0, bytes);
         }
 }
 
@@ -488,6 +488,7 @@ void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
         const int outW = static_cast<int>(static_cast<std::int64_t>(width) * w / srcW);
         const int outH = static_cast<int>(static_cast<std::int64_t>(height) * h / srcH);
         std::vector<gfx::Rect> redone;
+        bool windowHas = false;  // the window has the redone areas already
         if (!slot->valid || slot->copied.Width() != source->Width() ||
             slot->copied.Height() != source->Height()) {
             if (slot->picture.Width() != w || slot->picture.Height() != h) slot->picture = gfx::Bitmap(w, h);
@@ -501,17 +502,21 @@ void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
             std::vector<unsigned char> tiles = TilesTouched(slot->changed, width, height, columns);
             KeepOnlyDifferentTiles(tiles, columns, *source, slot->copied, width, height);
             const std::vector<gfx::Rect> rects = TileRects(tiles, columns, width, height);
-            slot->scaler.Scale(*source, srcW, srcH, slot->picture, w, h, &rects);
+            // A current window takes the redone rows as they are made, not read back from the picture.
+            slot->scaler.Scale(*source, srcW, srcH, slot->picture, w, h, &rects,
+                               windowCurrent ? &window_ : nullptr);
             for (const gfx::Rect& r : rects) redone.push_back(slot->scaler.Reach(r));
+            if (windowCurrent) windowHas = true;
         }
         slot->changed.clear();
         if (!windowCurrent) {
             redone.clear();
             redone.push_back(gfx::Rect{0, 0, outW, outH});
         }
-        for (const gfx::Rect& r : redone)
-            window.BitBlt(r.left, r.top, r.Width(), r.Height(), &slot->picture, r.left, r.top,
-                          gfx::Rop::SrcCopy);
+        if (!windowHas)
+            for (const gfx::Rect& r : redone)
+                window.BitBlt(r.left, r.top, r.Width(), r.Height(), &slot->picture, r.left, r.top,
+                              gfx::Rop::SrcCopy);
         cache_.windowDrawn = std::move(redone);
     }
     cache_.windowValid = true;

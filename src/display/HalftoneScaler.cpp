@@ -194,6 +194,11 @@ template <bool kNarrow>
         BlendRowsOf<false>(a, b, out, n, wa, wb, half, mul, shift);
 }
 
+// Pixels copied, made opaque as every blended pixel is.
+void CopyOpaque(const gfx::Pixel* in, gfx::Pixel* out, int n) {
+    for (int x = 0; x < n; ++x) out[x] = in[x] | 0xFF000000u;
+}
+
 }  // namespace
 
 void HalftoneScaler::Columns(const gfx::Bitmap& source, int y, int x0, int x1) {
@@ -241,49 +246,59 @@ void HalftoneScaler::Columns(const gfx::Bitmap& source, int y, int x0, int x1) {
     }
 }
 
-void HalftoneScaler::Rows(gfx::Bitmap& target, int y0, int y1, int x0, int x1) {
+void HalftoneScaler::Rows(gfx::Bitmap& target, int y0, int y1, int x0, int x1, gfx::Bitmap* also) {
     const int n = x1 - x0;
     sum_.resize(static_cast<std::size_t>(n) * 3);
+    const int alsoH = also ? also->Height() : 0, alsoX1 = also ? std::min(x1, also->Width()) : 0;
     for (int y = y0; y < y1; ++y) {
         gfx::Pixel* out = target.Row(y);
-        if (vertical_.in == vertical_.out) {
-            std::copy(wide_.Row(y) + x0, wide_.Row(y) + x1, out + x0);
-            continue;
-        }
-        const int taps = vertical_.first[y + 1] - vertical_.first[y];
-        if (taps <= 2) {
-            // Growing (and most shrinking) rows blend at most two source rows: no running sums.
-            const int t = vertical_.first[y];
-            const gfx::Pixel* a = wide_.Row(vertical_.index[t]) + x0;
-            const gfx::Pixel* b = wide_.Row(vertical_.index[taps == 2 ? t + 1 : t]) + x0;
-            if (vertical_.pairsOnly) {
-                BlendRows(a, b, out + x0, n, vertical_.weightA[y], vertical_.weightB[y], vertical_.pairHalf,
-                          vertical_.pairMul, vertical_.pairShift, vertical_.pairNarrow);
-            } else {
-                const std::uint32_t wa = static_cast<std::uint32_t>(vertical_.weight[t]);
-                const std::uint32_t wb = taps == 2 ? static_cast<std::uint32_t>(vertical_.weight[t + 1]) : 0u;
-                BlendRows(a, b, out + x0, n, wa, wb, static_cast<std::uint32_t>(vertical_.total[y]) / 2,
-                          vertical_.reciprocal[y], vertical_.shift[y], false);
-            }
-            continue;
-        }
-        std::fill(sum_.begin(), sum_.end(), 0u);
-        for (int t = vertical_.first[y]; t < vertical_.first[y + 1]; ++t) {
-            const gfx::Pixel* in = wide_.Row(vertical_.index[t]) + x0;
-            const std::uint32_t w = static_cast<std::uint32_t>(vertical_.weight[t]);
-            std::uint32_t* s = sum_.data();
-            for (int x = 0; x < n; ++x, s += 3) {
-                const gfx::Pixel p = in[x];
-                s[0] += ((p >> 16) & 0xFF) * w;
-                s[1] += ((p >> 8) & 0xFF) * w;
-                s[2] += (p & 0xFF) * w;
-            }
-        }
-        const std::uint32_t total = static_cast<std::uint32_t>(vertical_.total[y]);
-        const std::uint32_t* s = sum_.data();
-        for (int x = 0; x < n; ++x, s += 3)
-            out[x0 + x] = Finish(s[0], s[1], s[2], total, vertical_.reciprocal[y], vertical_.shift[y]);
+        Row(y, out, n, x0);
+        if (y < alsoH && alsoX1 > x0) std::copy(out + x0, out + alsoX1, also->Row(y) + x0);
     }
+}
+
+void HalftoneScaler::Row(int y, gfx::Pixel* out, int n, int x0) {
+    const int x1 = x0 + n;
+    if (vertical_.in == vertical_.out) {
+        std::copy(wide_.Row(y) + x0, wide_.Row(y) + x1, out + x0);
+        return;
+    }
+    const int taps = vertical_.first[y + 1] - vertical_.first[y];
+    if (taps <= 2) {
+        // Growing (and most shrinking) rows blend at most two source rows: no running sums.
+        const int t = vertical_.first[y];
+        const gfx::Pixel* a = wide_.Row(vertical_.index[t]) + x0;
+        const gfx::Pixel* b = wide_.Row(vertical_.index[taps == 2 ? t + 1 : t]) + x0;
+        if (vertical_.pairsOnly && vertical_.weightB[y] == 0) {
+            // One source row at full weight: the blend gives its pixels back (made opaque).
+            CopyOpaque(a, out + x0, n);
+        } else if (vertical_.pairsOnly) {
+            BlendRows(a, b, out + x0, n, vertical_.weightA[y], vertical_.weightB[y], vertical_.pairHalf,
+                      vertical_.pairMul, vertical_.pairShift, vertical_.pairNarrow);
+        } else {
+            const std::uint32_t wa = static_cast<std::uint32_t>(vertical_.weight[t]);
+            const std::uint32_t wb = taps == 2 ? static_cast<std::uint32_t>(vertical_.weight[t + 1]) : 0u;
+            BlendRows(a, b, out + x0, n, wa, wb, static_cast<std::uint32_t>(vertical_.total[y]) / 2,
+                      vertical_.reciprocal[y], vertical_.shift[y], false);
+        }
+        return;
+    }
+    std::fill(sum_.begin(), sum_.end(), 0u);
+    for (int t = vertical_.first[y]; t < vertical_.first[y + 1]; ++t) {
+        const gfx::Pixel* in = wide_.Row(vertical_.index[t]) + x0;
+        const std::uint32_t w = static_cast<std::uint32_t>(vertical_.weight[t]);
+        std::uint32_t* s = sum_.data();
+        for (int x = 0; x < n; ++x, s += 3) {
+            const gfx::Pixel p = in[x];
+            s[0] += ((p >> 16) & 0xFF) * w;
+            s[1] += ((p >> 8) & 0xFF) * w;
+            s[2] += (p & 0xFF) * w;
+        }
+    }
+    const std::uint32_t total = static_cast<std::uint32_t>(vertical_.total[y]);
+    const std::uint32_t* s = sum_.data();
+    for (int x = 0; x < n; ++x, s += 3)
+        out[x0 + x] = Finish(s[0], s[1], s[2], total, vertical_.reciprocal[y], vertical_.shift[y]);
 }
 
 gfx::Rect HalftoneScaler::Reach(const gfx::Rect& r) const {
@@ -296,7 +311,7 @@ gfx::Rect HalftoneScaler::Reach(const gfx::Rect& r) const {
 }
 
 void HalftoneScaler::Scale(const gfx::Bitmap& source, int srcW, int srcH, gfx::Bitmap& target, int w, int h,
-                           const std::vector<gfx::Rect>* changed) {
+                           const std::vector<gfx::Rect>* changed, gfx::Bitmap* also) {
     if (source.IsNull() || target.IsNull() || srcW <= 0 || srcH <= 0 || w <= 0 || h <= 0) return;
     // A source reaching past its bitmap is cut to it, and the output shrinks in proportion.
     const int inW = std::min(srcW, source.Width()), inH = std::min(srcH, source.Height());
@@ -313,7 +328,7 @@ void HalftoneScaler::Scale(const gfx::Bitmap& source, int srcW, int srcH, gfx::B
     const int visibleW = std::min(outW, target.Width()), visibleH = std::min(outH, target.Height());
     if (!changed || !sameSizes) {
         for (int y = 0; y < inH; ++y) Columns(source, y, 0, outW);
-        Rows(target, 0, visibleH, 0, visibleW);
+        Rows(target, 0, visibleH, 0, visibleW, also);
         return;
     }
     for (const gfx::Rect& r : *changed) {
@@ -324,7 +339,7 @@ void HalftoneScaler::Scale(const gfx::Bitmap& source, int srcW, int srcH, gfx::B
         AxisReach(vertical_, in.top, in.bottom, y0, y1);
         for (int y = in.top; y < in.bottom; ++y) Columns(source, y, x0, x1);
         // The rows redone read wide rows outside the changed ones too; those are already current.
-        Rows(target, y0, std::min(y1, visibleH), x0, std::min(x1, visibleW));
+        Rows(target, y0, std::min(y1, visibleH), x0, std::min(x1, visibleW), also);
     }
 }
 
