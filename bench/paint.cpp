@@ -36,6 +36,10 @@ struct Dashboard {
 void Paint(benchmark::State& state, bool full, bool afterValues = false) {
     const int layout = static_cast<int>(state.range(0)), zoom = static_cast<int>(state.range(1));
     Dashboard d(layout, zoom);
+    // The page's gauge pictures are decoded by its first paint: that is start-up's cost, not a paint's.
+    display::FillDemoPage(d.dlg, layout, 0);
+    d.dlg.m_bFullRedraw = 1;
+    d.dlg.OnPaint();
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -59,8 +63,8 @@ void BM_ValuesOneGauge(benchmark::State& state) {
     const int layout = static_cast<int>(state.range(0)), zoom = static_cast<int>(state.range(1));
     Dashboard d(layout, zoom);
     display::FillDemoPage(d.dlg, layout, 0);
-    d.dlg.m_bFullRedraw = 0;
-    d.dlg.OnPaint();
+    d.dlg.m_bFullRedraw = 1;
+    d.dlg.OnPaint();  // decodes the page's gauge pictures, as its first paint does
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
