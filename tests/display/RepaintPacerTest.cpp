@@ -51,7 +51,8 @@ TEST(RepaintPacer, StepsOfOneSession) {
 // the last request is painted once its timer runs out.
 TEST(RepaintPacer, BusyStreamIsPacedAndItsLastChangeIsPainted) {
     RepaintPacer pacer;
-    std::optional<std::uint64_t> timerAt;
+    constexpr std::uint64_t kNoTimer = ~std::uint64_t{0};
+    std::uint64_t timerAt = kNoTimer;  // when the armed flush timer fires
     int paints = 0;
     std::uint64_t lastPaintMs = 0;
     auto apply = [&](const RepaintPacer::Step& step, std::uint64_t now) {
@@ -60,13 +61,13 @@ TEST(RepaintPacer, BusyStreamIsPacedAndItsLastChangeIsPainted) {
             lastPaintMs = now;
         }
         if (step.flushAfterMs) {
-            ASSERT_FALSE(timerAt) << "a second timer armed at " << now;
+            ASSERT_EQ(timerAt, kNoTimer) << "a second timer armed at " << now;
             timerAt = now + *step.flushAfterMs;
         }
     };
     for (std::uint64_t now = 0; now < 2000; ++now) {
-        if (timerAt && *timerAt == now) {
-            timerAt.reset();
+        if (timerAt == now) {
+            timerAt = kNoTimer;
             apply(pacer.Flush(now), now);
         }
         if (now < 1000) apply(pacer.Request(false, now), now);
@@ -74,7 +75,7 @@ TEST(RepaintPacer, BusyStreamIsPacedAndItsLastChangeIsPainted) {
     EXPECT_GE(paints, 20);
     EXPECT_LE(paints, 21);
     EXPECT_EQ(lastPaintMs, 1000u);  // the request at 999 went out with the flush at 1000
-    EXPECT_FALSE(timerAt);
+    EXPECT_EQ(timerAt, kNoTimer);
 }
 
 }  // namespace
