@@ -79,6 +79,7 @@ const LayoutScales kColourRecordScales = [] {
 }();
 
 int ColourRecordValue(std::string_view record) {
+    if (record.size() < 18) return 0;
     const char c17 = record[17];
     if (c17 == ' ') return UncheckedDigits(record.data() + 15, 2);
     if (c17 >= '0' && c17 <= '9') return UncheckedDigits(record.data() + 16, 2);

@@ -54,7 +54,7 @@ std::string WithoutColourRecords(std::string_view text);
 ColourScan ApplyColourRecords(CData_ViewerDlg& dlg, std::string_view text, std::size_t pos);
 
 // The value of a record: 2 digits at 15..16 when column 17 is a blank, at 16..17 when it is a digit,
-// otherwise 0.
+// otherwise 0 (also for a record cut short before column 17).
 int ColourRecordValue(std::string_view record);
 
 // Gauge kind and frame of a code. A level offset of 255 in the style drawing the kind means the unit's

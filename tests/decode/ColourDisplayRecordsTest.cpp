@@ -91,6 +91,9 @@ TEST(ColourRecords, ValueColumns) {
         const std::string record = ColourRecord("003", "120", "045", c.columns, "12.5", "OIL TEMP");
         EXPECT_EQ(decode::ColourRecordValue(record), c.value) << c.columns;
     }
+    // A record cut short before its value columns has none; nothing past its end is read.
+    const std::string whole = ColourRecord("003", "120", "045", "47 ", "12.5", "OIL TEMP");
+    EXPECT_EQ(decode::ColourRecordValue(std::string_view(whole).substr(0, 17)), 0);
 }
 
 TEST(ColourRecords, SlotsFollowTheOrderOfTheRecords) {
