@@ -121,11 +121,11 @@ ColourScan ScanColourRecords(std::string_view text, std::size_t pos) {
             unfinished = f;
             break;
         }
-        const std::string_view record = text.substr(f);
-        if (record[4] != ' ' || record[5] != '"') {
+        if (!HasRecordShape(text, f)) {
             pos = f + 2;  // not a record: look on after its "m0"
             continue;
         }
+        const std::string_view record = text.substr(f);
         std::array<std::size_t, 6> quote{};
         std::size_t from = f + 2;
         for (std::size_t& q : quote) {
