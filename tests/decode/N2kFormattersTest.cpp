@@ -24,6 +24,13 @@ decode::N2kMessage Message(std::uint32_t pgn, const std::vector<std::uint8_t>& p
     return msg;
 }
 
+// The message a "$PZRQN" sentence of PGN pgn carries.
+decode::N2kMessage FromSentence(const std::string& sentence, std::uint32_t pgn) {
+    decode::N2kMessage msg;
+    decode::BuildHexMessage(sentence, 0, sentence.find('*'), *decode::FindHexPgnRule(pgn), msg);
+    return msg;
+}
+
 // Formats msg for one slot of PGN index `index` and returns the value text it handed over.
 void Check(int index, const decode::N2kMessage& msg, const std::vector<Case>& cases) {
     for (const Case& c : cases) {
@@ -63,8 +70,7 @@ TEST(N2kFormatters, EngineDynamic) {
                               {0x00, 0xB8, 0x0B, 0xAC, 0x0D, 0xF3, 0x89, 0x8C, 0x05, 0x7B, 0x00, 0x40, 0x7E,
                                0x05, 0x00, 0xE8, 0x03, 0x90, 0x01, 0xFF, 0x06, 0x00, 0x00, 0x00, 0x32, 0x3C}),
               sentence + "\r\n");
-    decode::N2kMessage msg;
-    decode::BuildHexMessage(sentence, 0, sentence.find('*'), *decode::FindHexPgnRule(127489), msg);
+    const decode::N2kMessage msg = FromSentence(sentence, 127489);
     // Discrete status 0x06: selector 8 + b shows bit b.
     Check(2, msg,
           {{0, 0, " 176##B4", "TEMP    "},
@@ -118,8 +124,7 @@ TEST(N2kFormatters, EnvironmentalParametersAndTheCommonRules) {
     const std::string sentence = "$PZRQN,01FD07,000003E8,00,000083720000F503*43";
     ASSERT_EQ(fixtures::Pzrqn(130311, 1000, {0x00, 0x00, 0x83, 0x72, 0x00, 0x00, 0xF5, 0x03}),
               sentence + "\r\n");
-    decode::N2kMessage msg;
-    decode::BuildHexMessage(sentence, 0, sentence.find('*'), *decode::FindHexPgnRule(130311), msg);
+    const decode::N2kMessage msg = FromSentence(sentence, 130311);
     Check(6, msg,
           {{0, 0, "68.00092", "OUT TEMP"},
            {0, 1, " 0.00000", "Humidity"},
@@ -170,8 +175,7 @@ TEST(N2kFormatters, WindDataAngleBoundaries) {
 TEST(N2kFormatters, MeteorologicalStation) {
     const std::string sentence =
         "$PZRQN,01FD13,00010000,23,F03C51009FFF1AD075161CC0FBFBB6E8035C3DFAB004F503837202010201*3F";
-    decode::N2kMessage msg;
-    decode::BuildHexMessage(sentence, 0, sentence.find('*'), *decode::FindHexPgnRule(130323), msg);
+    decode::N2kMessage msg = FromSentence(sentence, 130323);
     // Wind reference 2: the wind rows need the slot's instance to be 2. Texts without level digits are
     // handed over as they are (TZ=UTC in the tests).
     Check(7, msg,
