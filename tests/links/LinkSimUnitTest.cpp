@@ -221,13 +221,14 @@ TEST_F(LinkSimUnit, TheFirstNetworkReadRunsRightAfterConnecting) {
 TEST_F(LinkSimUnit, ASlowTcpGatewaysFramesAreShownAsTheyCome) {
     // One frame at a time with pauses between, on the default read size: each frame reaches the title
     // before the next one is sent, not once the read size has gathered. The read itself waits for the
-    // next frame: no reader sleep comes between them.
+    // next frame: no reader sleep comes between them. The pauses leave a loaded machine time to show a
+    // frame and stay well inside the link's 3-second wait, which would otherwise hold them all.
     ASSERT_TRUE(UseBinaryTcpGatewayWithALongSleep());
     ASSERT_GT(dlg->m_nTcpBufferSize, static_cast<int>(3 * EngineFrame(1000).size()));
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
     ASSERT_TRUE(unit.WaitForPeer(3s));
-    unit.Serve({{EngineFrame(1000), 0}, {EngineFrame(2000), 400}, {EngineFrame(3000), 400}});
+    unit.Serve({{EngineFrame(1000), 0}, {EngineFrame(2000), 1000}, {EngineFrame(3000), 1000}});
     for (const char* shown : {"Link Time 00:00:01", "Link Time 00:00:02", "Link Time 00:00:03"}) {
         SCOPED_TRACE(shown);
         const std::size_t sentBefore = unit.ChunksSent();
