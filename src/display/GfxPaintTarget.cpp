@@ -98,8 +98,8 @@ PaintOp Call(PaintOp::Kind kind, const std::array<int, 8>& arg, COLORREF colour 
 bool UpdateSnapshot(PaintCache& cache, const gfx::Bitmap& canvas, int width, int height) {
     PaintCache::Snapshot& s = cache.snapshot;
     const int w = static_cast<int>(width * 0.75), h = static_cast<int>(height * 0.75);
-    if (!s.valid || s.canvasW != width || s.canvasH != height || s.picture.Width() != w ||
-        s.picture.Height() != h) {
+    // The picture's size follows from the canvas size it was made for.
+    if (!s.valid || s.canvasW != width || s.canvasH != height) {
         s.picture = gfx::Bitmap(w, h);
         s.scaler.Scale(canvas, width, height, s.picture, w, h);
         s.valid = true;
