@@ -98,8 +98,8 @@ PaintOp Call(PaintOp::Kind kind, const std::array<int, 8>& arg, COLORREF colour 
 bool UpdateSnapshot(PaintCache& cache, const gfx::Bitmap& canvas, int width, int height) {
     PaintCache::Snapshot& s = cache.snapshot;
     const int w = static_cast<int>(width * 0.75), h = static_cast<int>(height * 0.75);
-    if (!s.valid || s.canvasW != width || s.canvasH != height || s.picture.Width() != w ||
-        s.picture.Height() != h) {
+    // The picture's size follows from the canvas size it was made for.
+    if (!s.valid || s.canvasW != width || s.canvasH != height) {
         s.picture = gfx::Bitmap(w, h);
         s.scaler.Scale(canvas, width, height, s.picture, w, h);
         s.valid = true;
@@ -388,10 +388,7 @@ void GfxPaintTarget::DrawGathered() {
         dirty.insert(dirty.end(), last.reach[i].begin(), last.reach[i].end());
     }
     std::vector<gfx::Rect> areas;  // drawn in, apart from one another
-    if (all) {
-        for (const std::vector<PaintOp>& ops : gathered_.slots)
-            for (const PaintOp& op : ops) Do(op);
-    } else if (!dirty.empty()) {
+    if (!all && !dirty.empty()) {
         // Every slot reaching a changed area is drawn again in it, in order, and nowhere else: the
         // pixels there come out as if every slot was drawn, and the rest keep what they have.
         const gfx::Bitmap* canvas = back_.SelectedBitmap();
@@ -407,19 +404,21 @@ void GfxPaintTarget::DrawGathered() {
             }
         // Much changed: drawing every slot once is cheaper than drawing some in many areas.
         all = passes > 16;
-        for (std::size_t a = 0; a < areas.size() && !all; ++a) {
-            DoClip(clip->Intersect(areas[a]));
-            for (int i = 0; i < 16; ++i)
-                if (reaches[a][i])
-                    for (const PaintOp& op : gathered_.slots[i]) Do(op);
-        }
-        DoClip(*clip);
         if (all) {
             areas.clear();
-            for (const std::vector<PaintOp>& ops : gathered_.slots)
-                for (const PaintOp& op : ops) Do(op);
+        } else {
+            for (std::size_t a = 0; a < areas.size(); ++a) {
+                DoClip(clip->Intersect(areas[a]));
+                for (int i = 0; i < 16; ++i)
+                    if (reaches[a][i])
+                        for (const PaintOp& op : gathered_.slots[i]) Do(op);
+            }
+            DoClip(*clip);
         }
     }
+    if (all)
+        for (const std::vector<PaintOp>& ops : gathered_.slots)
+            for (const PaintOp& op : ops) Do(op);
     // The finishing calls (grid lines, the ORed background) leave the same pixels when drawn again:
     // they are needed only where slots were drawn, so they are drawn clipped to there.
     if (all || !areas.empty()) {
