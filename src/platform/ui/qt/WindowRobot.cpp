@@ -37,6 +37,14 @@ void ClickWidget(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftBu
     SendMouse(widget, QEvent::MouseButtonRelease, at, button);
 }
 
+// The second press of a double click as Qt delivers it: a double-click event, then the release (unless
+// the double click closed the window).
+void SecondPress(QWidget* widget, QPoint at) {
+    QPointer<QWidget> alive = widget;
+    SendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    if (alive) SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+}
+
 void SendKey(QWidget* widget, int key, const QString& text = {}) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(widget, &press);
@@ -116,9 +124,7 @@ bool WindowRobot::DoubleClick(int id) {
     if (!widget || !widget->isEnabled()) return false;
     const QPoint at = widget->rect().center();
     ClickWidget(widget, at);
-    QPointer<QWidget> alive = widget;
-    SendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-    if (alive) SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    SecondPress(widget, at);
     impl_->Settle();
     return true;
 }
@@ -134,8 +140,7 @@ bool WindowRobot::DoubleClickRow(int id, int row) {
     ClickWidget(surface, at);
     impl_->Settle();
     if (!alive) return true;  // the first click closed the window
-    SendMouse(surface, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-    SendMouse(surface, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    SecondPress(surface, at);
     impl_->Settle();
     return true;
 }
@@ -209,8 +214,7 @@ void WindowRobot::DoubleClickAt(Point client) {
     DialogPanel* panel = impl_->window->Panel();
     const QPoint at(client.x, client.y);
     ClickWidget(panel, at);
-    SendMouse(panel, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-    SendMouse(panel, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    SecondPress(panel, at);
     impl_->Settle();
 }
 
