@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -207,6 +209,17 @@ void WindowRobot::ResizeAsTheUserWould(int width, int height) {
     if (!impl_->Alive()) return;
     impl_->window->resize(width, height);
     impl_->Settle();
+}
+
+bool WindowRobot::SettleUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(5000);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QEventLoop wait;
+        QTimer::singleShot(10, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    return true;
 }
 
 void WindowRobot::DoubleClickAt(Point client) {
