@@ -88,10 +88,12 @@ TEST(QtEndRequest, ClosesTheQuestionAFileDialogAskedItself) {
     saveAs.flags = ui::OFN_OVERWRITEPROMPT;
     saveAs.initialDir = dir.Path();
     ui::qt::WindowRobot::ChooseNextFile(dir.File("demo.zrp"));
-    std::function<void(int)> whenAsked = [&](int triesLeft) {
+    // The question shows once the file is chosen, however slowly; the polls end with the test.
+    QObject polls;
+    std::function<void()> whenAsked = [&] {
         QPointer<QMessageBox> question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!question) {
-            if (triesLeft > 0) QTimer::singleShot(10, [&, triesLeft] { whenAsked(triesLeft - 1); });
+            QTimer::singleShot(10, &polls, whenAsked);
             return;
         }
         host.EndRequested();
@@ -102,7 +104,7 @@ TEST(QtEndRequest, ClosesTheQuestionAFileDialogAskedItself) {
             question->reject();
         });
     };
-    QTimer::singleShot(0, [&] { whenAsked(500); });
+    QTimer::singleShot(0, &polls, whenAsked);
     EXPECT_FALSE(host.FileDialog(saveAs));
     EXPECT_TRUE(host.Ending());
     EXPECT_EQ(dir.Read("demo.zrp"), "kept");
@@ -116,14 +118,15 @@ TEST(QtEndRequest, WhatCouldNotBeSavedIsShownForAWhile) {
     host.EndRequested();
     host.ShowNoticesWhileEnding(true, std::chrono::milliseconds(200));
     QString shown;
-    std::function<void(int)> whenShown = [&](int triesLeft) {
+    QObject polls;  // they end with the test
+    std::function<void()> whenShown = [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             shown = box->text();
-        } else if (triesLeft > 0) {
-            QTimer::singleShot(10, [&, triesLeft] { whenShown(triesLeft - 1); });
+        } else {
+            QTimer::singleShot(10, &polls, whenShown);
         }
     };
-    QTimer::singleShot(0, [&] { whenShown(100); });
+    QTimer::singleShot(0, &polls, whenShown);
     ::testing::internal::CaptureStderr();
     host.TellNotSaved("Could not save the project file /boat/demo.zrp");
     const std::string err = ::testing::internal::GetCapturedStderr();

@@ -176,6 +176,7 @@ TEST_F(QtRobot, AWindowPositionPlacesTheFrame) {
     Robot robot(dlg);
     dlg.MoveWindow(ui::Rect::FromSize(4, 5, 320, 240));
     robot.ClickAt({310, 230});  // an empty spot; lets the window system apply the move
+    robot.SettleUntil([&] { return dlg.GetWindowRect() == ui::Rect::FromSize(4, 5, 320, 240); });
     // The frame (border and title bar) starts at the position, so the client area lies right of and
     // below it; the window's own reports of the move give back the same rectangle.
     const ui::Point client = dlg.ClientToScreen({0, 0});
@@ -192,10 +193,12 @@ TEST_F(QtRobot, AWindowSizedByTheProgramKeepsItsSize) {
     Robot robot(dlg);
     dlg.MoveWindow(ui::Rect::FromSize(4, 5, 320, 240));
     robot.ClickAt({310, 230});
+    robot.SettleUntil([&] { return dlg.GetWindowRect() == ui::Rect::FromSize(4, 5, 320, 240); });
     robot.ResizeAsTheUserWould(900, 700);
     EXPECT_EQ(dlg.GetWindowRect(), ui::Rect::FromSize(4, 5, 320, 240));
     dlg.MoveWindow(ui::Rect::FromSize(4, 5, 400, 300));  // the program itself still sizes it
     robot.ClickAt({390, 290});
+    robot.SettleUntil([&] { return dlg.GetWindowRect() == ui::Rect::FromSize(4, 5, 400, 300); });
     EXPECT_EQ(dlg.GetWindowRect(), ui::Rect::FromSize(4, 5, 400, 300));
 }
 

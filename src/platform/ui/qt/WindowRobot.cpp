@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -35,6 +37,14 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton bu
 void ClickWidget(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     SendMouse(widget, QEvent::MouseButtonPress, at, button);
     SendMouse(widget, QEvent::MouseButtonRelease, at, button);
+}
+
+// The second press of a double click as Qt delivers it: a double-click event, then the release (unless
+// the double click closed the window).
+void SecondPress(QWidget* widget, QPoint at) {
+    QPointer<QWidget> alive = widget;
+    SendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    if (alive) SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton);
 }
 
 void SendKey(QWidget* widget, int key, const QString& text = {}) {
@@ -116,9 +126,7 @@ bool WindowRobot::DoubleClick(int id) {
     if (!widget || !widget->isEnabled()) return false;
     const QPoint at = widget->rect().center();
     ClickWidget(widget, at);
-    QPointer<QWidget> alive = widget;
-    SendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-    if (alive) SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    SecondPress(widget, at);
     impl_->Settle();
     return true;
 }
@@ -134,8 +142,7 @@ bool WindowRobot::DoubleClickRow(int id, int row) {
     ClickWidget(surface, at);
     impl_->Settle();
     if (!alive) return true;  // the first click closed the window
-    SendMouse(surface, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-    SendMouse(surface, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    SecondPress(surface, at);
     impl_->Settle();
     return true;
 }
@@ -204,13 +211,23 @@ void WindowRobot::ResizeAsTheUserWould(int width, int height) {
     impl_->Settle();
 }
 
+bool WindowRobot::SettleUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(5000);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QEventLoop wait;
+        QTimer::singleShot(10, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    return true;
+}
+
 void WindowRobot::DoubleClickAt(Point client) {
     if (!impl_->Alive()) return;
     DialogPanel* panel = impl_->window->Panel();
     const QPoint at(client.x, client.y);
     ClickWidget(panel, at);
-    SendMouse(panel, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-    SendMouse(panel, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    SecondPress(panel, at);
     impl_->Settle();
 }
 

@@ -3,6 +3,7 @@
 // a control, typed keys, clicks on tabs and on the window's surface, choices in popup menus. It checks
 // that the widgets and the model agree end to end (the headless driver skips the widgets), and lets a
 // program drive its own window in demonstrations. Use on the user-interface thread.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ class WindowRobot {
     void DoubleClickAt(Point client);
     // Drags the window's edges to this client size, as a window manager does for the user.
     void ResizeAsTheUserWould(int width, int height);
+    // Lets the window system work (a window manager places and sizes windows in its own time) until
+    // done() holds or a few seconds have passed; what done() says then.
+    bool SettleUntil(const std::function<bool()>& done);
     void RightClickAt(Point client);
     // Makes the next popup menu choose this command (0: dismiss it).
     void ChooseInNextMenu(int commandId);
