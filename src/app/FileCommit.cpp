@@ -42,12 +42,23 @@ CommitResult CommitFileBytes(std::string_view bytes, const std::string& path) {
     return io::WriteFileAtomic(path, bytes) ? CommitResult::Written : CommitResult::WriteFailed;
 }
 
-void RemoveLeftoverTemporaries(std::string_view projectDir, std::initializer_list<std::string_view> stored) {
-    std::set<std::string> folders = {std::string(projectDir)};
+std::vector<std::string> FoldersWritten(std::string_view projectDir,
+                                        std::initializer_list<std::string_view> stored) {
+    // One spelling per folder: the project folder comes without its last '/', a file's folder with it.
+    const auto folder = [](std::string dir) {
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        return dir;
+    };
+    std::set<std::string> folders = {folder(std::string(projectDir))};
     for (std::string_view path : stored)
-        if (!path.empty()) folders.insert(io::SplitPath(io::ResolveForWriting(projectDir, path)).dir);
-    for (const std::string& folder : folders)
-        if (!folder.empty()) io::RemoveLeftoverTemporaries(folder);
+        if (!path.empty()) folders.insert(folder(io::SplitPath(io::ResolveForWriting(projectDir, path)).dir));
+    folders.erase(std::string());
+    return {folders.begin(), folders.end()};
+}
+
+void RemoveLeftoverTemporaries(std::string_view projectDir, std::initializer_list<std::string_view> stored) {
+    for (const std::string& folder : FoldersWritten(projectDir, stored))
+        io::RemoveLeftoverTemporaries(folder);
 }
 
 bool ReportCommit(ui::Host& host, CommitResult result) {

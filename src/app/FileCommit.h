@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/io/TextFile.h"
 #include "platform/ui/Host.h"
@@ -30,6 +31,10 @@ std::string TableFileForWriting(std::string_view projectDir, std::string_view st
 // from then on.
 std::string TableFileForReading(std::string_view projectDir, std::string_view stored);
 
+// The folders this program writes, each once: the project folder and the folders of the stored paths
+// given (the capture file, the web snapshot).
+std::vector<std::string> FoldersWritten(std::string_view projectDir,
+                                        std::initializer_list<std::string_view> stored);
 // Removes the temporary files an earlier run left behind when it ended during a write, in the folders
 // this program writes: the project folder and the folders of the stored paths given (the capture file,
 // the web snapshot). Only our own temporary files, of runs that have ended.

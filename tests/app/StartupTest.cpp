@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "AppTestSupport.h"
+#include "app/FileCommit.h"
 #include "app/ProjectFile.h"
 #include "platform/io/Paths.h"
 
@@ -301,6 +302,16 @@ TEST(Startup, LeftoverTemporaryFilesAreRemoved) {
     ASSERT_TRUE(dlg.OnInitDialog());
     EXPECT_FALSE(std::filesystem::exists(project.File(leftover)));
     EXPECT_EQ(project.Read(".p.zrp.tmp"), "user's");
+}
+
+// Start-up looks through each folder it writes once, however its name is spelt.
+TEST(Startup, FoldersWrittenAreEachNamedOnce) {
+    using Folders = std::vector<std::string>;
+    EXPECT_EQ(app::FoldersWritten("/p", {"log.txt", "snap.bmp"}), Folders{"/p"});
+    EXPECT_EQ(app::FoldersWritten("/p/", {"log.txt", ""}), Folders{"/p"});
+    EXPECT_EQ(app::FoldersWritten("/p", {"logs/log.txt", "/tmp/snap.bmp"}),
+              (Folders{"/p", "/p/logs", "/tmp"}));
+    EXPECT_EQ(app::FoldersWritten("", {"log.txt"}), Folders{});
 }
 
 TEST(Startup, AboutBoxCommandIgnoresTheLowFourBits) {

@@ -34,6 +34,7 @@
 #include "support/FolderFiles.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/Wait.h"
 
 extern char** environ;
 
@@ -44,13 +45,13 @@ namespace fs = std::filesystem;
 // The window has painted once the project's web snapshot holds a picture.
 bool PaintedWithin60s(const std::string& project) {
     const std::string snapshot = project + "/snapshot.bmp";
-    for (int i = 0; i < 600; ++i) {
-        std::error_code error;
-        const auto size = fs::file_size(snapshot, error);
-        if (!error && size > 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return testsupport::Eventually(
+        [&] {
+            std::error_code error;
+            const auto size = fs::file_size(snapshot, error);
+            return !error && size > 0;
+        },
+        std::chrono::seconds(60));
 }
 
 // ------------------------------------------------------------------ the fixture
