@@ -22,6 +22,7 @@
 
 #include "app/CData_ViewerDlg.h"
 #include "links/ReaderCycle.h"
+#include "support/Wait.h"
 
 namespace linktest {
 
@@ -147,15 +148,7 @@ struct UdpPeer {
     }
 };
 
-// Polls pred until it holds or limit passes.
-inline bool Eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = 3s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using testsupport::Eventually;
 
 inline int EntriesIn(const char* folder) {
     int n = 0;
