@@ -8,7 +8,7 @@ namespace display {
 
 namespace {
 
-constexpr int kTile = 32;
+constexpr int kTile = 16;
 
 // The tiles of a width x height canvas that the rectangles touch, marked in a grid.
 std::vector<unsigned char> TilesTouched(const std::vector<gfx::Rect>& rects, int width, int height,
@@ -296,6 +296,17 @@ void GfxPaintTarget::DoText(int font, COLORREF colour, int x, int y, std::string
     Changed(TextReach(font, x, y, text));
 }
 
+void GfxPaintTarget::DoTextWithin(int font, COLORREF colour, int x, int y, std::string_view text,
+                                  const std::vector<gfx::Rect>& parts) {
+    back_.SetBkMode(gfx::BkMode::Transparent);
+    const gfx::Font* old = back_.SelectFont(&fonts_[font]);
+    back_.SetTextColor(colour);
+    back_.TextOutWithin(x, y, text, parts);
+    back_.SelectFont(old);
+    const gfx::Rect reach = TextReach(font, x, y, text);
+    for (const gfx::Rect& part : parts) Changed(reach.Intersect(part));
+}
+
 void GfxPaintTarget::DoBlacken(const gfx::Rect& r) {
     back_.BitBlt(r.left, r.top, r.Width(), r.Height(), static_cast<const gfx::Bitmap*>(nullptr), 0, 0,
                  gfx::Rop::Blackness);
@@ -322,6 +333,53 @@ void GfxPaintTarget::DoGridLine(int x1, int y1, int x2, int y2, COLORREF colour)
     back_.SelectPen(old);
     Changed(
         gfx::Rect{std::min(x1, x2) - 4, std::min(y1, y2) - 4, std::max(x1, x2) + 5, std::max(y1, y2) + 5});
+}
+
+std::optional<GfxPaintTarget::FrameSource> GfxPaintTarget::SourceOf(const PaintOp& op) {
+    const auto& a = op.arg;
+    if (op.kind == PaintOp::Copy || (op.kind == PaintOp::Stretch && a[2] == a[6] && a[3] == a[7])) {
+        const gfx::Bitmap* strip = strips_[a[0]];
+        if (!strip || strip->IsNull()) return std::nullopt;
+        const int w = op.kind == PaintOp::Copy ? a[2] : a[6], h = op.kind == PaintOp::Copy ? a[3] : a[7];
+        return FrameSource{strip, a[1], w, h, a[4], a[5]};
+    }
+    if (op.kind == PaintOp::Stretch) {
+        const PaintCache::ScaledFrame* frame = FrameOf(a[0], a[1], a[2], a[3], a[6], a[7]);
+        if (!frame) return std::nullopt;
+        return FrameSource{&frame->pixels,        0,
+                           frame->pixels.Width(), frame->pixels.Height(),
+                           a[4] + frame->dx,      a[5] + frame->dy};
+    }
+    return std::nullopt;
+}
+
+std::optional<gfx::Rect> GfxPaintTarget::FramesDiffer(const PaintOp& was, const PaintOp& now) {
+    const std::optional<FrameSource> a = SourceOf(was), b = SourceOf(now);
+    if (!a || !b || a->w != b->w || a->h != b->h || a->x != b->x || a->y != b->y) return std::nullopt;
+    // Worked out once per pair of frames: readings move back and forth over the same few.
+    const bool swap = std::tie(a->bitmap, a->srcX) > std::tie(b->bitmap, b->srcX);
+    const FrameSource &p = swap ? *b : *a, &q = swap ? *a : *b;
+    const auto key = std::make_tuple(p.bitmap, p.srcX, q.bitmap, q.srcX, p.w, p.h);
+    auto found = cache_.frameDifferences.find(key);
+    if (found == cache_.frameDifferences.end()) {
+        constexpr std::size_t kMostPairs = 4096;  // a bound, not a history
+        if (cache_.frameDifferences.size() >= kMostPairs) cache_.frameDifferences.clear();
+        // Only pixels inside a frame's bitmap are copied: one side drawing a pixel the other does not
+        // is a difference too.
+        gfx::Rect differ{p.w, p.h, 0, 0};
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                const bool inP = p.bitmap->Bounds().Contains(p.srcX + x, y);
+                const bool inQ = q.bitmap->Bounds().Contains(q.srcX + x, y);
+                if (inP == inQ && (!inP || p.bitmap->Row(y)[p.srcX + x] == q.bitmap->Row(y)[q.srcX + x]))
+                    continue;
+                differ = {std::min(differ.left, x), std::min(differ.top, y), std::max(differ.right, x + 1),
+                          std::max(differ.bottom, y + 1)};
+            }
+        found = cache_.frameDifferences.emplace(key, differ.IsEmpty() ? gfx::Rect{} : differ).first;
+    }
+    const gfx::Rect& r = found->second;
+    return r.IsEmpty() ? r : gfx::Rect{r.left + a->x, r.top + a->y, r.right + a->x, r.bottom + a->y};
 }
 
 bool GfxPaintTarget::SlotReach(const std::vector<PaintOp>& ops, std::vector<gfx::Rect>& reach) {
@@ -351,8 +409,7 @@ bool GfxPaintTarget::SlotReach(const std::vector<PaintOp>& ops, std::vector<gfx:
         } else {
             settled = false;  // slots draw frames and text only
         }
-        drawn = drawn.Intersect(area);
-        if (!drawn.IsEmpty()) reach.push_back(drawn);
+        reach.push_back(drawn.Intersect(area));  // one per call, empty where it draws nothing
         covered = covered.Intersect(area);
         if (!covered.IsEmpty()) opaque.push_back(covered);
     }
@@ -384,37 +441,61 @@ void GfxPaintTarget::DrawGathered() {
             gathered_.settled[i] = SlotReach(gathered_.slots[i], gathered_.reach[i]);
         }
         if (all || (same && gathered_.settled[i])) continue;
-        dirty.insert(dirty.end(), gathered_.reach[i].begin(), gathered_.reach[i].end());
-        dirty.insert(dirty.end(), last.reach[i].begin(), last.reach[i].end());
+        if (!gathered_.settled[i] || !last.settled[i]) {
+            // Its text blends with what is under it: all of it is drawn again.
+            dirty.insert(dirty.end(), gathered_.reach[i].begin(), gathered_.reach[i].end());
+            dirty.insert(dirty.end(), last.reach[i].begin(), last.reach[i].end());
+            continue;
+        }
+        // Call by call: a call that is the same as the last paint's at its place leaves the same pixels
+        // (the calls before it are the same, or drawn again wherever they differ); a frame drawn in place
+        // of another at the same place changes only where the two frames differ.
+        const std::vector<PaintOp>&was = last.slots[i], &now = gathered_.slots[i];
+        for (std::size_t k = 0; k < std::max(was.size(), now.size()); ++k) {
+            if (k < was.size() && k < now.size()) {
+                if (was[k] == now[k]) continue;
+                if (const std::optional<gfx::Rect> differ = FramesDiffer(was[k], now[k])) {
+                    dirty.push_back(differ->Intersect(back_.DrawableArea()));
+                    continue;
+                }
+            }
+            if (k < was.size()) dirty.push_back(last.reach[i][k]);
+            if (k < now.size()) dirty.push_back(gathered_.reach[i][k]);
+        }
     }
+    // Slots draw frames and text; anything else (none of the painter's) is drawn by drawing everything.
+    for (const std::vector<PaintOp>& ops : gathered_.slots)
+        for (const PaintOp& op : ops)
+            all =
+                all || (op.kind != PaintOp::Copy && op.kind != PaintOp::Stretch && op.kind != PaintOp::Text);
     std::vector<gfx::Rect> areas;  // drawn in, apart from one another
     if (!all && !dirty.empty()) {
-        // Every slot reaching a changed area is drawn again in it, in order, and nowhere else: the
-        // pixels there come out as if every slot was drawn, and the rest keep what they have.
+        // Every call reaching a changed area is made again, in order, clipped to the changed areas it
+        // reaches and nowhere else: each pixel there gets the calls that reach it, in their order, so it
+        // comes out as if every slot was drawn, and the rest keep what they have. A text is drawn once
+        // for all its areas.
         const gfx::Bitmap* canvas = back_.SelectedBitmap();
         areas = TouchedTileRects(dirty, canvas ? canvas->Width() : 0, canvas ? canvas->Height() : 0);
-        std::vector<std::array<bool, 16>> reaches(areas.size());
-        int passes = 0;
-        for (std::size_t a = 0; a < areas.size(); ++a)
-            for (int i = 0; i < 16; ++i) {
-                reaches[a][i] =
-                    std::any_of(gathered_.reach[i].begin(), gathered_.reach[i].end(),
-                                [&](const gfx::Rect& r) { return !r.Intersect(areas[a]).IsEmpty(); });
-                passes += reaches[a][i];
+        std::vector<gfx::Rect> parts;
+        for (int i = 0; i < 16; ++i)
+            for (std::size_t k = 0; k < gathered_.slots[i].size(); ++k) {
+                parts.clear();
+                for (const gfx::Rect& a : areas)
+                    if (const gfx::Rect part = a.Intersect(gathered_.reach[i][k]).Intersect(*clip);
+                        !part.IsEmpty())
+                        parts.push_back(part);
+                if (parts.empty()) continue;
+                const PaintOp& op = gathered_.slots[i][k];
+                if (op.kind == PaintOp::Text) {
+                    DoTextWithin(op.arg[0], op.colour, op.arg[1], op.arg[2], op.text, parts);
+                    continue;
+                }
+                for (const gfx::Rect& part : parts) {
+                    DoClip(part);
+                    Do(op);
+                }
+                DoClip(*clip);
             }
-        // Much changed: drawing every slot once is cheaper than drawing some in many areas.
-        all = passes > 16;
-        if (all) {
-            areas.clear();
-        } else {
-            for (std::size_t a = 0; a < areas.size(); ++a) {
-                DoClip(clip->Intersect(areas[a]));
-                for (int i = 0; i < 16; ++i)
-                    if (reaches[a][i])
-                        for (const PaintOp& op : gathered_.slots[i]) Do(op);
-            }
-            DoClip(*clip);
-        }
     }
     if (all)
         for (const std::vector<PaintOp>& ops : gathered_.slots)

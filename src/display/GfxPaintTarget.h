@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -35,8 +36,8 @@ struct PaintOp {
 
 struct PaintCache {
     // What the last values-only paint drew, when nothing else has drawn on the canvas since: the
-    // calls before the first slot, each slot's calls and the canvas areas they reach, the finishing
-    // calls. A slot drawn with the same calls again leaves the same pixels, so it is not drawn.
+    // calls before the first slot, each slot's calls and the canvas area each of them reaches, the
+    // finishing calls. A slot drawn with the same calls again leaves the same pixels, so it is not drawn.
     struct Painted {
         bool valid = false;
         gfx::Rect start;  // the drawable area the paint began with
@@ -88,6 +89,10 @@ struct PaintCache {
         gfx::Bitmap pixels;
     };
     std::map<std::tuple<const gfx::Bitmap*, int, int, int, int, int>, ScaledFrame> frames;
+    // Where two frames drawn at the same place differ, relative to that place, by the pair's bitmaps,
+    // source columns and size.
+    std::map<std::tuple<const gfx::Bitmap*, int, const gfx::Bitmap*, int, int, int>, gfx::Rect>
+        frameDifferences;
     // Where texts put ink drawn at (0, 0), by font and text: measuring is dear next to a lookup.
     std::map<std::tuple<std::string, int, int, bool, std::string>, gfx::Rect> inks;
 
@@ -126,6 +131,7 @@ struct PaintCache {
     // The sprite strips were loaded again.
     void StripsReplaced() {
         frames.clear();
+        frameDifferences.clear();
         painted.valid = false;
     }
 };
@@ -170,13 +176,25 @@ class GfxPaintTarget : public PaintTarget {
     void DoCopyFrame(int record, int srcX, int w, int h, int x, int y);
     void DoStretchFrame(int record, int srcX, int srcW, int srcH, int x, int y, int w, int h);
     void DoText(int font, COLORREF colour, int x, int y, std::string_view text);
+    // Text whose ink lands only inside parts (areas apart from one another).
+    void DoTextWithin(int font, COLORREF colour, int x, int y, std::string_view text,
+                      const std::vector<gfx::Rect>& parts);
     void DoBlacken(const gfx::Rect& r);
     void DoBackground(const gfx::Rect& r, bool orCopy);
     void DoGridLine(int x1, int y1, int x2, int y2, COLORREF colour);
     const PaintCache::ScaledFrame* FrameOf(int record, int srcX, int srcW, int srcH, int w, int h);
     gfx::Rect TextReach(int font, int x, int y, std::string_view text) const;
     gfx::Rect TextInk(const gfx::Font& font, int x, int y, const std::string& text);
-    // The canvas areas a slot's calls reach; false when its text reaches past the frames it drew
+    // A frame-drawing call's pixels: a bitmap's columns from srcX (rows from 0), w x h, put at (x, y).
+    struct FrameSource {
+        const gfx::Bitmap* bitmap;
+        int srcX, w, h, x, y;
+    };
+    std::optional<FrameSource> SourceOf(const PaintOp& op);
+    // The canvas area in which drawing `now` in place of `was` changes pixels; nothing when the two do
+    // not draw frames of one size at one place.
+    std::optional<gfx::Rect> FramesDiffer(const PaintOp& was, const PaintOp& now);
+    // The canvas areas each of a slot's calls reaches; false when its text reaches past the frames it drew
     // first (such text blends with what is under it, so drawing it again changes pixels).
     bool SlotReach(const std::vector<PaintOp>& ops, std::vector<gfx::Rect>& reach);
     // Draws what the gathered values-only paint changed.

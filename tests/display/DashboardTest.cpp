@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 
 #include "app/CData_ViewerDlg.h"
 #include "display/DemoPage.h"
@@ -540,6 +541,58 @@ TEST(Dashboard, ValuesPaintOfWhatChangedEqualsDrawingEveryGauge) {
     }
 }
 
+// A long run of readings on full pages with the built-in pictures (needles and bars moving a little or
+// far, texts over frames, one gauge or many changing at a time): drawing only what changed leaves the
+// pixels drawing every gauge leaves.
+TEST(Dashboard, ReadingsOverManyPaintsLeaveThePixelsOfDrawingEveryGauge) {
+    resources::InstallBuiltinImages();
+    std::mt19937 random(7);
+    for (const auto& [layout, zoom] : {std::pair{4, 150}, {7, 100}, {13, 150}, {3, 80}}) {
+        SCOPED_TRACE(testing::Message() << "layout " << layout << " zoom " << zoom);
+        struct Twin {
+            TestHost host;
+            CData_ViewerDlg dlg{host};
+        } kept, every;
+        for (Twin* t : {&kept, &every}) {
+            t->dlg.m_nDisplayType = layout;
+            t->dlg.m_nDisplayScale = zoom;
+            t->dlg.SetDefaultGaugeStyles();
+            display::FillEmptySectionsWithGrids(t->dlg.m_anThemeCellX, t->dlg.m_anThemeCellY);
+            t->dlg.CreateGaugeGraphics();
+            t->dlg.ApplyDisplayType(layout);
+            display::FillDemoPage(t->dlg, layout, 0);
+            t->dlg.m_bFullRedraw = 1;
+            t->dlg.OnPaint();
+        }
+        int step = 0;
+        for (int paint = 0; paint < 24; ++paint) {
+            SCOPED_TRACE(paint);
+            step += std::uniform_int_distribution(1, 30)(random);
+            // Which slots take the step's readings: none, one, some or all.
+            const unsigned mask = paint % 4 == 0   ? 0u
+                                  : paint % 4 == 1 ? 1u << (random() % 16)
+                                  : paint % 4 == 2 ? static_cast<unsigned>(random() & 0xFFFF)
+                                                   : 0xFFFFu;
+            for (Twin* t : {&kept, &every}) {
+                const auto level = t->dlg.m_anDrawLevel;
+                const auto text = t->dlg.m_aszSlotValueText;
+                display::FillDemoPage(t->dlg, layout, step);
+                for (int s = 0; s < 16; ++s)
+                    if (!(mask >> s & 1)) {
+                        t->dlg.m_anDrawLevel[s] = level[s];
+                        t->dlg.m_aszSlotValueText[s] = text[s];
+                    }
+                t->dlg.m_bFullRedraw = 0;
+            }
+            kept.dlg.OnPaint();
+            every.dlg.m_paintCache.painted.valid = false;  // as if something else drew: every gauge
+            every.dlg.OnPaint();
+            ASSERT_EQ(kept.dlg.m_bmpBackBuffer, every.dlg.m_bmpBackBuffer);
+            ASSERT_EQ(kept.dlg.m_bmpWindow, every.dlg.m_bmpWindow);
+        }
+    }
+}
+
 TEST(Dashboard, WebSnapshotFileOfLayout2) {
     Dashboard d;
     TempDir dir;
@@ -680,4 +733,34 @@ TEST(Dashboard, UnwritableSnapshotPathIsReportedOnceThenSnapshotsStayOff) {
     EXPECT_EQ(d.host.Boxes()[0].caption, "Error");
     EXPECT_EQ(d.dlg.m_bWebSnapshot, 0);
     EXPECT_EQ(d.dlg.m_bFullRedraw, 1);
+}
+
+// A reading in the dashboard's largest font comes out the same every time it is drawn, whatever other
+// text was drawn between (a values-only paint leaves an earlier drawing of an unchanged reading on the
+// canvas, and it must equal what drawing it again gives).
+TEST(Dashboard, ALargeReadingComesOutTheSameWhateverWasDrawnBefore) {
+    TestHost host;
+    CData_ViewerDlg dlg(host);
+    dlg.SetDefaultGaugeStyles();
+    dlg.CreateGaugeGraphics();
+    gfx::Bitmap base(700, 400);
+    for (int y = 0; y < base.Height(); ++y)
+        for (int x = 0; x < base.Width(); ++x) base.Set(x, y, gfx::MakePixel(x % 40, y % 50, 30));
+    auto draw = [&](gfx::Bitmap& canvas, int font, const char* text) {
+        gfx::MemDC dc(&canvas);
+        dc.SetBkMode(gfx::BkMode::Transparent);
+        dc.SelectFont(&dlg.m_aFont[font]);
+        dc.SetTextColor(gfx::Rgb(60, 200, 120));
+        dc.TextOut(225, 190, text);
+    };
+    const int largest = 12;
+    ASSERT_GT(dlg.m_aFont[largest].height, 100);
+    gfx::Bitmap first = base;
+    draw(first, largest, "  11");
+    gfx::Bitmap scratch = base;
+    for (int font = 0; font < kFontCount; ++font)
+        for (const char* text : {"  12", " 100", "SLOT13", "0123456789"}) draw(scratch, font, text);
+    gfx::Bitmap again = base;
+    draw(again, largest, "  11");
+    EXPECT_EQ(first, again);
 }

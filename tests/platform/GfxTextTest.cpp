@@ -1,6 +1,9 @@
 // Text and wide lines go through Qt; their glyph pixels are never compared, only where they land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/gfx/MemDC.h"
 #include "platform/gfx/Rgn.h"
 
@@ -59,7 +62,10 @@ TEST(GfxText, DrawsInsideItsCellFromTheTopLeft) {
     nulDc.SelectFont(&font);
     nulDc.SetTextColor(gfx::Rgb(70, 199, 131));
     nulDc.SetBkMode(gfx::BkMode::Transparent);
-    ASSERT_TRUE(nulDc.TextOut(50, 30, std::string_view("1\0" "23", 4)));
+    ASSERT_TRUE(nulDc.TextOut(50, 30,
+                              std::string_view("1\0"
+                                               "23",
+                                               4)));
     EXPECT_EQ(withNul, canvas);
 }
 
@@ -76,6 +82,39 @@ TEST(GfxText, ClippedAndOpaque) {
     const Rect ink = InkBox(canvas);
     EXPECT_EQ(ink, (Rect{10, 10, 30, 34}));  // the opaque cell, cut at the clip edge
     EXPECT_EQ(canvas.At(10, 33), gfx::MakePixel(0, 0, 200));
+}
+
+// Text drawn within parts: inside them it is the text drawn whole, outside them the canvas is untouched,
+// for small text and large text alike.
+TEST(GfxText, WithinPartsIsTheWholeTextCutToThem) {
+    Bitmap base(500, 240);
+    for (int y = 0; y < base.Height(); ++y)
+        for (int x = 0; x < base.Width(); ++x) base.Set(x, y, gfx::MakePixel(x % 50, 40, y % 60));
+    const std::vector<Rect> parts = {Rect{30, 10, 90, 200}, Rect{120, 40, 200, 90}, Rect{260, 0, 500, 240}};
+    for (int height : {30, 150}) {
+        SCOPED_TRACE(height);
+        const gfx::Font font = gfx::CreateFont(height, 700, false, "Arial");
+        auto draw = [&](Bitmap& canvas, bool within) {
+            MemDC dc(&canvas);
+            dc.IntersectClipRect(0, 0, 400, 240);
+            dc.SetBkMode(gfx::BkMode::Transparent);
+            dc.SelectFont(&font);
+            dc.SetTextColor(gfx::Rgb(250, 250, 90));
+            return within ? dc.TextOutWithin(20, 30, "8.8.8", parts) : dc.TextOut(20, 30, "8.8.8");
+        };
+        Bitmap whole = base, cut = base;
+        ASSERT_TRUE(draw(whole, false));
+        ASSERT_TRUE(draw(cut, true));
+        int inked = 0;
+        for (int y = 0; y < base.Height(); ++y)
+            for (int x = 0; x < base.Width(); ++x) {
+                const bool inside = x < 400 && std::any_of(parts.begin(), parts.end(),
+                                                           [&](const Rect& r) { return r.Contains(x, y); });
+                ASSERT_EQ(cut.At(x, y), inside ? whole.At(x, y) : base.At(x, y)) << x << "," << y;
+                inked += inside && cut.At(x, y) != base.At(x, y);
+            }
+        EXPECT_GT(inked, 100);
+    }
 }
 
 TEST(GfxLine, WidthFourPenWithinTheClip) {

@@ -5,12 +5,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
 #include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -290,6 +292,120 @@ int AdvanceWidth(const QFont& font, const QString& text) {
     return static_cast<int>(std::lround(QFontMetricsF(font, &MeasuringDevice()).horizontalAdvance(text)));
 }
 
+// Text the raster engine draws from outlines (larger than 64 pixels: smaller text comes from its glyph
+// images) is drawn once into a coverage mask, kept by font and text, and blended from there the way the
+// engine blends a solid colour: the same pixels, without laying out and filling the outlines on every
+// paint. It also makes such text come out the same every time: the outlines the engine fills can
+// differ in their last bits with the sizes other text left the shared font face at.
+constexpr double kLargestGlyphImage = 64;
+constexpr int kDotsPerInchTimes1000 = kDotsPerMetre * 254 / 10;
+
+bool DrawnFromOutlines(const QFont& font) {
+    return font.pointSizeF() * kDotsPerInchTimes1000 / 72000.0 > kLargestGlyphImage + 1;
+}
+
+struct TextMask {
+    int left = 0, top = 0;  // relative to the drawing position
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+// The engine's solid source-over with a coverage: x * a / 255 per channel, its way of rounding.
+inline std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+inline Pixel BlendCovered(Pixel under, std::uint32_t colour, std::uint32_t coverage) {
+    if (coverage == 255) return colour;
+    const std::uint32_t part = ByteMul(colour, coverage);
+    return part + ByteMul(under, 255 - (part >> 24));
+}
+
+// The mask of `text` drawn at (0, 0), or nothing when its ink may not be whole in the mask.
+std::shared_ptr<const TextMask> DrawMask(const ResolvedFont& resolved, const QString& string) {
+    const int margin = resolved.cellHeight;
+    const int width = AdvanceWidth(resolved.font, string) + 2 * margin,
+              height = resolved.cellHeight + 2 * margin;
+    if (width <= 0 || height <= 0 || width > Bitmap::kMaxSide || height > Bitmap::kMaxSide) return nullptr;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(kDotsPerMetre);
+    image.setDotsPerMeterY(kDotsPerMetre);
+    image.fill(0);
+    {
+        QPainter painter(&image);
+        painter.setFont(resolved.font);
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawText(QPoint(margin, margin + resolved.ascent), string);
+    }
+    // White on nothing: each pixel's alpha is the coverage.
+    auto coverage = [&](int x, int y) {
+        return qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]);
+    };
+    int left = width, top = height, right = 0, bottom = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (coverage(x, y)) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+    auto mask = std::make_shared<TextMask>();
+    if (right <= left) return mask;  // no ink
+    if (left == 0 || top == 0 || right == width || bottom == height) return nullptr;
+    mask->left = left - margin;
+    mask->top = top - margin;
+    mask->width = right - left;
+    mask->height = bottom - top;
+    mask->coverage.resize(static_cast<std::size_t>(mask->width) * mask->height);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            mask->coverage[static_cast<std::size_t>(y - top) * mask->width + (x - left)] =
+                static_cast<std::uint8_t>(coverage(x, y));
+    return mask;
+}
+
+std::shared_ptr<const TextMask> MaskOf(const Font& font, const ResolvedFont& resolved, const QString& string,
+                                       std::string_view text) {
+    struct Cache {
+        std::mutex mutex;
+        std::map<std::tuple<std::string, int, int, bool, std::string>, std::shared_ptr<const TextMask>> masks;
+        std::size_t bytes = 0;
+    };
+    static Cache cache;
+    // Readings come and go: a bound, not a history.
+    constexpr std::size_t kMostBytes = 8u << 20;
+    auto key = std::make_tuple(font.face, font.height, font.weight, font.italic, std::string(text));
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    if (auto found = cache.masks.find(key); found != cache.masks.end()) return found->second;
+    std::shared_ptr<const TextMask> mask = DrawMask(resolved, string);
+    if (!mask) return nullptr;
+    if (cache.bytes + mask->coverage.size() > kMostBytes) {
+        cache.masks.clear();
+        cache.bytes = 0;
+    }
+    cache.bytes += mask->coverage.size() + 64;
+    cache.masks.emplace(std::move(key), mask);
+    return mask;
+}
+
+void BlendMask(Bitmap& bitmap, const TextMask& mask, int x, int y, const Rect& within, ColourRef colour) {
+    const Rect at = Rect::FromSize(x + mask.left, y + mask.top, mask.width, mask.height).Intersect(within);
+    if (at.IsEmpty()) return;
+    const std::uint32_t solid = 0xFF000000u | ToQColor(colour).rgb();
+    for (int row = at.top; row < at.bottom; ++row) {
+        const std::uint8_t* cover = mask.coverage.data() +
+                                    static_cast<std::size_t>(row - (y + mask.top)) * mask.width +
+                                    (at.left - (x + mask.left));
+        Pixel* out = bitmap.Row(row) + at.left;
+        for (int i = 0; i < at.Width(); ++i)
+            if (cover[i]) out[i] = BlendCovered(out[i], solid, cover[i]);
+    }
+}
+
 }  // namespace
 
 TextExtent MeasureText(const Font& font, std::string_view text) {
@@ -310,16 +426,36 @@ Rect TextInk(const Font& font, int x, int y, std::string_view text) {
 }
 
 bool MemDC::TextOut(int x, int y, std::string_view text) {
+    return TextOutWithin(x, y, text, {});
+}
+
+bool MemDC::TextOutWithin(int x, int y, std::string_view text, const std::vector<Rect>& parts) {
     if (bitmap_ == nullptr || bitmap_->IsNull()) return false;
     if (text.empty()) return true;
     EnsureGuiApp();
     const Rect area = DrawableArea();
     if (area.IsEmpty()) return true;
-    const ResolvedFont resolved = Resolve(font_ ? *font_ : DefaultFont());
+    QRegion within;
+    for (const Rect& part : parts)
+        if (const Rect in = part.Intersect(area); !in.IsEmpty())
+            within += QRect(in.left, in.top, in.Width(), in.Height());
+    if (!parts.empty() && within.isEmpty()) return true;
+    const Font& font = font_ ? *font_ : DefaultFont();
+    const ResolvedFont resolved = Resolve(font);
     const QString string = ToQString(text);
+    if (bkMode_ == BkMode::Transparent && DrawnFromOutlines(resolved.font))
+        if (const std::shared_ptr<const TextMask> mask = MaskOf(font, resolved, string, text)) {
+            if (parts.empty()) BlendMask(*bitmap_, *mask, x, y, area, textColour_);
+            for (const Rect& part : parts)
+                BlendMask(*bitmap_, *mask, x, y, part.Intersect(area), textColour_);
+            return true;
+        }
     QImage image = WrapBitmap(*bitmap_);
     QPainter painter(&image);
-    painter.setClipRect(QRect(area.left, area.top, area.Width(), area.Height()));
+    if (parts.empty())
+        painter.setClipRect(QRect(area.left, area.top, area.Width(), area.Height()));
+    else
+        painter.setClipRegion(within);
     painter.setFont(resolved.font);
     if (bkMode_ == BkMode::Opaque)
         painter.fillRect(QRect(x, y, AdvanceWidth(resolved.font, string), resolved.cellHeight),

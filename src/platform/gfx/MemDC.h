@@ -10,6 +10,7 @@
 // desktop's own contexts.
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Font.h"
@@ -92,6 +93,9 @@ class MemDC {
     // character cell. In opaque mode the cells are filled with the background colour first.
     // Bytes are taken as Latin-1 (the files' own code page for the texts the dashboard shows).
     bool TextOut(int x, int y, std::string_view text);
+    // As TextOut, with ink landing only inside `parts` (and the clip), rectangles apart from one
+    // another: one drawing for many areas.
+    bool TextOutWithin(int x, int y, std::string_view text, const std::vector<Rect>& parts);
     bool TextOut(int x, int y, const char* text, int count) {
         return TextOut(x, y, std::string_view(text, count > 0 ? static_cast<std::size_t>(count) : 0));
     }
