@@ -1,6 +1,7 @@
 #include "links/PostingCycleSink.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace links {
 
@@ -8,6 +9,10 @@ struct PostingCycleSink::Shared {
     WindowActions actions;
     std::atomic<bool> repaintPending{false};
     std::atomic<bool> fullPending{false};
+    // Titles: the newest asked for, whether a post will show it, and the last a post took.
+    std::mutex titleMutex;
+    std::string title, taken;
+    bool titlePending = false;
 };
 
 PostingCycleSink::PostingCycleSink(ui::Host& host, WindowActions actions)
@@ -16,7 +21,22 @@ PostingCycleSink::PostingCycleSink(ui::Host& host, WindowActions actions)
 }
 
 void PostingCycleSink::SetTitle(const std::string& title) {
-    host_.Post([shared = shared_, title] {
+    {
+        // Every read cycle sets the title, mostly to what it was: the window is woken only for a new
+        // one, and titles that come while one is on its way merge into it.
+        const std::lock_guard lock(shared_->titleMutex);
+        if (!shared_->titlePending && title == shared_->taken) return;
+        shared_->title = title;
+        if (shared_->titlePending) return;
+        shared_->titlePending = true;
+    }
+    host_.Post([shared = shared_] {
+        std::string title;
+        {
+            const std::lock_guard lock(shared->titleMutex);
+            shared->titlePending = false;
+            shared->taken = title = shared->title;
+        }
         if (shared->actions.setTitle) shared->actions.setTitle(title);
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The readers' window sink for a shown window: every title, repaint and status echo is posted to the
 // user-interface thread, and the worker never waits for it. Repaint requests that pile up while the
-// user-interface thread is busy merge into one; a full redraw wins over a values-only one.
+// user-interface thread is busy merge into one; a full redraw wins over a values-only one. Titles merge
+// the same way (the newest is shown), and a title the window already has is not posted again.
 #include <functional>
 #include <memory>
 #include <string>

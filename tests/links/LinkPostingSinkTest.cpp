@@ -30,6 +30,24 @@ TEST(LinkPostingSink, WorkRunsOnlyWhenPostedWorkRunsAndRepaintsMerge) {
     EXPECT_EQ(shown, std::vector<std::string>{"values"});
 }
 
+// Every read cycle sets the title: titles waiting merge into the newest, and the title the window has
+// already taken wakes nothing.
+TEST(LinkPostingSink, TitlesMergeAndTheSameTitleIsNotPostedAgain) {
+    TestHost host;
+    std::vector<std::string> shown;
+    links::PostingCycleSink sink(host, {[&](const std::string& t) { shown.push_back(t); }, nullptr, nullptr});
+    sink.SetTitle("a");
+    sink.SetTitle("b");
+    sink.SetTitle("a");
+    EXPECT_EQ(host.RunPosted(), 1);
+    EXPECT_EQ(shown, std::vector<std::string>{"a"});
+    sink.SetTitle("a");
+    EXPECT_EQ(host.RunPosted(), 0);
+    sink.SetTitle("c");
+    EXPECT_EQ(host.RunPosted(), 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"a", "c"}));
+}
+
 TEST(LinkPostingSink, PostedWorkMayOutliveTheSink) {
     TestHost host;
     int titles = 0;
