@@ -20,11 +20,6 @@ int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, co
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(gatherEnd - Clock::now()).count();
             waitMs = static_cast<int>(
                 std::clamp<long long>(left, 0, std::min(options.quietGapMs, options.waitMs)));
-            // The pause counts in the quiet gap: what comes meanwhile is found at once by the wait below.
-            const int pause = std::clamp(options.gatherStepMs, 0, waitMs);
-            if (pause > 0 && io::WaitForSocket(-1, pause, options.wakeFd) == io::SocketWait::Woken)
-                return received;
-            waitMs -= pause;
         }
         switch (io::WaitForSocket(socket, waitMs, options.wakeFd)) {
             case io::SocketWait::Failed:

@@ -13,9 +13,6 @@ struct ReceiveOptions {
     int quietGapMs = 30;
     // ... and at the latest this long after the first bytes, for a sender that never pauses that long.
     int gatherMs = 250;
-    // Once bytes have come and more are wanted, they are let gather this long before the next look: a
-    // sender writing line by line then wakes the reader once for several lines, not for each one.
-    int gatherStepMs = 5;
     bool datagram = false;
     int wakeFd = -1;  // optional: a stop request ends the wait (as a time-out)
     // Optional: held around each receive only, never during the wait (the reader's link lock).

@@ -28,7 +28,7 @@ void CloseSocket(int& fd);
 
 enum class SocketWait { Readable, Exceptional, TimedOut, Woken, Failed };
 // Waits up to timeoutMs for data or an exceptional condition (urgent data, an error, a hang-up)
-// on fd, or for wakeFd (optional) to turn readable. With fd -1 it waits for wakeFd or the time only.
+// on fd, or for wakeFd (optional) to turn readable.
 SocketWait WaitForSocket(int fd, int timeoutMs, int wakeFd = -1);
 
 // send/sendto that never raises SIGPIPE.
