@@ -149,10 +149,15 @@ void CMainWindow::OnClose() {
 }
 
 void CMainWindow::Repaint(const display::RepaintPacer::Step& step) {
-    if (step.flushAfterMs)
+    if (step.flushAfterMs) {
+        // Until the flush, the readers' values-only requests are only noted: the flush paints them.
+        if (m_sink) m_sink->CoverValues();
         GetHost().PostAfter(static_cast<unsigned>(*step.flushAfterMs), [this, alive = m_alive] {
-            if (*alive) Repaint(m_pacer.Flush(m_dlg.m_clock.NowMs()));
+            if (!*alive) return;
+            if (m_sink && m_sink->UncoverValues()) Repaint(m_pacer.Request(false, m_dlg.m_clock.NowMs()));
+            Repaint(m_pacer.Flush(m_dlg.m_clock.NowMs()));
         });
+    }
     if (!step.paint) return;
     m_resetPending = m_resetPending || step.full;
     if (m_fullPending) return;  // a whole-window paint on its way shows the values too

@@ -9,6 +9,7 @@ struct PostingCycleSink::Shared {
     WindowActions actions;
     std::atomic<bool> repaintPending{false};
     std::atomic<bool> fullPending{false};
+    std::atomic<bool> covered{false}, missed{false};
     // Titles: the newest asked for, whether a post will show it, and the last a post took.
     std::mutex titleMutex;
     std::string title, taken;
@@ -42,13 +43,29 @@ void PostingCycleSink::SetTitle(const std::string& title) {
 }
 
 void PostingCycleSink::RequestRepaint(bool fullRedraw) {
-    if (fullRedraw) shared_->fullPending = true;
+    if (fullRedraw) {
+        shared_->fullPending = true;
+    } else if (shared_->covered) {
+        shared_->missed = true;
+        // Still covered: the window's flush, still to come, finds the note. Uncovered meanwhile: the
+        // flush may have looked already, so the request is posted.
+        if (shared_->covered) return;
+    }
     if (shared_->repaintPending.exchange(true)) return;  // one is already on its way
     host_.Post([shared = shared_] {
         shared->repaintPending = false;
         const bool full = shared->fullPending.exchange(false);
         if (shared->actions.repaint) shared->actions.repaint(full);
     });
+}
+
+void PostingCycleSink::CoverValues() {
+    shared_->covered = true;
+}
+
+bool PostingCycleSink::UncoverValues() {
+    shared_->covered = false;
+    return shared_->missed.exchange(false);
 }
 
 void PostingCycleSink::ShowComStatus(const std::string& text) {

@@ -26,6 +26,12 @@ class PostingCycleSink : public CycleSink {
     void RequestRepaint(bool fullRedraw) override;
     void ShowComStatus(const std::string& text) override;
 
+    // The window's side (its own thread): while it has a values-only repaint on its way (its flush
+    // timer runs), values-only requests are only noted, not posted, so a busy link does not wake it for
+    // each read. Uncovering says whether any came meanwhile.
+    void CoverValues();
+    bool UncoverValues();
+
   private:
     struct Shared;
     ui::Host& host_;

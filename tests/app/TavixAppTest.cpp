@@ -234,6 +234,7 @@ TEST(MainWindow, ReadersRepaintsArePacedAndTheLastOneIsPainted) {
             d.GetDialog().OnPaint();  // the screen paints what start-up asked for
             ASSERT_FALSE(dlg.m_readerSink.Empty());
             // A reading shown by a text gauge, and the reader's repaint request after it.
+            int posted = 0;
             auto reading = [&](std::uint64_t atMs, char digit) {
                 clock.AdvanceMs(atMs - clock.NowMs());
                 {
@@ -243,7 +244,7 @@ TEST(MainWindow, ReadersRepaintsArePacedAndTheLastOneIsPainted) {
                     dlg.m_aszSlotValueText[0].fill(digit);
                 }
                 dlg.ReaderSink()->RequestRepaint(false);
-                host.RunPosted();
+                posted = host.RunPosted();
                 return dlg.m_bmpWindow;
             };
             const gfx::Bitmap before = dlg.m_bmpWindow;
@@ -253,7 +254,9 @@ TEST(MainWindow, ReadersRepaintsArePacedAndTheLastOneIsPainted) {
             const gfx::Bitmap second = reading(1100, '2');
             EXPECT_FALSE(second == first) << "a reading after a quiet spell shows at once";
             EXPECT_TRUE(reading(1110, '3') == second) << "too soon: waits";
+            EXPECT_EQ(posted, 1);
             EXPECT_TRUE(reading(1140, '4') == second);
+            EXPECT_EQ(posted, 0) << "while the flush is on its way, requests wake nothing";
             ASSERT_EQ(host.timers.size(), 1u);
             EXPECT_EQ(host.timers[0].first, 40u);
             clock.AdvanceMs(10);

@@ -48,6 +48,29 @@ TEST(LinkPostingSink, TitlesMergeAndTheSameTitleIsNotPostedAgain) {
     EXPECT_EQ(shown, (std::vector<std::string>{"a", "c"}));
 }
 
+// While the window has a values-only repaint on its way, values-only requests are noted and not
+// posted; a full redraw is posted as ever; uncovering tells whether any came.
+TEST(LinkPostingSink, ValuesRequestsWhileCoveredAreNotedNotPosted) {
+    TestHost host;
+    std::vector<std::string> shown;
+    links::PostingCycleSink sink(
+        host, {nullptr, [&](bool full) { shown.push_back(full ? "full" : "values"); }, nullptr});
+    sink.CoverValues();
+    EXPECT_FALSE(sink.UncoverValues());
+    sink.CoverValues();
+    sink.RequestRepaint(false);
+    sink.RequestRepaint(false);
+    EXPECT_EQ(host.RunPosted(), 0);
+    sink.RequestRepaint(true);
+    EXPECT_EQ(host.RunPosted(), 1);
+    EXPECT_EQ(shown, std::vector<std::string>{"full"});
+    EXPECT_TRUE(sink.UncoverValues());
+    EXPECT_FALSE(sink.UncoverValues());
+    sink.RequestRepaint(false);
+    EXPECT_EQ(host.RunPosted(), 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"full", "values"}));
+}
+
 TEST(LinkPostingSink, PostedWorkMayOutliveTheSink) {
     TestHost host;
     int titles = 0;
