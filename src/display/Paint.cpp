@@ -79,8 +79,10 @@ void CData_ViewerDlg::WebSnapshotBitmap(int width, int height) {
     std::string path = io::ResolveForWriting(m_strProjectDir, m_strWebBitmapPath);
     std::error_code error;
     if (!changed && path == m_webSnapshot.path && std::filesystem::exists(path, error)) return;
-    // Through a temporary file and a rename: a web server never serves half a picture.
-    if (!gfx::WriteBmp24File(path, m_paintCache.snapshot.picture, width, height)) {
+    // Through a temporary file and a rename: a web server never serves half a picture. Not flushed to
+    // the storage: it is made again from the screen within a second.
+    if (!gfx::WriteBmp24File(path, m_paintCache.snapshot.picture, width, height,
+                             io::Durability::Replaceable)) {
         // Said once: snapshots stay off until the project is read again.
         m_bWebSnapshot = 0;
         m_paintCache.snapshot = {};

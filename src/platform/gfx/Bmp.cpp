@@ -289,9 +289,10 @@ bool WriteBmp24File(const std::string& path, const Bitmap& bitmap) {
     return WriteBmp24File(path, bitmap, bitmap.Width(), bitmap.Height());
 }
 
-bool WriteBmp24File(const std::string& path, const Bitmap& bitmap, int width, int height) {
-    return io::WriteFileAtomic(path,
-                               [&](const io::ByteSink& put) { return PutBmp24(bitmap, width, height, put); });
+bool WriteBmp24File(const std::string& path, const Bitmap& bitmap, int width, int height,
+                    io::Durability durability) {
+    return io::WriteFileAtomic(
+        path, [&](const io::ByteSink& put) { return PutBmp24(bitmap, width, height, put); }, durability);
 }
 
 bool WritePngFile(const std::string& path, const Bitmap& bitmap) {

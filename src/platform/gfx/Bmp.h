@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/io/TextFile.h"
 
 namespace gfx {
 
@@ -36,7 +37,8 @@ std::string EncodeBmp24(const Bitmap& bitmap, int width, int height);
 // file; the bytes go out a few rows at a time. False when any step fails (the old file is then
 // untouched).
 bool WriteBmp24File(const std::string& path, const Bitmap& bitmap);
-bool WriteBmp24File(const std::string& path, const Bitmap& bitmap, int width, int height);
+bool WriteBmp24File(const std::string& path, const Bitmap& bitmap, int width, int height,
+                    io::Durability durability = io::Durability::Synced);
 
 // A PNG of the bitmap, for tools that show pictures to people (not a file the dashboard exchanges).
 bool WritePngFile(const std::string& path, const Bitmap& bitmap);

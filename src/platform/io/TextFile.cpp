@@ -183,8 +183,10 @@ constexpr std::string_view kTemporaryMark = ".tavix-";
 constexpr std::string_view kTemporaryEnd = ".tmp";
 
 std::string TemporaryName(std::string_view name, long process, unsigned count) {
-    return "." + std::string(name.substr(0, kTemporaryNameHead)) + std::string(kTemporaryMark) +
-           std::to_string(process) + "-" + std::to_string(count) + std::string(kTemporaryEnd);
+    std::string tmp(".");
+    tmp.append(name.substr(0, kTemporaryNameHead)).append(kTemporaryMark);
+    tmp.append(std::to_string(process)).append("-").append(std::to_string(count)).append(kTemporaryEnd);
+    return tmp;
 }
 
 // Creates a fresh file beside the target. The kernel applies the umask to a new file's mode, so no
@@ -255,7 +257,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     return WriteFileAtomic(path, [bytes](const ByteSink& put) { return put(bytes); });
 }
 
-bool WriteFileAtomic(const std::string& path, const std::function<bool(const ByteSink&)>& produce) {
+bool WriteFileAtomic(const std::string& path, const std::function<bool(const ByteSink&)>& produce,
+                     Durability durability) {
+    const bool synced = durability == Durability::Synced;
     if (path.empty()) return false;
     struct stat old {};
     const bool exists = ::lstat(path.c_str(), &old) == 0;
@@ -273,7 +277,7 @@ bool WriteFileAtomic(const std::string& path, const std::function<bool(const Byt
     if (fd < 0) return false;
     bool ok = produce([fd](std::string_view piece) { return WriteAll(fd, piece); });
     ok = ok && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0);
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (!synced || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -282,7 +286,7 @@ bool WriteFileAtomic(const std::string& path, const std::function<bool(const Byt
         errno = error;
         return false;
     }
-    SyncFolder(parts.dir);
+    if (synced) SyncFolder(parts.dir);
     return true;
 }
 

@@ -82,7 +82,12 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 // each piece in turn to the sink it is given, and returns false when the sink refused one (or it could
 // not make them all).
 using ByteSink = std::function<bool(std::string_view piece)>;
-bool WriteFileAtomic(const std::string& path, const std::function<bool(const ByteSink&)>& produce);
+// Synced: the file and its folder reach the storage before the call returns (the user's files).
+// Replaceable: only the rename makes it whole; a file made again from the screen every second (the web
+// snapshot) is not worth a storage flush each time, and after a power cut the next one replaces it.
+enum class Durability { Synced, Replaceable };
+bool WriteFileAtomic(const std::string& path, const std::function<bool(const ByteSink&)>& produce,
+                     Durability durability = Durability::Synced);
 
 // Removes from dir the temporary files WriteFileAtomic left behind when a program ended during a write:
 // only entries of that name whose process has ended, only regular files of this user. The count removed.
