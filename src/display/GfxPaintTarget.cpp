@@ -539,6 +539,15 @@ void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
     if (!source || source->IsNull() || srcW <= 0 || srcH <= 0 || w <= 0 || h <= 0) return;
     const int width = std::min(srcW, source->Width()), height = std::min(srcH, source->Height());
     gfx::MemDC window(&window_);
+    // A picture kept only in the window is taken out of it before the window shows another output.
+    for (PaintCache::Scaled& s : cache_.scaled) {
+        if (!s.inWindow || (windowCurrent && s.key == key)) continue;
+        s.inWindow = false;
+        if (!s.valid) continue;
+        const int w = std::min(s.picture.Width(), window_.Width()),
+                  h = std::min(s.picture.Height(), window_.Height());
+        for (int y = 0; y < h; ++y) std::copy(window_.Row(y), window_.Row(y) + w, s.picture.Row(y));
+    }
 
     if (w == srcW && h == srcH) {
         if (windowCurrent) {
@@ -573,6 +582,7 @@ void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
             slot->copied.Height() != source->Height()) {
             if (slot->picture.Width() != w || slot->picture.Height() != h) slot->picture = gfx::Bitmap(w, h);
             slot->scaler.Scale(*source, srcW, srcH, slot->picture, w, h);
+            slot->inWindow = false;
             slot->copied = *source;
             slot->key = key;
             slot->valid = true;
@@ -582,11 +592,11 @@ void GfxPaintTarget::Output(int srcW, int srcH, int w, int h) {
             std::vector<unsigned char> tiles = TilesTouched(slot->changed, width, height, columns);
             KeepOnlyDifferentTiles(tiles, columns, *source, slot->copied, width, height);
             const std::vector<gfx::Rect> rects = TileRects(tiles, columns, width, height);
-            // A current window takes the redone rows as they are made, not read back from the picture.
-            slot->scaler.Scale(*source, srcW, srcH, slot->picture, w, h, &rects,
-                               windowCurrent ? &window_ : nullptr);
+            // A current window takes the redone rows itself, and the picture is kept there until the
+            // window shows another output.
+            slot->scaler.Scale(*source, srcW, srcH, windowCurrent ? window_ : slot->picture, w, h, &rects);
             for (const gfx::Rect& r : rects) redone.push_back(slot->scaler.Reach(r));
-            if (windowCurrent) windowHas = true;
+            if (windowCurrent) windowHas = slot->inWindow = true;
         }
         slot->changed.clear();
         if (!windowCurrent) {

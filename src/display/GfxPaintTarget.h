@@ -62,6 +62,10 @@ struct PaintCache {
         gfx::Bitmap picture;             // w x h
         std::vector<gfx::Rect> changed;  // canvas areas drawn since
         unsigned used = 0;
+        // While the window shows this output, its pictures' redone parts go straight into the window
+        // and `picture` falls behind; it is brought up to date from the window before the window
+        // takes another output.
+        bool inWindow = false;
     };
     std::array<Scaled, 2> scaled;
     unsigned uses = 0;

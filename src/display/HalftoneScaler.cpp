@@ -246,15 +246,10 @@ void HalftoneScaler::Columns(const gfx::Bitmap& source, int y, int x0, int x1) {
     }
 }
 
-void HalftoneScaler::Rows(gfx::Bitmap& target, int y0, int y1, int x0, int x1, gfx::Bitmap* also) {
+void HalftoneScaler::Rows(gfx::Bitmap& target, int y0, int y1, int x0, int x1) {
     const int n = x1 - x0;
     sum_.resize(static_cast<std::size_t>(n) * 3);
-    const int alsoH = also ? also->Height() : 0, alsoX1 = also ? std::min(x1, also->Width()) : 0;
-    for (int y = y0; y < y1; ++y) {
-        gfx::Pixel* out = target.Row(y);
-        Row(y, out, n, x0);
-        if (y < alsoH && alsoX1 > x0) std::copy(out + x0, out + alsoX1, also->Row(y) + x0);
-    }
+    for (int y = y0; y < y1; ++y) Row(y, target.Row(y), n, x0);
 }
 
 void HalftoneScaler::Row(int y, gfx::Pixel* out, int n, int x0) {
@@ -311,7 +306,7 @@ gfx::Rect HalftoneScaler::Reach(const gfx::Rect& r) const {
 }
 
 void HalftoneScaler::Scale(const gfx::Bitmap& source, int srcW, int srcH, gfx::Bitmap& target, int w, int h,
-                           const std::vector<gfx::Rect>* changed, gfx::Bitmap* also) {
+                           const std::vector<gfx::Rect>* changed) {
     if (source.IsNull() || target.IsNull() || srcW <= 0 || srcH <= 0 || w <= 0 || h <= 0) return;
     // A source reaching past its bitmap is cut to it, and the output shrinks in proportion.
     const int inW = std::min(srcW, source.Width()), inH = std::min(srcH, source.Height());
@@ -328,7 +323,7 @@ void HalftoneScaler::Scale(const gfx::Bitmap& source, int srcW, int srcH, gfx::B
     const int visibleW = std::min(outW, target.Width()), visibleH = std::min(outH, target.Height());
     if (!changed || !sameSizes) {
         for (int y = 0; y < inH; ++y) Columns(source, y, 0, outW);
-        Rows(target, 0, visibleH, 0, visibleW, also);
+        Rows(target, 0, visibleH, 0, visibleW);
         return;
     }
     for (const gfx::Rect& r : *changed) {
@@ -339,7 +334,7 @@ void HalftoneScaler::Scale(const gfx::Bitmap& source, int srcW, int srcH, gfx::B
         AxisReach(vertical_, in.top, in.bottom, y0, y1);
         for (int y = in.top; y < in.bottom; ++y) Columns(source, y, x0, x1);
         // The rows redone read wide rows outside the changed ones too; those are already current.
-        Rows(target, y0, std::min(y1, visibleH), x0, std::min(x1, visibleW), also);
+        Rows(target, y0, std::min(y1, visibleH), x0, std::min(x1, visibleW));
     }
 }
 

@@ -15,11 +15,9 @@ class HalftoneScaler {
   public:
     // Scales source's (0, 0, srcW, srcH) onto target's (0, 0, w, h), both cut to their bitmaps'
     // bounds. With `changed` given (rectangles of source pixels that differ from the last call with the
-    // same sizes), only the output those pixels reach is redone. With `also` given, each output row
-    // redone is copied into it too (cut to its bounds) while still in the cache: a copy of the target
-    // kept up to date without reading the target again.
+    // same sizes), only the output those pixels reach is redone.
     void Scale(const gfx::Bitmap& source, int srcW, int srcH, gfx::Bitmap& target, int w, int h,
-               const std::vector<gfx::Rect>* changed = nullptr, gfx::Bitmap* also = nullptr);
+               const std::vector<gfx::Rect>* changed = nullptr);
 
     // The output area (of the last Scale) that source pixels in r reach.
     gfx::Rect Reach(const gfx::Rect& r) const;
@@ -50,7 +48,7 @@ class HalftoneScaler {
 
   private:
     void Columns(const gfx::Bitmap& source, int y, int x0, int x1);
-    void Rows(gfx::Bitmap& target, int y0, int y1, int x0, int x1, gfx::Bitmap* also);
+    void Rows(gfx::Bitmap& target, int y0, int y1, int x0, int x1);
     // Output row y's pixels [x0, x0 + n) into out.
     void Row(int y, gfx::Pixel* out, int n, int x0);
 

@@ -542,8 +542,9 @@ TEST(Dashboard, ValuesPaintOfWhatChangedEqualsDrawingEveryGauge) {
 }
 
 // A long run of readings on full pages with the built-in pictures (needles and bars moving a little or
-// far, texts over frames, one gauge or many changing at a time): drawing only what changed leaves the
-// pixels drawing every gauge leaves.
+// far, texts over frames, one gauge or many changing at a time, now and then a reset): drawing only what
+// changed, and scaling into the window only what changed, leaves the pixels drawing every gauge and
+// scaling the whole canvas leaves.
 TEST(Dashboard, ReadingsOverManyPaintsLeaveThePixelsOfDrawingEveryGauge) {
     resources::InstallBuiltinImages();
     std::mt19937 random(7);
@@ -582,10 +583,10 @@ TEST(Dashboard, ReadingsOverManyPaintsLeaveThePixelsOfDrawingEveryGauge) {
                         t->dlg.m_anDrawLevel[s] = level[s];
                         t->dlg.m_aszSlotValueText[s] = text[s];
                     }
-                t->dlg.m_bFullRedraw = 0;
+                t->dlg.m_bFullRedraw = paint % 7 == 6 ? 1 : 0;
             }
             kept.dlg.OnPaint();
-            every.dlg.m_paintCache.painted.valid = false;  // as if something else drew: every gauge
+            every.dlg.m_paintCache.CanvasReplaced();  // every gauge drawn, the whole window made again
             every.dlg.OnPaint();
             ASSERT_EQ(kept.dlg.m_bmpBackBuffer, every.dlg.m_bmpBackBuffer);
             ASSERT_EQ(kept.dlg.m_bmpWindow, every.dlg.m_bmpWindow);
