@@ -131,6 +131,7 @@ bool UpdateSnapshot(PaintCache& cache, const gfx::Bitmap& canvas, int width, int
 }
 
 void GfxPaintTarget::Changed(const gfx::Rect& r) {
+    if (quiet_) return;
     const gfx::Rect drawn = r.Intersect(back_.DrawableArea());
     if (!drawn.IsEmpty()) cache_.Changed(drawn);
 }
@@ -477,6 +478,7 @@ void GfxPaintTarget::DrawGathered() {
         const gfx::Bitmap* canvas = back_.SelectedBitmap();
         areas = TouchedTileRects(dirty, canvas ? canvas->Width() : 0, canvas ? canvas->Height() : 0);
         std::vector<gfx::Rect> parts;
+        quiet_ = true;  // reported below: only the changed areas' pixels can differ from the last paint's
         for (int i = 0; i < 16; ++i)
             for (std::size_t k = 0; k < gathered_.slots[i].size(); ++k) {
                 parts.clear();
@@ -496,6 +498,8 @@ void GfxPaintTarget::DrawGathered() {
                 }
                 DoClip(*clip);
             }
+        quiet_ = false;
+        for (const gfx::Rect& d : dirty) Changed(d);
     }
     if (all)
         for (const std::vector<PaintOp>& ops : gathered_.slots)

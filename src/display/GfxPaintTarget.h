@@ -215,6 +215,7 @@ class GfxPaintTarget : public PaintTarget {
     // finishing calls.
     int part_ = -2;
     PaintCache::Painted gathered_;
+    bool quiet_ = false;  // drawing calls do not report what they drew (their caller does)
 };
 
 }  // namespace display

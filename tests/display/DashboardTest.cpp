@@ -552,9 +552,15 @@ TEST(Dashboard, ReadingsOverManyPaintsLeaveThePixelsOfDrawingEveryGauge) {
         SCOPED_TRACE(testing::Message() << "layout " << layout << " zoom " << zoom);
         struct Twin {
             TestHost host;
-            CData_ViewerDlg dlg{host};
+            io::ManualClock clock;
+            CData_ViewerDlg dlg{host, clock};
+            TempDir folder;
         } kept, every;
         for (Twin* t : {&kept, &every}) {
+            // The web snapshot is looked at on every paint (a second apart).
+            t->dlg.m_strProjectDir = t->folder.Path() + "/";
+            t->dlg.m_strWebBitmapPath = t->folder.File("snap.bmp");
+            t->dlg.m_bWebSnapshot = 1;
             t->dlg.m_nDisplayType = layout;
             t->dlg.m_nDisplayScale = zoom;
             t->dlg.SetDefaultGaugeStyles();
@@ -585,11 +591,15 @@ TEST(Dashboard, ReadingsOverManyPaintsLeaveThePixelsOfDrawingEveryGauge) {
                     }
                 t->dlg.m_bFullRedraw = paint % 7 == 6 ? 1 : 0;
             }
+            kept.clock.AdvanceMs(1000);
+            every.clock.AdvanceMs(1000);
             kept.dlg.OnPaint();
-            every.dlg.m_paintCache.CanvasReplaced();  // every gauge drawn, the whole window made again
+            // Every gauge drawn, the whole window and snapshot made again.
+            every.dlg.m_paintCache.CanvasReplaced();
             every.dlg.OnPaint();
             ASSERT_EQ(kept.dlg.m_bmpBackBuffer, every.dlg.m_bmpBackBuffer);
             ASSERT_EQ(kept.dlg.m_bmpWindow, every.dlg.m_bmpWindow);
+            ASSERT_EQ(kept.folder.Read("snap.bmp"), every.folder.Read("snap.bmp"));
         }
     }
 }
