@@ -1,5 +1,6 @@
 #include "links/NetworkReceive.h"
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -10,21 +11,57 @@
 
 namespace links {
 
+namespace {
+
+// While a stream read gathers, the socket is reported readable only once the bytes still wanted have
+// come: a sender writing line by line then wakes the reader once for several lines, not for each one.
+// Set back to one byte when the read ends, so the next read wakes at its first byte.
+class WakeAtBytes {
+  public:
+    explicit WakeAtBytes(int socket) : socket_(socket) {}
+    ~WakeAtBytes() {
+        if (set_ > 1) Set(1);
+    }
+    void Set(int bytes) {
+        if (bytes == set_ || ::setsockopt(socket_, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes) != 0)
+            return;
+        set_ = bytes;
+    }
+
+  private:
+    int socket_;
+    int set_ = 1;
+};
+
+// Bytes waiting in the socket's receive queue (0 when it cannot tell).
+int QueuedBytes(int socket) {
+    int queued = 0;
+    return ::ioctl(socket, FIONREAD, &queued) == 0 ? queued : 0;
+}
+
+}  // namespace
+
 int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, const ReceiveOptions& options) {
     using Clock = std::chrono::steady_clock;
     int received = 0;
     Clock::time_point gatherEnd;  // set by the first bytes
+    WakeAtBytes wake(socket);
     while (received < size) {
         int waitMs = options.waitMs;
         if (received > 0) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(gatherEnd - Clock::now()).count();
             waitMs = static_cast<int>(
                 std::clamp<long long>(left, 0, std::min(options.quietGapMs, options.waitMs)));
+            wake.Set(size - received);
         }
         switch (io::WaitForSocket(socket, waitMs, options.wakeFd)) {
             case io::SocketWait::Failed:
                 return -1;
             case io::SocketWait::TimedOut:
+                // Bytes that came during the gap, fewer than wanted, mean the line was not quiet: they
+                // are taken and the gathering goes on (until its end).
+                if (received > 0 && QueuedBytes(socket) > 0) break;
+                return received;
             case io::SocketWait::Woken:
                 return received;
             case io::SocketWait::Exceptional:

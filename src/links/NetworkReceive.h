@@ -8,8 +8,9 @@ namespace links {
 
 struct ReceiveOptions {
     int waitMs = 3000;  // the wait for the first bytes
-    // Once bytes have come, a stream read ends when the line stays quiet this long: a slow gateway's
-    // frames are shown as they come instead of after the whole read size has gathered.
+    // Once bytes have come, a stream read ends when the line stays quiet this long (it is looked at
+    // once per gap: a gap in which bytes came starts another): a slow gateway's frames are shown as
+    // they come instead of after the whole read size has gathered.
     int quietGapMs = 30;
     // ... and at the latest this long after the first bytes, for a sender that never pauses that long.
     int gatherMs = 250;
