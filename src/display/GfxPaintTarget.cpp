@@ -304,8 +304,6 @@ void GfxPaintTarget::DoTextWithin(int font, COLORREF colour, int x, int y, std::
     back_.SetTextColor(colour);
     back_.TextOutWithin(x, y, text, parts);
     back_.SelectFont(old);
-    const gfx::Rect reach = TextReach(font, x, y, text);
-    for (const gfx::Rect& part : parts) Changed(reach.Intersect(part));
 }
 
 void GfxPaintTarget::DoBlacken(const gfx::Rect& r) {
@@ -388,21 +386,12 @@ bool GfxPaintTarget::SlotReach(const std::vector<PaintOp>& ops, std::vector<gfx:
     std::vector<gfx::Rect> opaque;  // drawn over whole, whatever was there
     bool settled = true;
     for (const PaintOp& op : ops) {
-        const auto& a = op.arg;
         gfx::Rect drawn, covered;
-        if (op.kind == PaintOp::Copy || (op.kind == PaintOp::Stretch && a[2] == a[6] && a[3] == a[7])) {
-            const int w = op.kind == PaintOp::Copy ? a[2] : a[6], h = op.kind == PaintOp::Copy ? a[3] : a[7];
-            const int x = a[4], y = a[5];
-            drawn = gfx::Rect::FromSize(x, y, w, h);
-            // Only pixels whose strip pixel exists are copied.
-            if (const gfx::Bitmap* strip = strips_[a[0]]; strip && !strip->IsNull())
-                covered = gfx::Rect::FromSize(x - a[1], y, strip->Width(), strip->Height()).Intersect(drawn);
-        } else if (op.kind == PaintOp::Stretch) {
-            if (const PaintCache::ScaledFrame* frame = FrameOf(a[0], a[1], a[2], a[3], a[6], a[7]))
-                drawn = covered = gfx::Rect::FromSize(a[4] + frame->dx, a[5] + frame->dy,
-                                                      frame->pixels.Width(), frame->pixels.Height());
+        if (op.kind == PaintOp::Copy || op.kind == PaintOp::Stretch) {
+            // A frame is copied over whatever was there, where its bitmap has pixels.
+            if (const std::optional<FrameSource> source = SourceOf(op)) drawn = covered = source->Copied();
         } else if (op.kind == PaintOp::Text) {
-            drawn = TextInk(op.font, a[1], a[2], op.text).Intersect(area);
+            drawn = TextInk(op.font, op.arg[1], op.arg[2], op.text).Intersect(area);
             settled = settled &&
                       (drawn.IsEmpty() || std::any_of(opaque.begin(), opaque.end(), [&](const gfx::Rect& o) {
                            return drawn.Intersect(o) == drawn;

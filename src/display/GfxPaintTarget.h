@@ -193,6 +193,11 @@ class GfxPaintTarget : public PaintTarget {
     struct FrameSource {
         const gfx::Bitmap* bitmap;
         int srcX, w, h, x, y;
+        // The canvas pixels it copies: those whose bitmap pixel exists.
+        gfx::Rect Copied() const {
+            return gfx::Rect::FromSize(x, y, w, h)
+                .Intersect(gfx::Rect::FromSize(x - srcX, y, bitmap->Width(), bitmap->Height()));
+        }
     };
     std::optional<FrameSource> SourceOf(const PaintOp& op);
     // The canvas area in which drawing `now` in place of `was` changes pixels; nothing when the two do

@@ -368,7 +368,7 @@ std::shared_ptr<const TextMask> DrawMask(const ResolvedFont& resolved, const QSt
     return mask;
 }
 
-std::shared_ptr<const TextMask> MaskOf(const Font& font, const ResolvedFont& resolved, const QString& string,
+std::shared_ptr<const TextMask> MaskOf(const Font& font, const ResolvedFont& resolved,
                                        std::string_view text) {
     struct Cache {
         std::mutex mutex;
@@ -381,7 +381,7 @@ std::shared_ptr<const TextMask> MaskOf(const Font& font, const ResolvedFont& res
     auto key = std::make_tuple(font.face, font.height, font.weight, font.italic, std::string(text));
     const std::lock_guard<std::mutex> lock(cache.mutex);
     if (auto found = cache.masks.find(key); found != cache.masks.end()) return found->second;
-    std::shared_ptr<const TextMask> mask = DrawMask(resolved, string);
+    std::shared_ptr<const TextMask> mask = DrawMask(resolved, ToQString(text));
     if (!mask) return nullptr;
     if (cache.bytes + mask->coverage.size() > kMostBytes) {
         cache.masks.clear();
@@ -434,28 +434,28 @@ bool MemDC::TextOutWithin(int x, int y, std::string_view text, const std::vector
     if (text.empty()) return true;
     EnsureGuiApp();
     const Rect area = DrawableArea();
-    if (area.IsEmpty()) return true;
-    QRegion within;
+    // Where ink may land: the clip, or the parts of it asked for.
+    std::vector<Rect> within;
     for (const Rect& part : parts)
-        if (const Rect in = part.Intersect(area); !in.IsEmpty())
-            within += QRect(in.left, in.top, in.Width(), in.Height());
-    if (!parts.empty() && within.isEmpty()) return true;
+        if (const Rect in = part.Intersect(area); !in.IsEmpty()) within.push_back(in);
+    if (parts.empty() && !area.IsEmpty()) within.push_back(area);
+    if (within.empty()) return true;
     const Font& font = font_ ? *font_ : DefaultFont();
     const ResolvedFont resolved = Resolve(font);
-    const QString string = ToQString(text);
     if (bkMode_ == BkMode::Transparent && DrawnFromOutlines(resolved.font))
-        if (const std::shared_ptr<const TextMask> mask = MaskOf(font, resolved, string, text)) {
-            if (parts.empty()) BlendMask(*bitmap_, *mask, x, y, area, textColour_);
-            for (const Rect& part : parts)
-                BlendMask(*bitmap_, *mask, x, y, part.Intersect(area), textColour_);
+        if (const std::shared_ptr<const TextMask> mask = MaskOf(font, resolved, text)) {
+            for (const Rect& in : within) BlendMask(*bitmap_, *mask, x, y, in, textColour_);
             return true;
         }
+    const QString string = ToQString(text);
     QImage image = WrapBitmap(*bitmap_);
     QPainter painter(&image);
-    if (parts.empty())
-        painter.setClipRect(QRect(area.left, area.top, area.Width(), area.Height()));
+    QRegion region;
+    for (const Rect& in : within) region += QRect(in.left, in.top, in.Width(), in.Height());
+    if (within.size() == 1)
+        painter.setClipRect(region.boundingRect());
     else
-        painter.setClipRegion(within);
+        painter.setClipRegion(region);
     painter.setFont(resolved.font);
     if (bkMode_ == BkMode::Opaque)
         painter.fillRect(QRect(x, y, AdvanceWidth(resolved.font, string), resolved.cellHeight),
