@@ -311,7 +311,10 @@ class CData_ViewerDlg {
     int m_bClearMode = 0;
     int m_bShowGrid = 0;
     bool m_bEndRequested = false;  // start-up ended the program
-    int m_bStopActive = 0;         // 1 while the unit holds its display
+    // Start-up got past finding the project: until then the settings still name the one of the last
+    // session, and an end from outside (nobody answering where the project is) must not overwrite it.
+    bool m_bProjectLocated = false;
+    int m_bStopActive = 0;  // 1 while the unit holds its display
     // The rows of the FLASH chooser already flashed.
     std::array<std::uint8_t, 17> m_abFlashSent{};
     // The pauses between adapter commands; tests record them instead (empty: sleep).

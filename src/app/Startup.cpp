@@ -33,6 +33,7 @@ ui::FileDialogRequest ProjectChooser(const char* defaultExt, const char* filter)
 
 bool CData_ViewerDlg::OnInitDialog() {
     m_bEndRequested = false;
+    m_bProjectLocated = false;
     m_savedPages.reset();
     m_savedLabels.reset();
     for (int i = 0; i < 16; ++i) m_astrXdrPlaceholder[i] = XdrPlaceholder(i);
@@ -55,6 +56,7 @@ bool CData_ViewerDlg::OnInitDialog() {
             return false;
         }
     }
+    m_bProjectLocated = true;
     app::RemoveLeftoverTemporaries(m_strProjectDir, {m_strLogFile, m_strWebBitmapPath});
     // Set whatever the store gave, so every later reader sees a defined value.
     m_nDisplayType = app::BoundedDisplayType(m_nDisplayType);
@@ -145,8 +147,12 @@ void CData_ViewerDlg::OnOK() {
 }
 
 void CData_ViewerDlg::OnDestroy() {
-    // Settings that cannot be written are told as a table that cannot be saved is, not lost unseen.
-    if (auto store = OpenSettingsStore()) {
+    // Settings that cannot be written are told as a table that cannot be saved is, not lost unseen. An
+    // end from outside while start-up was still asking where the project is writes none: the boxes were
+    // closed unanswered, and the project the settings name stays theirs.
+    if (!m_bProjectLocated && m_host.Ending()) {
+        // nothing the user set
+    } else if (auto store = OpenSettingsStore()) {
         if (!WriteRegistrySettings(*store)) m_host.TellNotSaved("Error Writing to file " + store->Path());
     } else {
         m_host.TellNotSaved("Could not Open File " + SettingsPath());

@@ -266,6 +266,32 @@ TEST(Startup, Scenarios) {
     }
 }
 
+// An end from outside while a start-up box asks where the project is (its stick not mounted yet, say):
+// every box closes unanswered and start-up ends, and the settings still name the project they named.
+TEST(Startup, AnEndWhileTheProjectIsSoughtKeepsTheStoredProject) {
+    const struct {
+        const char* name;
+        bool folderGone;  // else the project file is gone
+    } cases[] = {{"stored folder gone", true}, {"stored project file gone", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepCurrentDirectory keep;
+        TempDir config, project;
+        const std::string stored = c.folderGone ? "/no/such/stick/p.zrp" : project.File("gone.zrp");
+        StoreProjectPath(config.File("tavix.ini"), stored);
+        const std::string before = config.Read("tavix.ini");
+        TestHost host;
+        host.SetEnding(true);
+        host.ChooseNextFile(std::nullopt);
+        if (!c.folderGone) host.AnswerNext(ui::IDNO);
+        CData_ViewerDlg dlg{host};
+        dlg.m_strSettingsPath = config.File("tavix.ini");
+        EXPECT_FALSE(dlg.OnInitDialog());
+        dlg.OnDestroy();
+        EXPECT_EQ(config.Read("tavix.ini"), before);
+    }
+}
+
 TEST(Startup, GoodProjectIsSavedUnchangedAtShutDown) {
     KeepCurrentDirectory keep;
     TempDir config, project;
