@@ -15,7 +15,10 @@ namespace {
 
 // While a stream read gathers, the socket is reported readable only once the bytes still wanted have
 // come: a sender writing line by line then wakes the reader once for several lines, not for each one.
-// Set back to one byte when the read ends, so the next read wakes at its first byte.
+// Set back to one byte when the read ends, so the next read wakes at its first byte. The mark belongs
+// to the socket, which the reader shares with the command sender: it is changed only under the link's
+// lock, and a read made under the lock throughout (a command's reply) starts from one byte whatever a
+// reader waiting outside the lock left.
 class WakeAtBytes {
   public:
     explicit WakeAtBytes(int socket) : socket_(socket) {}
@@ -23,9 +26,10 @@ class WakeAtBytes {
         if (set_ > 1) Set(1);
     }
     void Set(int bytes) {
-        if (bytes == set_ || ::setsockopt(socket_, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes) != 0)
-            return;
-        set_ = bytes;
+        if (bytes != set_) Force(bytes);
+    }
+    void Force(int bytes) {
+        if (::setsockopt(socket_, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes) == 0) set_ = bytes;
     }
 
   private:
@@ -46,13 +50,13 @@ int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, co
     int received = 0;
     Clock::time_point gatherEnd;  // set by the first bytes
     WakeAtBytes wake(socket);
+    if (!options.receiveLock && !options.datagram) wake.Force(1);
     while (received < size) {
         int waitMs = options.waitMs;
         if (received > 0) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(gatherEnd - Clock::now()).count();
             waitMs = static_cast<int>(
                 std::clamp<long long>(left, 0, std::min(options.quietGapMs, options.waitMs)));
-            wake.Set(size - received);
         }
         switch (io::WaitForSocket(socket, waitMs, options.wakeFd)) {
             case io::SocketWait::Failed:
@@ -91,6 +95,7 @@ int ReceiveWithTimeout(int socket, char* buffer, int size, sockaddr_in* from, co
         if (n <= 0) return received > 0 ? received : -3;
         if (received == 0) gatherEnd = Clock::now() + std::chrono::milliseconds(options.gatherMs);
         received += static_cast<int>(n);
+        if (received < size) wake.Set(size - received);
     }
     return received;
 }

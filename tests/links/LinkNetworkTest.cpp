@@ -297,6 +297,24 @@ TEST(LinkNetworkReceive, TcpTrickleEndsTheReadOnceTheLineIsQuietOrSoonAfterItsFi
     EXPECT_LT(got, 100);
 }
 
+// The reader shares its socket with the command sender and may leave the socket's wake-up mark at the
+// bytes it still wanted when a command takes the link: the command's reply, read under the link's
+// lock, still comes as soon as its bytes do.
+TEST(LinkNetworkReceive, AReplyReadUnderTheLockComesWhateverMarkTheReaderLeft) {
+    ConnectedTcp tcp;
+    ASSERT_GE(tcp.client, 0);
+    const int mark = 400;
+    ASSERT_EQ(::setsockopt(tcp.client, SOL_SOCKET, SO_RCVLOWAT, &mark, sizeof mark), 0);
+    links::ReceiveOptions options;
+    options.waitMs = 20000;
+    options.quietGapMs = 20000;
+    WriteFd(tcp.listener.peer, "READY 0123456789");
+    char reply[16];
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(links::ReceiveWithTimeout(tcp.client, reply, 16, nullptr, options), 16);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
 TEST(LinkNetworkReceive, ADatagramLongerThanTheSizeCountsAsTheSize) {
     UdpPeer receiver, sender;
     links::ReceiveOptions options;
