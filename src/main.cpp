@@ -39,7 +39,7 @@ int QuitAfterSeconds(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Pictures of a megabyte and more come and go (a layout's canvas surface, bitmap file bytes, paint
+    // Pictures of a megabyte and more come and go (a layout's canvas surface and background, paint
     // copies): a fixed threshold keeps each in its own mapping, given back to the system when freed,
     // instead of the allocator raising the threshold and keeping freed pictures in its heap.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);

@@ -264,7 +264,7 @@ void HalftoneScaler::Row(int y, gfx::Pixel* out, int n, int x0) {
         const int t = vertical_.first[y];
         const gfx::Pixel* a = wide_.Row(vertical_.index[t]) + x0;
         const gfx::Pixel* b = wide_.Row(vertical_.index[taps == 2 ? t + 1 : t]) + x0;
-        if (vertical_.pairsOnly && vertical_.weightB[y] == 0) {
+        if (taps == 1) {
             // One source row at full weight: the blend gives its pixels back (made opaque).
             CopyOpaque(a, out + x0, n);
         } else if (vertical_.pairsOnly) {

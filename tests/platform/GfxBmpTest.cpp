@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 
 #include "platform/gfx/Bmp.h"
 #include "platform/io/TextFile.h"
@@ -208,6 +209,16 @@ TEST(GfxBmpReader, RefusesBrokenFilesWithAReason) {
     std::string error;
     EXPECT_FALSE(gfx::LoadBmpFile("/nonexistent/theme.bmp", &error));
     EXPECT_NE(error.find("theme.bmp"), std::string::npos);
+
+    // An 8-bit picture of 8192 x 8000 fits the largest file but would decode to four times its bytes:
+    // refused before a pixel is read (the file is sparse).
+    std::string huge = patched(10, U32(54 + 1024));
+    huge.replace(18, 4, U32(8192)).replace(22, 4, U32(8000)).replace(28, 2, U16(8)).replace(46, 4, U32(0));
+    dir.Write("huge.bmp", huge);
+    std::filesystem::resize_file(dir.File("huge.bmp"), 54 + 1024 + 8192ull * 8000);
+    error.clear();
+    EXPECT_FALSE(gfx::LoadBmpFile(dir.File("huge.bmp"), &error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -167,6 +167,8 @@ std::optional<Bitmap> Decode(ByteSource& source, BmpPart part, std::string* erro
     // Only the part asked for is made: the top rows, the left columns.
     const int outWidth = std::min(width, std::max(part.width, 1));
     const int outRows = std::min(rows, std::max(part.height, 1));
+    if (static_cast<std::uint64_t>(outWidth) * static_cast<std::uint64_t>(outRows) > kMaxBmpPixels)
+        return Fail(error, "bitmap too large");
     Bitmap bitmap(outWidth, outRows);
     // The file rows holding them, a run of whole rows at a time.
     const int fileFirst = topDown ? 0 : rows - outRows;

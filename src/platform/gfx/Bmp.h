@@ -2,6 +2,7 @@
 // Windows bitmap files: reading the uncompressed kinds themes use, and the exact 24-bit writer of the
 // web snapshot. Bytes in and out are std::string holding the file's bytes.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ std::optional<Bitmap> DecodeBmp(std::string_view bytes, std::string* error = nul
 // The largest bitmap file read: a 32-bit picture of 4096 x 4096, well beyond the canvas of the largest
 // layout or a strip of gauge frames, so a device or a runaway file named as a bitmap is refused.
 inline constexpr std::size_t kMaxBmpFileBytes = 64 * 1024 * 1024 + 1024;
+// ... and the most pixels a picture read from a file may have (the same 4096 x 4096): an 8-bit file of
+// that many bytes would otherwise decode to four times as much memory.
+inline constexpr std::uint64_t kMaxBmpPixels = 4096u * 4096u;
 // Reads a regular file of at most kMaxBmpFileBytes and decodes it, a few rows at a time.
 std::optional<Bitmap> LoadBmpFile(const std::string& path, std::string* error = nullptr, BmpPart part = {});
 
