@@ -227,15 +227,16 @@ bool CData_ViewerDlg::WriteCaptureBytes(std::string_view text, bool textMode) {
 
 bool CData_ViewerDlg::WriteWebLog(const std::string& body) {
     // The page is made whole beside the log ("WebData.htm", for a browser that watches it) and then
-    // replaces the log; a reader of either never sees half a page.
+    // replaces the log; a reader of either never sees half a page. Both hold the latest record only and
+    // are replaced by the next, so neither is flushed to the storage on every record.
     const std::string page = logging::TextModeBytes(logging::WebLogPage(body));
     const std::string folder = io::SplitPath(m_strCapturePath).dir;
     const std::string webData = folder.empty() ? kWebDataName : io::JoinPath(folder, kWebDataName);
-    if (!io::WriteFileAtomic(webData, page)) {
+    if (!io::WriteFileAtomic(webData, page, io::Durability::Replaceable)) {
         EndCaptureOnError(kCouldNotOpen);
         return false;
     }
-    if (!io::WriteFileAtomic(m_strCapturePath, page)) {
+    if (!io::WriteFileAtomic(m_strCapturePath, page, io::Durability::Replaceable)) {
         EndCaptureOnError(kWriteError);
         return false;
     }

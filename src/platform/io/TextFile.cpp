@@ -253,8 +253,9 @@ int RemoveLeftoverTemporaries(const std::string& dir) {
     return removed;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
-    return WriteFileAtomic(path, [bytes](const ByteSink& put) { return put(bytes); });
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, Durability durability) {
+    return WriteFileAtomic(
+        path, [bytes](const ByteSink& put) { return put(bytes); }, durability);
 }
 
 bool WriteFileAtomic(const std::string& path, const std::function<bool(const ByteSink&)>& produce,

@@ -73,19 +73,20 @@ std::string TextModeEncode(std::string_view text);
 // opened, is not a regular file (OpenRegularFile) or holds more than maxBytes (EFBIG).
 std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes = kTableFileLimit);
 
+// Synced: the file and its folder reach the storage before the call returns (the user's files).
+// Replaceable: only the rename makes it whole; a file made again every second or every record (the web
+// snapshot, the web log's page) is not worth a storage flush each time, and the next one replaces it.
+enum class Durability { Synced, Replaceable };
 // Writes bytes to path through a temporary file in the same folder and a rename, after checking every
-// write and the close; the folder is synced after the rename. Only a regular file is replaced: a
-// link at path is refused (ELOOP), never followed, as are a folder (EISDIR) and anything else
-// (EINVAL). On failure the old file is left whole and false is returned.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// write and the close. Only a regular file is replaced: a link at path is refused (ELOOP), never
+// followed, as are a folder (EISDIR) and anything else (EINVAL). On failure the old file is left whole
+// and false is returned.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes,
+                     Durability durability = Durability::Synced);
 // The same for bytes made piece by piece, so a large file is never whole in memory: `produce` hands
 // each piece in turn to the sink it is given, and returns false when the sink refused one (or it could
 // not make them all).
 using ByteSink = std::function<bool(std::string_view piece)>;
-// Synced: the file and its folder reach the storage before the call returns (the user's files).
-// Replaceable: only the rename makes it whole; a file made again from the screen every second (the web
-// snapshot) is not worth a storage flush each time, and after a power cut the next one replaces it.
-enum class Durability { Synced, Replaceable };
 bool WriteFileAtomic(const std::string& path, const std::function<bool(const ByteSink&)>& produce,
                      Durability durability = Durability::Synced);
 
