@@ -51,6 +51,8 @@ struct Recorder : ui::Dialog {
 struct QtRobot : ::testing::Test {
     void SetUp() override {
         if (!ui::qt::EnsureApplication()) GTEST_SKIP() << "a non-widget application runs in this process";
+        // Grabbed pictures are kept there; each test runs in a process of its own, in any order.
+        std::filesystem::create_directories(std::string(TAVIX_BUILD_DIR) + "/dialog-pictures");
     }
     TestHost host;
 };
