@@ -180,9 +180,15 @@ std::string DialCell(int v) {
     return "0x" + Hex2(v);
 }
 
+// The dial cell a row's own index gives; none for a row the file did not give (read short), which is
+// written with the dial 00.
+std::string IndexDial(const CalRow& row) {
+    return row.index.empty() ? std::string() : "0x" + row.index;
+}
+
 // The dial position a row will be written with (callers have refused rows whose dial is no dial).
 int DialOf(const CalRow& row) {
-    return CalDialValue(row.dial.empty() ? "0x" + row.index : row.dial).value_or(0);
+    return CalDialValue(row.dial.empty() ? IndexDial(row) : row.dial).value_or(0);
 }
 
 std::string RightAligned(std::string_view text, std::size_t width) {
@@ -313,14 +319,14 @@ std::string CalTableModel::SaveMessage(app::CommitResult result, std::string_vie
 void CalTableModel::Copy() {
     for (auto& row : rows_) {
         if (row.measured.empty()) row.measured = row.value;
-        if (row.dial.empty()) row.dial = "0x" + row.index;
+        if (row.dial.empty()) row.dial = IndexDial(row);
     }
 }
 
 void CalTableModel::Interpolate(int group, int parameter, int unit, int numberFormat) {
     auto& first = rows_.front();
     if (first.measured.empty()) first.measured = first.value;
-    if (first.dial.empty()) first.dial = "0x" + first.index;
+    if (first.dial.empty()) first.dial = IndexDial(first);
 
     struct Known {
         int row;
@@ -356,7 +362,7 @@ void CalTableModel::Interpolate(int group, int parameter, int unit, int numberFo
 template <typename F>
 void CalTableModel::Rescale(F compute, int group, int parameter, int unit, int numberFormat) {
     for (auto& row : rows_) {
-        row.dial = "0x" + row.index;
+        row.dial = IndexDial(row);
         if (!row.value.empty()) row.measured = FormatMeasured(compute(Number(row.value)), numberFormat);
     }
     ComputeN2kValues(group, parameter, unit);
@@ -378,7 +384,7 @@ void CalTableModel::ComputeN2kValues(int group, int parameter, int unit) {
 
 CalRowEdit CalTableModel::EditFieldsFor(int row) const {
     const auto& r = rows_.at(static_cast<std::size_t>(row));
-    return {r.location, r.value, r.n2k, r.index, r.value, "0x" + r.index, r.comment};
+    return {r.location, r.value, r.n2k, r.index, r.value, IndexDial(r), r.comment};
 }
 
 std::optional<int> CalTableModel::FirstBadDial() const {

@@ -214,6 +214,24 @@ TEST_F(CalTableDlgTest, LoadErrorsShowTheRowsReadAndSaveErrorsKeepTheEditorOpen)
     for (const auto& box : boxes) EXPECT_EQ(box.caption, "Error");
 }
 
+// A table read short: COPY gives the rows the file did not give no dial of their own (it gave "0x", which
+// OK then refused on a row the user cannot reach), and the table can still be saved.
+TEST_F(CalTableDlgTest, ATableReadShortCanBeCopiedAndSaved) {
+    dir.Write("cal0.txt", CalFile(3));
+    host.ScriptNextDialog([&](ui::DialogDriver& d) {
+        EXPECT_TRUE(d.Click(id::kCopy));
+        host.ChooseNextFile(dir.File("saved.txt"));
+        d.Click(ui::IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+    ASSERT_EQ(host.Boxes().size(), 1u);  // the short read, said at opening
+    const std::string saved = dir.Read("saved.txt");
+    std::size_t rows = 0;
+    for (std::size_t at = saved.find("db '"); at != std::string::npos; at = saved.find("db '", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 256u);
+}
+
 TEST_F(CalTableDlgTest, AMissingFileLeavesAnEmptyList) {
     dlg.m_strFileName = "missing.txt";
     host.ScriptNextDialog([](ui::DialogDriver& d) {
