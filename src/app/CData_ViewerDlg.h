@@ -311,8 +311,8 @@ class CData_ViewerDlg {
     int m_bClearMode = 0;
     int m_bShowGrid = 0;
     bool m_bEndRequested = false;  // start-up ended the program
-    // Start-up got past finding the project: until then the settings still name the one of the last
-    // session, and an end from outside (nobody answering where the project is) must not overwrite it.
+    // Start-up got past finding the project: until then the settings name the one of the last session,
+    // and an end from outside (nobody answering where the project is) must not overwrite that name.
     bool m_bProjectLocated = false;
     int m_bStopActive = 0;  // 1 while the unit holds its display
     // The rows of the FLASH chooser already flashed.

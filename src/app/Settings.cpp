@@ -148,7 +148,10 @@ bool CData_ViewerDlg::WriteRegistrySettings(io::SettingsStore& store) const {
     store.WriteDword("USBBaudRate", m_nUsbBaudIndex);
     store.WriteDword("ShowCOMStatus", m_bTouchMode ? (m_nShowComStatus | 0x80) : (m_nShowComStatus & 0x7F));
     store.WriteString("IPAddress", m_strIPAddress);
-    store.WriteString("ProjectFilePath", m_strProjectDir + m_strProjectFile);
+    // An end from outside while start-up was still asking where the project is closed those boxes
+    // unanswered: the project the settings name stays theirs.
+    if (m_bProjectLocated || !m_host.Ending())
+        store.WriteString("ProjectFilePath", m_strProjectDir + m_strProjectFile);
     return store.Sync();
 }
 

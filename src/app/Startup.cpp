@@ -147,12 +147,8 @@ void CData_ViewerDlg::OnOK() {
 }
 
 void CData_ViewerDlg::OnDestroy() {
-    // Settings that cannot be written are told as a table that cannot be saved is, not lost unseen. An
-    // end from outside while start-up was still asking where the project is writes none: the boxes were
-    // closed unanswered, and the project the settings name stays theirs.
-    if (!m_bProjectLocated && m_host.Ending()) {
-        // nothing the user set
-    } else if (auto store = OpenSettingsStore()) {
+    // Settings that cannot be written are told as a table that cannot be saved is, not lost unseen.
+    if (auto store = OpenSettingsStore()) {
         if (!WriteRegistrySettings(*store)) m_host.TellNotSaved("Error Writing to file " + store->Path());
     } else {
         m_host.TellNotSaved("Could not Open File " + SettingsPath());

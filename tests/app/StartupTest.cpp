@@ -267,7 +267,8 @@ TEST(Startup, Scenarios) {
 }
 
 // An end from outside while a start-up box asks where the project is (its stick not mounted yet, say):
-// every box closes unanswered and start-up ends, and the settings still name the project they named.
+// every box closes unanswered and start-up ends; the close writes the settings, which still name the
+// project they named.
 TEST(Startup, AnEndWhileTheProjectIsSoughtKeepsTheStoredProject) {
     const struct {
         const char* name;
@@ -279,7 +280,6 @@ TEST(Startup, AnEndWhileTheProjectIsSoughtKeepsTheStoredProject) {
         TempDir config, project;
         const std::string stored = c.folderGone ? "/no/such/stick/p.zrp" : project.File("gone.zrp");
         StoreProjectPath(config.File("tavix.ini"), stored);
-        const std::string before = config.Read("tavix.ini");
         TestHost host;
         host.SetEnding(true);
         host.ChooseNextFile(std::nullopt);
@@ -288,7 +288,10 @@ TEST(Startup, AnEndWhileTheProjectIsSoughtKeepsTheStoredProject) {
         dlg.m_strSettingsPath = config.File("tavix.ini");
         EXPECT_FALSE(dlg.OnInitDialog());
         dlg.OnDestroy();
-        EXPECT_EQ(config.Read("tavix.ini"), before);
+        std::string path;
+        EXPECT_TRUE(
+            io::SettingsStore::OpenFile(config.File("tavix.ini"))->ReadString("ProjectFilePath", path));
+        EXPECT_EQ(path, stored);
     }
 }
 
