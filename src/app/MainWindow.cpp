@@ -153,9 +153,7 @@ void CMainWindow::Repaint(const display::RepaintPacer::Step& step) {
         // Until the flush, the readers' values-only requests are only noted: the flush paints them.
         if (m_sink) m_sink->CoverValues();
         GetHost().PostAfter(static_cast<unsigned>(*step.flushAfterMs), [this, alive = m_alive] {
-            if (!*alive) return;
-            if (m_sink && m_sink->UncoverValues()) Repaint(m_pacer.Request(false, m_dlg.m_clock.NowMs()));
-            Repaint(m_pacer.Flush(m_dlg.m_clock.NowMs()));
+            if (*alive) Repaint(m_pacer.Flush(m_dlg.m_clock.NowMs(), m_sink && m_sink->UncoverValues()));
         });
     }
     if (!step.paint) return;

@@ -12,9 +12,9 @@ RepaintPacer::Step RepaintPacer::Request(bool fullRedraw, std::uint64_t nowMs) {
     return PaintValuesOrWait(nowMs);
 }
 
-RepaintPacer::Step RepaintPacer::Flush(std::uint64_t nowMs) {
+RepaintPacer::Step RepaintPacer::Flush(std::uint64_t nowMs, bool more) {
     armed_ = false;
-    if (!waiting_) return {};
+    if (!waiting_ && !more) return {};
     waiting_ = false;
     paintedMs_ = nowMs;
     return Step{true, false, std::nullopt};

@@ -22,8 +22,9 @@ class RepaintPacer {
     };
 
     Step Request(bool fullRedraw, std::uint64_t nowMs);
-    // The flush timer ran out: what waits is painted.
-    Step Flush(std::uint64_t nowMs);
+    // The flush timer ran out: what waits is painted, as are values asked for meanwhile by a way that
+    // did not go through Request (`more`).
+    Step Flush(std::uint64_t nowMs, bool more = false);
 
   private:
     Step PaintValuesOrWait(std::uint64_t nowMs);

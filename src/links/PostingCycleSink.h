@@ -27,13 +27,15 @@ class PostingCycleSink : public CycleSink {
     void ShowComStatus(const std::string& text) override;
 
     // The window's side (its own thread): while it has a values-only repaint on its way (its flush
-    // timer runs), values-only requests are only noted, not posted, so a busy link does not wake it for
-    // each read. Uncovering says whether any came meanwhile.
+    // timer runs), values-only requests and titles are only noted, not posted, so a busy link does not
+    // wake it for each read. Uncovering posts the newest title noted and says whether values came.
     void CoverValues();
     bool UncoverValues();
 
   private:
     struct Shared;
+    // Posted: the window takes the newest title.
+    static void ShowTitle(const std::shared_ptr<Shared>& shared);
     ui::Host& host_;
     // Posted work holds the shared part, so it may run after the sink is gone.
     std::shared_ptr<Shared> shared_;

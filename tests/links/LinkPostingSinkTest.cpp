@@ -48,27 +48,33 @@ TEST(LinkPostingSink, TitlesMergeAndTheSameTitleIsNotPostedAgain) {
     EXPECT_EQ(shown, (std::vector<std::string>{"a", "c"}));
 }
 
-// While the window has a values-only repaint on its way, values-only requests are noted and not
-// posted; a full redraw is posted as ever; uncovering tells whether any came.
+// While the window has a values-only repaint on its way, values-only requests and titles are noted and
+// not posted; a full redraw is posted as ever; uncovering posts the newest title and tells whether
+// values came.
 TEST(LinkPostingSink, ValuesRequestsWhileCoveredAreNotedNotPosted) {
     TestHost host;
     std::vector<std::string> shown;
-    links::PostingCycleSink sink(
-        host, {nullptr, [&](bool full) { shown.push_back(full ? "full" : "values"); }, nullptr});
+    links::PostingCycleSink sink(host,
+                                 {[&](const std::string& t) { shown.push_back("title " + t); },
+                                  [&](bool full) { shown.push_back(full ? "full" : "values"); }, nullptr});
     sink.CoverValues();
     EXPECT_FALSE(sink.UncoverValues());
     sink.CoverValues();
     sink.RequestRepaint(false);
+    sink.SetTitle("N2K Packets 1");  // a binary link's title changes with every read
     sink.RequestRepaint(false);
+    sink.SetTitle("N2K Packets 2");
     EXPECT_EQ(host.RunPosted(), 0);
     sink.RequestRepaint(true);
     EXPECT_EQ(host.RunPosted(), 1);
     EXPECT_EQ(shown, std::vector<std::string>{"full"});
-    EXPECT_TRUE(sink.UncoverValues());
+    EXPECT_TRUE(sink.UncoverValues());  // ... and the newest title noted is posted
+    EXPECT_EQ(host.RunPosted(), 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"full", "title N2K Packets 2"}));
     EXPECT_FALSE(sink.UncoverValues());
     sink.RequestRepaint(false);
     EXPECT_EQ(host.RunPosted(), 1);
-    EXPECT_EQ(shown, (std::vector<std::string>{"full", "values"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"full", "title N2K Packets 2", "values"}));
 }
 
 TEST(LinkPostingSink, PostedWorkMayOutliveTheSink) {
