@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/CData_ViewerDlg.h"
+#include "decode/XdrSentences.h"
 
 namespace decode {
 
@@ -63,23 +64,6 @@ std::array<char, 8> UncalibratedDisplay(std::string_view value, const std::array
     std::copy_n(value.begin(), copied, display.begin());
     for (std::size_t k = copied; k < 6; ++k) display[k] = ' ';
     return display;
-}
-
-unsigned char ChannelLineSum(std::string_view line) {
-    // Columns 1..28 as three 8-byte words and a 4-byte one: XOR is bytewise, so folding the words'
-    // XOR down to a byte gives the sum of the bytes, whatever the byte order. The slot updates of a
-    // message feeding many slots each patch a line, and a byte loop was a tenth of their cost.
-    std::uint64_t a, b, c;
-    std::uint32_t d;
-    std::memcpy(&a, line.data() + 1, 8);
-    std::memcpy(&b, line.data() + 9, 8);
-    std::memcpy(&c, line.data() + 17, 8);
-    std::memcpy(&d, line.data() + 25, 4);
-    std::uint64_t x = a ^ b ^ c ^ d;
-    x ^= x >> 32;
-    x ^= x >> 16;
-    x ^= x >> 8;
-    return static_cast<unsigned char>(x);
 }
 
 bool LevelInWindow(const AlarmWindow& window, int level) {
@@ -161,7 +145,7 @@ void CData_ViewerDlg::SetSlotDisplayText(int channel, int length, bool patchLine
         // The line is recorded in captures and read back on playback: it stays a sentence whose checksum
         // holds for what it now says.
         if (line[29] == '*') {
-            const unsigned char sum = decode::ChannelLineSum(line);
+            const unsigned char sum = decode::XorOf(line, 1, 29);
             line[30] = kHex[sum >> 4];
             line[31] = kHex[sum & 15];
         }

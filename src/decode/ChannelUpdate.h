@@ -40,10 +40,6 @@ inline int LevelOfDisplay(const std::array<char, 8>& display) {
 // characters, or all of it padded with blanks to 6.
 std::array<char, 8> UncalibratedDisplay(std::string_view value, const std::array<char, 8>& previous);
 
-// The checksum of a channel line ("$IIXDR,G,vvvvvvvv,G,llllllllc*hh"): the XOR of columns 1..28. The
-// line must hold at least 29 characters.
-unsigned char ChannelLineSum(std::string_view line);
-
 // Alarm window of one channel as the options table holds it.
 struct AlarmWindow {
     int low = 0, high = 0, mode = 0, enable = 0;

@@ -1,14 +1,29 @@
 #include "decode/XdrSentences.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "app/CData_ViewerDlg.h"
 #include "decode/ChannelUpdate.h"
 
 namespace decode {
 
 unsigned char XorOf(std::string_view text, std::size_t from, std::size_t to) {
-    unsigned char x = 0;
-    for (std::size_t k = from; k < to; ++k) x ^= static_cast<unsigned char>(text[k]);
-    return x;
+    // Eight bytes at a time: XOR is bytewise, so folding the words' XOR down to a byte gives the XOR of
+    // the bytes, whatever the byte order. Every sentence read is summed, and every slot update patches
+    // and sums a line (a byte loop was a tenth of the cost of a message feeding many slots).
+    std::uint64_t x = 0;
+    std::size_t k = from;
+    for (; k + 8 <= to; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + k, 8);
+        x ^= word;
+    }
+    for (; k < to; ++k) x ^= static_cast<unsigned char>(text[k]);
+    x ^= x >> 32;
+    x ^= x >> 16;
+    x ^= x >> 8;
+    return static_cast<unsigned char>(x);
 }
 
 bool ReadXdrSentence(std::string_view text, std::size_t i, XdrSentence& out) {

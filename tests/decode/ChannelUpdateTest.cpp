@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "decode/ChannelUpdate.h"
+#include "decode/XdrSentences.h"
 #include "support/LinkFixtures.h"
 
 namespace {
@@ -130,15 +131,16 @@ TEST(ChannelUpdate, SlotTextTurnsBlanksAndPatchesTheCaptureLine) {
     EXPECT_EQ(d.dlg.m_astrSlotName[5], d.dlg.m_astrLabel[5]);
 }
 
+// A channel line's checksum ("$IIXDR,G,vvvvvvvv,G,llllllllc*hh") is the XOR of columns 1..28.
 TEST(ChannelUpdate, LineSumCountsColumnsOneToTwentyEightOnce) {
     std::string line = "$IIXDR,G,1#2#3#80,G,OIL#TEMP5*05\r";
-    ASSERT_EQ(decode::ChannelLineSum(line), 0x05);
+    ASSERT_EQ(decode::XorOf(line, 1, 29), 0x05);
     // A bit flipped in any one column moves the sum by that bit, and only inside the columns summed.
     for (std::size_t column = 0; column < line.size(); ++column) {
         std::string changed = line;
         changed[column] = static_cast<char>(changed[column] ^ (1 << (column % 8)));
         const int expected = column >= 1 && column <= 28 ? 0x05 ^ (1 << (column % 8)) : 0x05;
-        EXPECT_EQ(decode::ChannelLineSum(changed), expected) << "column " << column;
+        EXPECT_EQ(decode::XorOf(changed, 1, 29), expected) << "column " << column;
     }
 }
 
