@@ -524,7 +524,8 @@ std::string GaugeOptions::FieldName(int cid) const {
     if (field == kEditFields.end()) return CPageCommon::FieldName(cid);
     const auto same = [&field](const EditField& f) { return std::string_view(f.caption) == field->caption; };
     if (std::count_if(kEditFields.begin(), kEditFields.end(), same) == 1) return field->caption;
-    return field->caption + (" " + std::to_string(std::count_if(kEditFields.begin(), field, same)));
+    std::string name = field->caption;
+    return name.append(" ").append(std::to_string(std::count_if(kEditFields.begin(), field, same)));
 }
 
 void GaugeOptions::DoDataExchange(ui::DataExchange& dx) {

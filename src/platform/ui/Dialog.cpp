@@ -229,7 +229,8 @@ void Dialog::ReportHeldValues() {
     for (auto& [id, held] : held_) {
         if (held.reported) continue;
         held.reported = true;
-        lines += "\n" + FieldName(id) + ": \"" + held.text + "\" (" + held.wants + ")";
+        lines.append("\n").append(FieldName(id)).append(": \"").append(held.text);
+        lines.append("\" (").append(held.wants).append(")");
     }
     if (lines.empty()) return;
     host_.MessageBox(
