@@ -114,6 +114,7 @@ TEST(PageTable, EmptyNameIsRefused) {
 }
 
 TEST(PageTable, KindBytesAreRewrittenUnderTheDataLock) {
+    if (!testsupport::CanSeeThreadWaits()) GTEST_SKIP() << "this system does not show what a thread waits on";
     // While a reader holds the data lock the writer may neither change the kind bytes nor go on to
     // write the file; once the lock is free it does both.
     ProjectFixture f;

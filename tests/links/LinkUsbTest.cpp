@@ -314,6 +314,7 @@ TEST_F(LinkUsb, AReaderThatOutlivesTheWindowsSinkFinishesItsCycleOnASinkStillAli
     dlg->m_readerSink.Clear(windowSink.get());
     const std::weak_ptr<RecordingSink> watch = windowSink;
     windowSink.reset();
+    EXPECT_FALSE(watch.expired()) << "the held cycle owns the sink";
     device.Feed(kUnitStream);
     device.Hold(0);
     EXPECT_TRUE(Eventually([&] { return watch.expired(); }));

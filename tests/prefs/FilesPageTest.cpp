@@ -262,6 +262,7 @@ TEST_F(FilesFixture, ProjectQuestionNoTwiceKeepsTheNewNamesAndGoesOn) {
 }
 
 TEST_F(FilesFixture, TheNewProjectFolderIsStoredUnderTheDataLock) {
+    if (!testsupport::CanSeeThreadWaits()) GTEST_SKIP() << "this system does not show what a thread waits on";
     // A reader thread holding the data lock (as the capture rotation does) must not see the folder change.
     TempDir other;
     host.AnswerNext(ui::IDNO);

@@ -29,6 +29,9 @@ std::vector<std::string> ChangedFiles(const FolderFiles& before, const FolderFil
 
 std::string RefusedTable(const std::string& table) {
     std::size_t at = 0;
-    for (int line = 0; line < 3 && at < table.size(); ++line) at = table.find('\n', at) + 1;
+    for (int line = 0; line < 3 && at < table.size(); ++line) {
+        const std::size_t end = table.find('\n', at);
+        at = end == std::string::npos ? table.size() : end + 1;  // a short table: the line goes last
+    }
     return table.substr(0, at) + "not a table line\r\n" + table.substr(at);
 }

@@ -30,6 +30,14 @@ inline pid_t ThisThreadId() {
     return static_cast<pid_t>(::syscall(SYS_gettid));
 }
 
+// Whether this system shows what a thread waits on in the kernel (/proc/<tid>/syscall; some sandboxes
+// do not): tests that watch a thread wait for a lock are skipped where it cannot be seen.
+inline bool CanSeeThreadWaits() {
+    std::ifstream file("/proc/self/syscall");
+    long call = -1;
+    return static_cast<bool>(file >> call);
+}
+
 // Whether thread tid of this process sleeps in the kernel waiting for mutex: the futex call a
 // contended lock makes, on the mutex's own word (the first of the object). A test holding the mutex
 // waits for this to know the other thread has come to the lock and stays there.
