@@ -57,7 +57,7 @@ void CData_ViewerDlg::OnBnClickedRecord() {
     // other kind is appended to: a raw capture is a byte stream, so a new recording simply continues
     // it and the blocks already there are kept.
     logging::CaptureStream stream;
-    bool opened = stream.Open(path, false);
+    bool opened = stream.Open(path);
     if (opened && ext == "htm") opened = stream.Close();
     std::string title;
     {
@@ -169,7 +169,7 @@ bool CData_ViewerDlg::RotateCaptureFile(std::time_t now) {
     m_strCapturePath = path;
     if (m_strCaptureExt == "htm") return true;
     if (!m_fpCapture.Close()) PostCaptureError(kCloseError);
-    if (!m_fpCapture.Open(path, false)) {
+    if (!m_fpCapture.Open(path)) {
         PostCaptureError(kCouldNotOpen);
         CloseCaptureFile();
         // The rest of the stop (button, title) is the window's; a recording started since is left alone.

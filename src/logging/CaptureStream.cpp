@@ -23,22 +23,22 @@ CaptureStream& CaptureStream::operator=(CaptureStream&& other) noexcept {
     return *this;
 }
 
-bool CaptureStream::Open(const std::string& path, bool truncate) {
+bool CaptureStream::Open(const std::string& path) {
     Close();
-    // Only a regular file is recorded into, or a new one. Opened without blocking: a FIFO without a
-    // reader fails at once instead of stalling the caller, and what did open is checked before use.
+    // Only a regular file is recorded into, or a new one; a link is not followed, as no file of the
+    // user's is written through one. Opened without blocking: a FIFO without a reader fails at once
+    // instead of stalling the caller, and what did open is checked before use.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
-    const int flags =
-        O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return false;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!regular || ::fcntl(fd, F_SETFL, flags & ~(O_NONBLOCK | O_CREAT | O_TRUNC)) != 0) {
+    if (!regular || ::fcntl(fd, F_SETFL, flags & ~(O_NONBLOCK | O_CREAT)) != 0) {
         ::close(fd);
         return false;
     }
-    file_ = ::fdopen(fd, truncate ? "wb" : "ab");
+    file_ = ::fdopen(fd, "ab");
     if (file_ == nullptr) {
         ::close(fd);
         return false;

@@ -16,10 +16,10 @@ class CaptureStream {
     // Takes other's file over (this one's is closed first); other is left closed.
     CaptureStream& operator=(CaptureStream&& other) noexcept;
 
-    // Opens path for appending, or emptied first (truncate): a regular file, or a new one. Never blocks:
-    // a FIFO, a device or a folder of that name is refused at once. False when it cannot be opened; an
-    // open stream is closed first.
-    bool Open(const std::string& path, bool truncate);
+    // Opens path for appending: a regular file, or a new one. Never blocks: a FIFO, a device, a folder or
+    // a link of that name is refused at once. False when it cannot be opened; an open stream is closed
+    // first.
+    bool Open(const std::string& path);
     bool IsOpen() const { return file_ != nullptr; }
     const std::string& Path() const { return path_; }
     // True when the open file holds nothing yet.

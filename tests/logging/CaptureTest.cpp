@@ -392,9 +392,11 @@ TEST(Capture, AWriteErrorEndsTheRecording) {
 
 // Opening a FIFO to write waits for a reader, and a device takes whatever is written: neither is a
 // capture. RECORD refuses each at once with the capture file message, whatever the log kind; the FIFO
-// with a reader would open, so only the check of what opened refuses it.
+// with a reader would open, so only the check of what opened refuses it. A link, even to a regular
+// file, is not written through.
 TEST(Capture, RecordTakesOnlyRegularFiles) {
-    for (const char* name : {"fifo.txt", "read-fifo.csv", "null.txt", "null.ebl", "folder.htm"}) {
+    for (const char* name :
+         {"fifo.txt", "read-fifo.csv", "null.txt", "null.ebl", "folder.htm", "linked.txt"}) {
         SCOPED_TRACE(name);
         Recorder r;
         ASSERT_EQ(::mkfifo(r.dir.File("fifo.txt").c_str(), 0600), 0);
@@ -404,10 +406,13 @@ TEST(Capture, RecordTakesOnlyRegularFiles) {
         ASSERT_EQ(::symlink("/dev/null", r.dir.File("null.txt").c_str()), 0);
         ASSERT_EQ(::symlink("/dev/null", r.dir.File("null.ebl").c_str()), 0);
         ASSERT_EQ(::mkdir(r.dir.File("folder.htm").c_str(), 0700), 0);
+        r.dir.Write("elsewhere.txt", "kept");
+        ASSERT_EQ(::symlink(r.dir.File("elsewhere.txt").c_str(), r.dir.File("linked.txt").c_str()), 0);
         r.Record(name);
         EXPECT_EQ(r.dlg.m_bCapturing, 0);
         EXPECT_FALSE(r.dlg.m_fpCapture.IsOpen());
         EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Error: Could not Open Capture File"});
+        EXPECT_EQ(r.dir.Read("elsewhere.txt"), "kept");
         ::close(reader);
     }
 }
