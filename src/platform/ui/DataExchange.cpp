@@ -70,7 +70,7 @@ std::string DataExchange::MaxCharsMessage(int maxChars) {
     return Please(CharsLimit(maxChars));
 }
 
-void DataExchange::Check(int id, bool passes, const std::string& wants) {
+void DataExchange::Validate(int id, bool passes, const std::string& wants) {
     if (!save_) {
         if (passes) {
             dialog_.ReleaseLoadedValue(id);
@@ -237,20 +237,21 @@ void DataExchange::MinMax(int id, int value, int low, int high) {
 }
 
 void DataExchange::MinMax(int id, unsigned value, unsigned low, unsigned high) {
-    Check(id, value >= low && value <= high, IntegerRange(static_cast<long>(low), static_cast<long>(high)));
+    Validate(id, value >= low && value <= high,
+             IntegerRange(static_cast<long>(low), static_cast<long>(high)));
 }
 
 void DataExchange::MinMax(int id, long value, long low, long high) {
-    Check(id, value >= low && value <= high, IntegerRange(low, high));
+    Validate(id, value >= low && value <= high, IntegerRange(low, high));
 }
 
 void DataExchange::MinMax(int id, double value, double low, double high) {
-    Check(id, value >= low && value <= high, NumberRange(low, high));
+    Validate(id, value >= low && value <= high, NumberRange(low, high));
 }
 
 void DataExchange::MaxChars(int id, const std::string& value, int maxChars) {
     if (!save_) dialog_.GetDlgItem(id).SetLimitText(maxChars);
-    Check(id, static_cast<int>(value.size()) <= maxChars, CharsLimit(maxChars));
+    Validate(id, static_cast<int>(value.size()) <= maxChars, CharsLimit(maxChars));
 }
 
 }  // namespace ui

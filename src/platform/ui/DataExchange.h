@@ -49,7 +49,8 @@ class DataExchange {
     void Radio(int firstId, int& index);  // index of the checked radio in the group starting at firstId
     void Slider(int id, int& pos);
 
-    // Range and length checks; they act only when saving (MaxChars also limits typing when loading).
+    // Range and length checks: saving refuses a value outside them; loading holds such a value, read
+    // from a file, until the user changes it (MaxChars also limits typing when loading).
     void MinMax(int id, int value, int low, int high);
     void MinMax(int id, unsigned value, unsigned low, unsigned high);
     void MinMax(int id, long value, long low, long high);
@@ -72,7 +73,7 @@ class DataExchange {
   private:
     // A check: loading holds a value it refuses (see Dialog::UpdateData); saving refuses it with
     // "Please enter " + wants + "." unless it is such a value, untouched.
-    void Check(int id, bool passes, const std::string& wants);
+    void Validate(int id, bool passes, const std::string& wants);
     Dialog& dialog_;
     bool save_;
 };
