@@ -219,21 +219,23 @@ TEST_F(LinkSimUnit, TheFirstNetworkReadRunsRightAfterConnecting) {
 }
 
 TEST_F(LinkSimUnit, ASlowTcpGatewaysFramesAreShownAsTheyCome) {
-    // One frame at a time with pauses between, on the default read size: each frame reaches the title
-    // before the next one is sent, not once the read size has gathered. The read itself waits for the
-    // next frame: no reader sleep comes between them. The pauses leave a loaded machine time to show a
-    // frame and stay well inside the link's 3-second wait, which would otherwise hold them all.
+    // One frame at a time on the default read size, the next sent only once the last is shown: each
+    // reaches the title on its own, not once the read size has gathered (the link's wait is a minute,
+    // so a read holding on for more bytes would show nothing for that long). The read itself waits for
+    // the next frame: no reader sleep comes between them. No clock: a loaded machine only shows later.
     ASSERT_TRUE(UseBinaryTcpGatewayWithALongSleep());
+    dlg->m_nNetworkWaitMs = 60000;
     ASSERT_GT(dlg->m_nTcpBufferSize, static_cast<int>(3 * EngineFrame(1000).size()));
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
     ASSERT_TRUE(unit.WaitForPeer(3s));
-    unit.Serve({{EngineFrame(1000), 0}, {EngineFrame(2000), 1000}, {EngineFrame(3000), 1000}});
+    int frame = 0;
     for (const char* shown : {"Link Time 00:00:01", "Link Time 00:00:02", "Link Time 00:00:03"}) {
         SCOPED_TRACE(shown);
         const std::size_t sentBefore = unit.ChunksSent();
+        unit.Serve({{EngineFrame(++frame * 1000), 0}});
         EXPECT_TRUE(
-            sink.WaitForTitle([&](const std::string& t) { return t.find(shown) != std::string::npos; }));
+            sink.WaitForTitle([&](const std::string& t) { return t.find(shown) != std::string::npos; }, 30s));
         EXPECT_LE(unit.ChunksSent(), sentBefore + 1) << "shown only after later frames came";
     }
     dlg->OnBnClickedConnect();
