@@ -31,9 +31,12 @@ struct Dashboard {
     }
 };
 
-// afterValues: each measured paint follows an unmeasured values-only paint, as a page change or an
-// uncovered window follows the readings (the window copy then has to be redone whole).
-void Paint(benchmark::State& state, bool full, bool afterValues = false) {
+// What each measured paint follows: readings only, readings for one gauge (as paced paints mostly see
+// them), or an unmeasured values-only paint (as a page change or an uncovered window follows the
+// readings: the window copy then has to be redone whole).
+enum class Before { Readings, OneGauge, ValuesPaint };
+
+void Paint(benchmark::State& state, bool full, Before before = Before::Readings) {
     const int layout = static_cast<int>(state.range(0)), zoom = static_cast<int>(state.range(1));
     Dashboard d(layout, zoom);
     // The page's gauge pictures are decoded by its first paint: that is start-up's cost, not a paint's.
@@ -43,8 +46,16 @@ void Paint(benchmark::State& state, bool full, bool afterValues = false) {
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const auto level = d.dlg.m_anDrawLevel;
+        const auto text = d.dlg.m_aszSlotValueText;
         display::FillDemoPage(d.dlg, layout, ++step);
-        if (afterValues) {
+        if (before == Before::OneGauge)
+            for (int s = 0; s < 16; ++s)
+                if (s != step % 16) {
+                    d.dlg.m_anDrawLevel[s] = level[s];
+                    d.dlg.m_aszSlotValueText[s] = text[s];
+                }
+        if (before == Before::ValuesPaint) {
             d.dlg.m_bFullRedraw = 0;
             d.dlg.OnPaint();
         }
@@ -60,28 +71,7 @@ void BM_ValuesOnly(benchmark::State& state) {
 }
 // Readings arriving a few at a time, as paced paints see them: one gauge's value changes per paint.
 void BM_ValuesOneGauge(benchmark::State& state) {
-    const int layout = static_cast<int>(state.range(0)), zoom = static_cast<int>(state.range(1));
-    Dashboard d(layout, zoom);
-    display::FillDemoPage(d.dlg, layout, 0);
-    d.dlg.m_bFullRedraw = 1;
-    d.dlg.OnPaint();  // decodes the page's gauge pictures, as its first paint does
-    int step = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ++step;
-        const auto level = d.dlg.m_anDrawLevel;
-        const auto text = d.dlg.m_aszSlotValueText;
-        display::FillDemoPage(d.dlg, layout, step);
-        const int moved = step % 16;
-        for (int s = 0; s < 16; ++s)
-            if (s != moved) {
-                d.dlg.m_anDrawLevel[s] = level[s];
-                d.dlg.m_aszSlotValueText[s] = text[s];
-            }
-        d.dlg.m_bFullRedraw = 0;
-        state.ResumeTiming();
-        d.dlg.OnPaint();
-    }
+    Paint(state, false, Before::OneGauge);
 }
 // Resets one after the other (the canvas is the same each time).
 void BM_FullRedraw(benchmark::State& state) {
@@ -89,7 +79,7 @@ void BM_FullRedraw(benchmark::State& state) {
 }
 // A reset right after a reading's paint.
 void BM_FullAfterValues(benchmark::State& state) {
-    Paint(state, true, true);
+    Paint(state, true, Before::ValuesPaint);
 }
 
 void Layouts(benchmark::internal::Benchmark* b) {
