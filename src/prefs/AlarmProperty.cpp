@@ -347,7 +347,7 @@ bool CAlarmProperty::LoadAlarmTable() {
 
 void CAlarmProperty::OnBnClickedPrefSave() {
     // The checks of the exchange first: a threshold of 300 is refused, not saved as 44.
-    if (!UpdateData(true)) return;
+    if (!TakePageEdits()) return;
     for (int r = 0; r < kInvertRows; ++r) m_abInvert[r] = IsDlgButtonChecked(id::Invert(r)) ? 1 : 0;
     m_strFileName = GetDlgItemText(id::kFile);
     if (m_strFileName.empty()) {

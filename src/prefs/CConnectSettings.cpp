@@ -276,7 +276,7 @@ void CConnectSettings::OnBnClickedPage() {
 }
 
 void CConnectSettings::OnBnClickedPrefSave() {
-    if (!UpdateData(true)) return;
+    if (!TakePageEdits()) return;
     ConnectPageValues& v = m_values;
     const auto on = [this](int cid) { return IsDlgButtonChecked(cid) != 0; };
     v.connectionType = CurrentType();

@@ -122,7 +122,7 @@ void DisplayLabels::DoDataExchange(ui::DataExchange& dx) {
 }
 
 void DisplayLabels::OnBnClickedPrefSave() {
-    if (!UpdateData(true)) return;
+    if (!TakePageEdits()) return;
     m_bSaveLabels = 1;
     EndDialog(1);
 }

@@ -587,7 +587,7 @@ void GaugeOptions::OnBnClickedOpen() {
 }
 
 void GaugeOptions::OnBnClickedPrefSave() {
-    if (!UpdateData(true)) return;
+    if (!TakePageEdits()) return;
     SetDlgItemInt(id::kZoom, m_values.zoom);
     ui::FileDialogRequest request;
     request.open = false;

@@ -311,7 +311,7 @@ void CNMEATags::OnBnClickedReset(int n) {
 
 void CNMEATags::OnBnClickedPrefSave() {
     // The exchange's checks apply here too: a digit of 12 would push the reset mark out of its row.
-    if (!UpdateData(true)) return;
+    if (!TakePageEdits()) return;
     for (int r = 0; r < kRows; ++r) {
         const int field = GetDlgItem(id::Field(r)).GetCurSel();
         if (field >= 0) m_anField[static_cast<std::size_t>(r)] = field;

@@ -1,6 +1,7 @@
 #pragma once
-// What every preferences page shares: the PREFOK / PREFCLOSE handlers, the empty handler, the page
-// colours and the three bitmap buttons. Every page of the sheet derives from CPageCommon.
+// What every preferences page shares: taking the page's edits before PREFOK or PREFSAVE acts, the
+// PREFOK / PREFCLOSE handlers, the empty handler, the page colours and the three bitmap buttons.
+// Every page of the sheet derives from CPageCommon.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -28,10 +29,13 @@ class CPageCommon : public ui::PropertyPage {
   public:
     CPageCommon(ui::Host& host, ui::DialogTemplate tmpl) : ui::PropertyPage(host, std::move(tmpl)) {}
 
-    // Takes the page's edits as leaving it would, then ends the sheet with 1 (the sheet copies the
-    // page values back). A failed check keeps the sheet open on this page.
+    // Takes what was typed or ticked on the page as leaving it would (its data exchange and checks).
+    // False when a check failed: the page keeps the focus and the caller neither saves nor ends.
+    bool TakePageEdits() { return OnKillActive(); }
+    // Takes the page's edits, then ends the sheet with 1 (the sheet copies the page values back). A
+    // failed check keeps the sheet open on this page.
     void OnBnClickedPrefOk() {
-        if (OnKillActive()) EndDialog(1);
+        if (TakePageEdits()) EndDialog(1);
     }
     // Ends the sheet with 0: nothing is copied back.
     void OnBnClickedPrefClose() { EndDialog(0); }

@@ -148,10 +148,9 @@ void PrepareCalEditor(CCalTable& editor, const FilesPageValues& values, int n) {
 }
 
 TableFileNames::TableFileNames(ui::Host& host) : CPageCommon(host, TableFileNamesTemplate()) {
-    // PREFSAVE ends the sheet without reading the edits; PREFOK reads them first.
-    On(kTableFileNamesButtons.save, ui::Notify::Clicked, [this] { EndDialog(1); });
-    On(kTableFileNamesButtons.ok, ui::Notify::Clicked, [this] { OnBnClickedPrefOk(); });
-    MapCommonButtons(0, kTableFileNamesButtons.close);
+    // PREFSAVE and PREFOK both take the typed names, then end the sheet with 1.
+    On(kTableFileNamesButtons.save, ui::Notify::Clicked, [this] { OnBnClickedPrefOk(); });
+    MapCommonButtons(kTableFileNamesButtons.ok, kTableFileNamesButtons.close);
     for (int n = 0; n < 12; ++n) {
         const SensorTableIds& s = kSensorTableIds[static_cast<std::size_t>(n)];
         On(s.open, ui::Notify::Clicked, [this, n] { OnBnClickedOpenSensorTable(n); });
@@ -208,7 +207,7 @@ void TableFileNames::OnBnClickedFlashDisplayPages() {
 }
 
 void TableFileNames::OnBnClickedFlashProject() {
-    ReadEdits();
+    TakePageEdits();  // names only: nothing to refuse
     unit::ProjectTableFiles tables;
     tables.cal = m_values.calFiles;
     tables.labels = m_values.labelsFile;
@@ -236,15 +235,6 @@ void TableFileNames::DoDataExchange(ui::DataExchange& dx) {
     dx.Text(kFilesLogEdit, m_values.logFile);
     dx.Text(kFilesProjectEdit, m_values.projectPath);
     dx.Text(kFilesThemeEdit, m_values.themeFile);
-}
-
-void TableFileNames::ReadEdits() {
-    m_values.labelsFile = GetDlgItemText(kFilesLabelsEdit);
-    m_values.pagesFile = GetDlgItemText(kFilesPagesEdit);
-    for (std::size_t n = 0; n < 12; ++n) m_values.calFiles[n] = GetDlgItemText(kSensorTableIds[n].edit);
-    m_values.logFile = GetDlgItemText(kFilesLogEdit);
-    m_values.projectPath = GetDlgItemText(kFilesProjectEdit);
-    m_values.themeFile = GetDlgItemText(kFilesThemeEdit);
 }
 
 std::optional<std::string> TableFileNames::AskFile(bool open, const std::string& seed, unsigned flags,
@@ -375,11 +365,6 @@ void TableFileNames::OnBnClickedChooseProjectFile() {
     }
     m_values.themeFile = names.theme;
     SetDlgItemText(kFilesThemeEdit, m_values.themeFile);
-}
-
-void TableFileNames::OnBnClickedPrefOk() {
-    ReadEdits();
-    CPageCommon::OnBnClickedPrefOk();
 }
 
 }  // namespace prefs

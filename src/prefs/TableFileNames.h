@@ -71,12 +71,10 @@ class TableFileNames : public CPageCommon {
     void OnBnClickedFlashDisplayLabels();
     void OnBnClickedFlashDisplayPages();
     void OnBnClickedFlashProject();
-    void OnBnClickedPrefOk();
 
     FilesPageValues m_values;
 
   private:
-    void ReadEdits();
     std::optional<std::string> AskFile(bool open, const std::string& seed, unsigned flags,
                                        const std::string& filter = "Text Files (*.txt)|*.txt||",
                                        const std::string& defaultExt = "txt",

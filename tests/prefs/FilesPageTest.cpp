@@ -367,4 +367,15 @@ TEST_F(FilesFixture, FlashProjectButtonMakesEveryImageItCan) {
     EXPECT_EQ(host.Boxes().size(), 15u);
 }
 
+TEST_F(FilesFixture, FlashProjectTakesTheTypedTableName) {
+    dir.Write("wind.txt", CalFile('W'));  // the project's own cal0.txt does not exist
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab(kFilesTab));
+        ASSERT_TRUE(d.Type(1037, "wind.txt"));  // sensor 0, without Open or Choose
+        EXPECT_TRUE(d.Click(1819));
+        d.Click(1677);
+    });
+    EXPECT_TRUE(std::filesystem::exists(dir.File("CALTBL00.HEX")));
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -7,7 +9,10 @@
 
 #include "app/CData_ViewerDlg.h"
 #include "platform/io/Paths.h"
+#include "platform/ui/DataExchange.h"
 #include "prefs/CConnectSettings.h"
+#include "prefs/OptionsTable.h"
+#include "prefs/PageKit.h"
 #include "prefs/PreferencesSheet.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
@@ -210,6 +215,179 @@ TEST_F(SheetFixture, GreenCheckWithABadValueKeepsThePage) {
         EXPECT_TRUE(d.Click(1679));
     });
     EXPECT_EQ(dlg.m_nTcpBufferSize, 1500);
+}
+
+// A project whose one options file is the table of every page that saves (tables 5 and 6 name it
+// too), holding values every page's checks accept.
+struct SaveFixture : SheetFixture {
+    SaveFixture() {
+        dlg.m_strTableFile5 = dlg.m_strTableFile6 = dlg.m_strOptionsFile;
+        for (std::size_t r = 0; r < 16; ++r) dlg.m_abAlarmCfg[112 + r] = static_cast<std::uint8_t>(r % 12);
+        dlg.m_abLabelSettings.fill(1);
+        dir.Write(dlg.m_strOptionsFile, prefs::OptionsFileBytes(prefs::BuildOptionsImage(
+                                            prefs::OptionsValues{}, dlg.m_tblOptions, "10.0.0.9", false)));
+    }
+    // Option byte k as the options file holds it.
+    int FileByte(int k) const {
+        const auto read = prefs::ParseOptionsSection(dir.Read(dlg.m_strOptionsFile), {k, 1});
+        return read.ok() ? read.bytes[0] : -1;
+    }
+    // Every file of the project folder with its bytes.
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            if (e.is_regular_file())
+                files[e.path().filename().string()] = dir.Read(e.path().filename().string());
+        return files;
+    }
+};
+
+// A typed value, a page's save and where the save puts it.
+struct SaveCase {
+    const char* tab;
+    int saveId;
+    int closeId;
+    int editId;
+    std::function<std::string(const SaveFixture&)> typed;
+    std::function<std::string(const SaveFixture&)> stored;  // the value the save took
+    bool ends;                                              // the save ends the sheet
+    std::function<void(SaveFixture&)> answers;              // to what the save asks
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << c.tab << " edit " << c.editId;
+}
+
+struct SaveTyped : SaveFixture, ::testing::WithParamInterface<SaveCase> {};
+
+// Each page's PREFSAVE takes what was typed on the page, as its green check does: a page whose save
+// ends the sheet hands the typed value back, a page that saves a file writes it there.
+TEST_P(SaveTyped, TheSaveKeepsWhatWasTyped) {
+    const SaveCase& c = GetParam();
+    const std::string typed = c.typed(*this);
+    SCOPED_TRACE(c.tab + (": " + typed));
+    c.answers(*this);
+    RunSheet([&](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab(c.tab));
+        if (std::string(c.tab) == "NMEA 2000") {  // a PGN whose scale edit shows (RPM)
+            ASSERT_TRUE(d.Select(prefs::n2k_ids::Pgn(1), 1));
+        }
+        ASSERT_TRUE(d.Type(c.editId, typed)) << d.LastRefusal();
+        EXPECT_TRUE(d.Click(c.saveId));
+        EXPECT_EQ(d.GetDialog().IsEnded(), c.ends);
+        if (!c.ends) {
+            EXPECT_TRUE(d.Click(c.closeId));
+        }
+    });
+    EXPECT_EQ(c.stored(*this), typed);
+}
+
+std::function<std::string(const SaveFixture&)> Typed(std::string text) {
+    return [text](const SaveFixture&) { return text; };
+}
+std::function<std::string(const SaveFixture&)> Number(std::function<int(const SaveFixture&)> value) {
+    return [value](const SaveFixture& f) { return std::to_string(value(f)); };
+}
+void NoQuestion(SaveFixture& f) {
+    f.host.AnswerNext(ui::IDNO);
+}
+void NoFile(SaveFixture& f) {  // the changed table's loader offers a file dialog: cancelled
+    f.host.ChooseNextFile(std::nullopt);
+}
+void Nothing(SaveFixture&) {}
+
+constexpr prefs::CommonButtonIds kFiles = prefs::kTableFileNamesButtons;
+constexpr prefs::CommonButtonIds kOptions = prefs::kGaugeOptionsButtons;
+constexpr prefs::CommonButtonIds kConnect = prefs::kCConnectSettingsButtons;
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPage, SaveTyped,
+    ::testing::Values(
+        SaveCase{"FILES", kFiles.save, kFiles.close, prefs::kFilesLabelsEdit, Typed("deck.txt"),
+                 [](const SaveFixture& f) { return f.dlg.m_projectTableNames.labels; }, true, NoFile},
+        SaveCase{"FILES", kFiles.save, kFiles.close, prefs::kFilesPagesEdit, Typed("night.txt"),
+                 [](const SaveFixture& f) { return f.dlg.m_projectTableNames.pages; }, true, NoFile},
+        SaveCase{"FILES", kFiles.save, kFiles.close, prefs::kSensorTableIds[11].edit, Typed("fuel.txt"),
+                 [](const SaveFixture& f) { return f.dlg.m_projectTableNames.cal[11]; }, true, NoFile},
+        SaveCase{"FILES", kFiles.save, kFiles.close, prefs::kFilesLogEdit, Typed("trip.csv"),
+                 [](const SaveFixture& f) { return f.dlg.m_strLogFile; }, true, Nothing},
+        SaveCase{"FILES", kFiles.save, kFiles.close, prefs::kFilesThemeEdit, Typed("dusk.txt"),
+                 [](const SaveFixture& f) { return f.dlg.m_strThemeFile; }, true, Nothing},
+        SaveCase{"FILES", kFiles.save, kFiles.close, prefs::kFilesProjectEdit,
+                 [](const SaveFixture& f) { return f.dir.File("other.zrp"); },
+                 [](const SaveFixture& f) { return f.dlg.m_strProjectDir + f.dlg.m_strProjectFile; }, true,
+                 NoQuestion},
+        SaveCase{"LABELS", prefs::label_ids::kPrefSave, prefs::label_ids::kPrefClose,
+                 prefs::label_ids::ChannelLabel(0), Typed("DEPTH M"),
+                 [](const SaveFixture& f) { return f.dlg.m_astrLabel[0].substr(0, 7); }, true, NoQuestion},
+        SaveCase{"NMEA TAGS", prefs::nmea_ids::kPrefSave, prefs::nmea_ids::kPrefClose,
+                 prefs::nmea_ids::Clock(0), Typed("11"),
+                 Number([](const SaveFixture& f) { return f.dlg.m_abLabelSettings[28]; }), true, NoQuestion},
+        SaveCase{"CONNECT", kConnect.save, kConnect.close, prefs::connect_ids::kTcpPort, Typed("10110"),
+                 Number([](const SaveFixture& f) { return f.dlg.m_nTcpPort; }), true, Nothing},
+        SaveCase{"OPTIONS", kOptions.save, kOptions.close, prefs::options_ids::kPages, Typed("7"),
+                 Number([](const SaveFixture& f) { return f.FileByte(0); }), false,
+                 [](SaveFixture& f) { f.host.ChooseNextFile(f.dir.File(f.dlg.m_strOptionsFile)); }},
+        SaveCase{"NMEA 2000", prefs::n2k_ids::kPrefSave, prefs::n2k_ids::kPrefClose, prefs::n2k_ids::Scale(1),
+                 Typed("513"),
+                 Number([](const SaveFixture& f) { return f.FileByte(290) << 8 | f.FileByte(291); }), false,
+                 Nothing},  // row 1's scale
+        SaveCase{"CHANNELS", prefs::channel_ids::kPrefSave, prefs::channel_ids::kPrefClose,
+                 prefs::channel_ids::InputEdit(3), Typed("9"),
+                 Number([](const SaveFixture& f) { return f.FileByte(32 + 3) & 0x0F; }), false, Nothing},
+        SaveCase{"ALARMS", prefs::alarm_ids::kPrefSave, prefs::alarm_ids::kPrefClose,
+                 prefs::alarm_ids::Low(2), Typed("200"),
+                 Number([](const SaveFixture& f) { return f.FileByte(64 + 4); }), false,
+                 Nothing}),                               // row 2's low
+    [](const ::testing::TestParamInfo<SaveCase>& info) {  // "FILES_0": the tab and the row
+        std::string name;
+        for (const char ch : std::string(info.param.tab))
+            if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+        return name + "_" + std::to_string(info.index);
+    });
+
+// A value a check refuses keeps the sheet open on its page, with the platform's message: nothing is
+// saved or taken back, and no file changes.
+TEST_F(SaveFixture, ASaveWithAValueOutOfRangeKeepsThePageAndWritesNothing) {
+    struct Case {
+        const char* tab;
+        int saveId;
+        int closeId;
+        int editId;
+        const char* typed;
+        std::string message;
+    };
+    using DX = ui::DataExchange;
+    const auto options = prefs::kGaugeOptionsButtons;
+    const auto connect = prefs::kCConnectSettingsButtons;
+    const std::vector<Case> cases = {
+        {"OPTIONS", options.save, options.close, prefs::options_ids::kPages, "16", DX::RangeMessage(0L, 15L)},
+        {"CONNECT", connect.save, connect.close, prefs::connect_ids::kTcpBuffer, "5000",
+         DX::RangeMessage(10L, 2000L)},
+        {"ALARMS", prefs::alarm_ids::kPrefSave, prefs::alarm_ids::kPrefClose, prefs::alarm_ids::Low(2), "300",
+         DX::RangeMessage(0L, 255L)},
+        {"NMEA TAGS", prefs::nmea_ids::kPrefSave, prefs::nmea_ids::kPrefClose, prefs::nmea_ids::Clock(0),
+         "13", DX::RangeMessage(1L, 12L)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        const auto files = Files();
+        const Snapshot before(dlg);
+        host.ClearRecord();
+        RunSheet([&](ui::DialogDriver& d) {
+            ASSERT_TRUE(d.SelectTab(c.tab));
+            ASSERT_TRUE(d.Type(c.editId, c.typed)) << d.LastRefusal();
+            const std::size_t shown = host.Boxes().size();  // a page may name held values as it opens
+            EXPECT_TRUE(d.Click(c.saveId));
+            EXPECT_FALSE(d.GetDialog().IsEnded());
+            EXPECT_EQ(d.GetDialog().AsSheet()->GetActivePage()->TabCaption(), c.tab);
+            ASSERT_EQ(host.Boxes().size(), shown + 1);
+            EXPECT_EQ(host.Boxes().back().text, c.message);
+            EXPECT_TRUE(d.Click(c.closeId));
+        });
+        ExpectSame(before, Snapshot(dlg));
+        EXPECT_TRUE(Files() == files);  // byte for byte
+    }
 }
 
 // The fixture's tables hold values the pages' checks refuse (alarm relays past 11, a month of 29,
