@@ -1,6 +1,7 @@
 // The TCP and UDP links on 127.0.0.1: CONNECT, the reader, receiving with its wait, commands and
 // their replies, and where UDP replies go.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <memory>
@@ -9,11 +10,18 @@
 #include "app/CData_ViewerDlg.h"
 #include "links/NetworkReceive.h"
 #include "support/LinkFixtures.h"
+#include "support/TempDir.h"
 #include "support/TestHost.h"
 
 using namespace linktest;
 
 namespace {
+
+// What a socket holds: a stream's bytes, or the size of a datagram socket's next datagram.
+int QueuedIn(int fd) {
+    int queued = -1;
+    return ::ioctl(fd, FIONREAD, &queued) == 0 ? queued : -1;
+}
 
 class LinkNetwork : public ::testing::Test {
   protected:
@@ -158,6 +166,105 @@ TEST_F(LinkNetwork, ABusyLinkIsReadWithoutSleepingBetweenReadsThatCameBackFull) 
             4s));
         dlg->OnBnClickedConnect();
     }
+}
+
+TEST_F(LinkNetwork, ACommandsReplyIsTheUnitsReplyBehindABurstOfFrames) {
+    // A busy gateway has 500 frames queued when a command that waits for its reply goes out; the unit
+    // answers after them. The reply read is the unit's reply, the next exchange's too, and every frame
+    // still reaches the decoder: a raw capture holds the bytes as the decoder got them. While a flash
+    // operation runs the reader keeps off the link, so the frames surely wait in the socket; once the
+    // reader runs again, a burst and an exchange race it.
+    dlg->m_nNetworkWaitMs = 10000;
+    std::uint32_t stamp = 1;  // the last frame's, shown once the decoder has had it, differs every time
+    for (const int type : {4, 7}) {
+        SCOPED_TRACE(type == 4 ? "tcp" : "udp");
+        const bool tcp = type == 4;
+        TempDir dir;
+        TcpListener listener;
+        UdpPeer gateway;
+        const auto local = tcp ? listener.port : FreeUdpPort();
+        dlg->m_nConnectionType = type;
+        dlg->m_nTcpPort = local;
+        dlg->m_strProjectDir = dir.Path() + "/";
+        dlg->m_strLogFile = dir.File("bus.ebl");
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 1);
+        if (tcp) {
+            ASSERT_TRUE(listener.Accept());
+        }
+        dlg->OnBnClickedRecord();
+        ASSERT_EQ(dlg->m_bCapturing, 1);
+
+        std::string sent;
+        const auto burst = [&](int frames) {
+            std::string datagram;  // ten frames each on UDP
+            std::string all;
+            for (int k = 1; k <= frames; ++k) {
+                datagram += EngineFrame(stamp++);
+                if (k % 10 != 0 && k != frames) continue;
+                if (!tcp) gateway.SendTo(local, datagram);
+                all += datagram;
+                datagram.clear();
+            }
+            if (tcp) WriteFd(listener.peer, all);
+            sent += all;
+            return all.size();
+        };
+        const auto exchange = [&](const std::string& command, const std::string& reply) {
+            std::thread unit([&] {
+                if ((tcp ? ReadFd(listener.peer, command.size()) : gateway.Receive()) != command) return;
+                if (tcp)
+                    WriteFd(listener.peer, reply);
+                else
+                    gateway.SendTo(local, reply);
+            });
+            EXPECT_EQ(dlg->SendToUnit(command.data(), static_cast<int>(command.size()), 1), 0);
+            unit.join();
+            return std::string(dlg->m_szUnitReply.data());
+        };
+        // On TCP the gateway has sent it all once nothing waits in its send queue. The reader may take
+        // one read before it keeps off.
+        const auto delivered = [&] {
+            return Eventually([&] {
+                int unsent = -1;
+                return !tcp || (::ioctl(listener.peer, TIOCOUTQ, &unsent) == 0 && unsent == 0);
+            });
+        };
+        const auto queued = [&](std::size_t bytes) {
+            return delivered() && Eventually([&] {
+                       const int n = QueuedIn(dlg->m_socket);
+                       return tcp ? n >= static_cast<int>(bytes) - links::kMaxReadSize : n > 0;
+                   });
+        };
+        const auto shown = [&] {  // the last frame sent
+            const std::uint32_t last = stamp - 1;
+            return Eventually([&] {
+                std::lock_guard data(dlg->m_mxData);
+                return dlg->m_nN2kLinkTime == last;
+            });
+        };
+
+        burst(1);
+        ASSERT_TRUE(shown());  // the reader is at work (one started during a flash operation would end)
+        dlg->m_bFlashing = 1;
+        ASSERT_TRUE(queued(burst(500)));
+        EXPECT_EQ(exchange("$PZRQC,P\r", "FLASH READY 1234"), "FLASH READY 1234");
+        ASSERT_TRUE(queued(burst(500)));
+        EXPECT_EQ(exchange("$PZRQC,E\r", "ERASED FLASH    "), "ERASED FLASH    ");
+        dlg->m_bFlashing = 0;
+        burst(500);
+        ASSERT_TRUE(delivered());
+        EXPECT_EQ(exchange("$PZRQC,P\r", "FLASH READY 5678"), "FLASH READY 5678");
+        EXPECT_TRUE(shown());
+
+        dlg->OnBnClickedRecord();  // stops
+        const std::string captured = dir.Read("bus.ebl");
+        EXPECT_EQ(captured.size(), sent.size());
+        EXPECT_TRUE(captured == sent) << "the frames reached the decoder out of order or changed";
+        dlg->OnBnClickedConnect();
+        EXPECT_EQ(dlg->m_bConnected, 0);
+    }
+    EXPECT_TRUE(host.Boxes().empty());
 }
 
 TEST_F(LinkNetwork, FailedOpensSayTcpForBothKinds) {
@@ -313,6 +420,88 @@ TEST(LinkNetworkReceive, AReplyReadUnderTheLockComesWhateverMarkTheReaderLeft) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(links::ReceiveWithTimeout(tcp.client, reply, 16, nullptr, options), 16);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+// A command that waits for its reply first takes out what the socket holds: the stream that came before
+// it. The reader gets those bytes first, then the socket's, in the order they came; a read waiting on a
+// quiet socket wakes for them.
+TEST(LinkNetworkReceive, WhatACommandTookOutComesFirstToTheReaderAndWakesItsWait) {
+    ConnectedTcp tcp;
+    ASSERT_GE(tcp.client, 0);
+    std::mutex link;
+    links::AheadOfReply ahead;
+    links::ReceiveOptions options;  // as the reader reads
+    options.waitMs = 20000;
+    options.receiveLock = &link;
+    options.ahead = &ahead;
+
+    WriteFd(tcp.listener.peer, "0123456789");
+    ASSERT_TRUE(Eventually([&] { return QueuedIn(tcp.client) == 10; }));
+    {
+        std::lock_guard exchange(link);
+        EXPECT_EQ(links::TakeQueued(tcp.client, false, ahead, nullptr), 10u);
+    }
+    EXPECT_EQ(QueuedIn(tcp.client), 0);
+    WriteFd(tcp.listener.peer, "ABC");  // after the command
+    ASSERT_TRUE(Eventually([&] { return QueuedIn(tcp.client) == 3; }));
+    char buf[8];
+    EXPECT_EQ(links::ReceiveWithTimeout(tcp.client, buf, 8, nullptr, options), 8);
+    EXPECT_EQ(std::string(buf, 8), "01234567");
+    EXPECT_EQ(links::ReceiveWithTimeout(tcp.client, buf, 8, nullptr, options), 5);
+    EXPECT_EQ(std::string(buf, 5), "89ABC");
+    EXPECT_TRUE(ahead.Empty());
+
+    std::thread command([&] {
+        std::lock_guard exchange(link);
+        ahead.Keep("late");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(links::ReceiveWithTimeout(tcp.client, buf, 8, nullptr, options), 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    command.join();
+    EXPECT_EQ(std::string(buf, 4), "late");
+}
+
+TEST(LinkNetworkReceive, DatagramsACommandTookOutComeOneAtATimeAndTheirSenderIsTheUnit) {
+    UdpPeer receiver, gateway;
+    gateway.SendTo(receiver.port, "one");
+    gateway.SendTo(receiver.port, "three");
+    links::AheadOfReply ahead;
+    sockaddr_in from{};
+    std::size_t moved = 0;
+    ASSERT_TRUE(Eventually([&] {
+        moved += links::TakeQueued(receiver.fd, true, ahead, &from);
+        return moved >= 8;
+    }));
+    EXPECT_EQ(moved, 8u);
+    EXPECT_EQ(ntohs(from.sin_port), gateway.port);
+    links::ReceiveOptions options;
+    options.waitMs = 100;
+    options.datagram = true;
+    options.ahead = &ahead;
+    char buf[4];
+    EXPECT_EQ(links::ReceiveWithTimeout(receiver.fd, buf, 4, nullptr, options), 3);
+    EXPECT_EQ(std::string(buf, 3), "one");
+    EXPECT_EQ(links::ReceiveWithTimeout(receiver.fd, buf, 4, nullptr, options), 4);  // cut to the size
+    EXPECT_EQ(std::string(buf, 4), "thre");
+    EXPECT_EQ(links::ReceiveWithTimeout(receiver.fd, buf, 4, nullptr, options), 0);
+}
+
+TEST(LinkNetworkReceive, WhatIsKeptAheadOfAReplyIsBoundedByDroppingTheOldest) {
+    constexpr std::size_t limit = links::AheadOfReply::kLimit;
+    links::AheadOfReply ahead;
+    const std::size_t parts = limit / 1024 + 8;
+    for (std::size_t k = 0; k < parts; ++k) ahead.Keep(std::string(1024, static_cast<char>('A' + k % 26)));
+    EXPECT_EQ(ahead.Bytes(), limit);
+    char first = 0;
+    EXPECT_EQ(ahead.Take(&first, 1, false), 1);
+    EXPECT_EQ(first, 'A' + 8);  // the first eight went
+    // One stretch longer than the limit keeps its newest bytes.
+    ahead.Clear();
+    ahead.Keep("old" + std::string(limit, 'n'));
+    EXPECT_EQ(ahead.Bytes(), limit);
+    EXPECT_EQ(ahead.Take(&first, 1, false), 1);
+    EXPECT_EQ(first, 'n');
 }
 
 TEST(LinkNetworkReceive, ADatagramLongerThanTheSizeCountsAsTheSize) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
+#include "decode/N2kFrameBuilder.h"
 #include "links/ReaderCycle.h"
 #include "support/Wait.h"
 
@@ -261,6 +262,17 @@ class RecordingSink : public links::CycleSink {
 inline const std::string kUnitVersion = "$PZRQS,V,1.04,X*63\r";
 inline const std::string kUnitXdr = "$IIXDR,G,123.4#80,G,OIL TEMP5*1C\r";
 inline const std::string kUnitStream = kUnitVersion + kUnitXdr;
+
+// An engine message (PGN 127488) from the bus, as a gateway's binary frame.
+inline std::string EngineFrame(std::uint32_t stampMs) {
+    const std::uint8_t data[] = {0x00, 0xA0, 0x0F, 0, 0, 0, 0, 0};
+    decode::N2kFrameFields fields;
+    fields.pgn = 127488;
+    fields.timestamp = stampMs;
+    fields.data = data;
+    const auto frame = decode::BuildN2kFrame(decode::kFrameReceived, fields);
+    return std::string(frame.begin(), frame.end());
+}
 
 // Page 0 shows channel 5 as a large dial (six characters of its value).
 inline void ShowChannel5(CData_ViewerDlg& dlg) {

@@ -13,7 +13,6 @@
 
 #include "LinkPeers.h"
 #include "app/CData_ViewerDlg.h"
-#include "decode/N2kFrameBuilder.h"
 #include "platform/io/SettingsStore.h"
 #include "sim/SimUnit.h"
 #include "support/ComPortSettings.h"
@@ -121,21 +120,6 @@ TEST_F(LinkSimUnit, PtyComPortStreamIsDecodedAfterPassThroughAndItsAnswerIsTheRe
     EXPECT_EQ(dlg->m_bConnected, 0);
     EXPECT_TRUE(unit.WaitForNoPeer(3s));
 }
-
-namespace {
-
-// An engine message (PGN 127488) from the bus, as a gateway's binary frame.
-std::string EngineFrame(std::uint32_t stampMs) {
-    const std::uint8_t data[] = {0x00, 0xA0, 0x0F, 0, 0, 0, 0, 0};
-    decode::N2kFrameFields fields;
-    fields.pgn = 127488;
-    fields.timestamp = stampMs;
-    fields.data = data;
-    const auto frame = decode::BuildN2kFrame(decode::kFrameReceived, fields);
-    return std::string(frame.begin(), frame.end());
-}
-
-}  // namespace
 
 TEST_F(LinkSimUnit, AUnitThatGoesAwayIsALostLinkThatEndsTheReaderAndConnectConnectsAgain) {
     // Each kind: the unit serves, is decoded, then goes away (its process ends: the socket or the

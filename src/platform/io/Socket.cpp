@@ -94,15 +94,16 @@ void CloseSocket(int& fd) {
     fd = kInvalidSocket;
 }
 
-SocketWait WaitForSocket(int fd, int timeoutMs, int wakeFd) {
-    pollfd fds[2] = {{fd, POLLIN | POLLPRI, 0}, {wakeFd, POLLIN, 0}};
+SocketWait WaitForSocket(int fd, int timeoutMs, int wakeFd, int readyFd) {
+    // Unused entries have a negative descriptor, which poll skips.
+    pollfd fds[3] = {{fd, POLLIN | POLLPRI, 0}, {wakeFd, POLLIN, 0}, {readyFd, POLLIN, 0}};
     int ready;
     do {
-        ready = ::poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
+        ready = ::poll(fds, 3, timeoutMs);
     } while (ready < 0 && errno == EINTR);
     if (ready < 0) return SocketWait::Failed;
     if (ready == 0) return SocketWait::TimedOut;
-    if (wakeFd >= 0 && (fds[1].revents & POLLIN)) return SocketWait::Woken;
+    if (fds[1].revents & POLLIN) return SocketWait::Woken;
     if (fds[0].revents & POLLNVAL) return SocketWait::Failed;
     if (fds[0].revents & (POLLPRI | POLLERR)) return SocketWait::Exceptional;
     // A hang-up reads as readable: the receive then reports the end.
