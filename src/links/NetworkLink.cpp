@@ -29,7 +29,6 @@ int CData_ViewerDlg::OpenNetworkConnection() {
     {
         std::lock_guard link(m_mxLink);
         m_addrUnit = address;
-        m_aheadOfReply.Clear();
     }
     m_socket = fd;
     const std::string failure =

@@ -168,6 +168,66 @@ TEST_F(LinkNetwork, ABusyLinkIsReadWithoutSleepingBetweenReadsThatCameBackFull) 
     }
 }
 
+namespace {
+
+// A binary gateway on loopback, TCP or UDP, that streams frames and answers the program's commands.
+struct Gateway {
+    explicit Gateway(bool tcp) : tcp(tcp), local(tcp ? listener.port : FreeUdpPort()) {}
+    // TCP: takes the program's connection.
+    bool Accept() { return !tcp || listener.Accept(); }
+    void Send(const std::string& bytes) const {
+        if (tcp)
+            WriteFd(listener.peer, bytes);
+        else
+            udp.SendTo(local, bytes);
+    }
+    // Frames stamped first, first + 1, ...: one block on TCP, ten frames a datagram on UDP. The bytes.
+    std::string Frames(std::uint32_t first, int count) const {
+        std::string all, datagram;
+        for (int k = 1; k <= count; ++k) {
+            datagram += EngineFrame(first + static_cast<std::uint32_t>(k - 1));
+            if (k % 10 != 0 && k != count) continue;
+            if (!tcp) Send(datagram);
+            all += datagram;
+            datagram.clear();
+        }
+        if (tcp) Send(all);
+        return all;
+    }
+    // Everything sent has reached the program's side: on TCP nothing waits in the send queue.
+    bool Delivered() const {
+        return Eventually([&] {
+            int unsent = -1;
+            return !tcp || (::ioctl(listener.peer, TIOCOUTQ, &unsent) == 0 && unsent == 0);
+        });
+    }
+    // The program sends command and waits for its reply; the unit answers reply once the command
+    // arrives. The reply the program read.
+    std::string Exchange(CData_ViewerDlg& dlg, const std::string& command, const std::string& reply) {
+        std::thread unit([&] {
+            if ((tcp ? ReadFd(listener.peer, command.size()) : udp.Receive()) == command) Send(reply);
+        });
+        EXPECT_EQ(dlg.SendToUnit(command.data(), static_cast<int>(command.size()), 1), 0);
+        unit.join();
+        return std::string(dlg.m_szUnitReply.data());
+    }
+
+    bool tcp;
+    TcpListener listener;
+    UdpPeer udp;
+    std::uint16_t local;  // the program's port
+};
+
+// Whether the decoder has had the frame stamped `stamp` last.
+bool FrameShown(CData_ViewerDlg& dlg, std::uint32_t stamp) {
+    return Eventually([&] {
+        std::lock_guard data(dlg.m_mxData);
+        return dlg.m_nN2kLinkTime == stamp;
+    });
+}
+
+}  // namespace
+
 TEST_F(LinkNetwork, ACommandsReplyIsTheUnitsReplyBehindABurstOfFrames) {
     // A busy gateway has 500 frames queued when a command that waits for its reply goes out; the unit
     // answers after them. The reply read is the unit's reply, the next exchange's too, and every frame
@@ -176,86 +236,47 @@ TEST_F(LinkNetwork, ACommandsReplyIsTheUnitsReplyBehindABurstOfFrames) {
     // reader runs again, a burst and an exchange race it.
     dlg->m_nNetworkWaitMs = 10000;
     std::uint32_t stamp = 1;  // the last frame's, shown once the decoder has had it, differs every time
-    for (const int type : {4, 7}) {
-        SCOPED_TRACE(type == 4 ? "tcp" : "udp");
-        const bool tcp = type == 4;
+    for (const bool tcp : {true, false}) {
+        SCOPED_TRACE(tcp ? "tcp" : "udp");
         TempDir dir;
-        TcpListener listener;
-        UdpPeer gateway;
-        const auto local = tcp ? listener.port : FreeUdpPort();
-        dlg->m_nConnectionType = type;
-        dlg->m_nTcpPort = local;
+        Gateway gateway(tcp);
+        dlg->m_nConnectionType = tcp ? 4 : 7;
+        dlg->m_nTcpPort = gateway.local;
         dlg->m_strProjectDir = dir.Path() + "/";
         dlg->m_strLogFile = dir.File("bus.ebl");
         dlg->OnBnClickedConnect();
         ASSERT_EQ(dlg->m_bConnected, 1);
-        if (tcp) {
-            ASSERT_TRUE(listener.Accept());
-        }
+        ASSERT_TRUE(gateway.Accept());
         dlg->OnBnClickedRecord();
         ASSERT_EQ(dlg->m_bCapturing, 1);
 
         std::string sent;
         const auto burst = [&](int frames) {
-            std::string datagram;  // ten frames each on UDP
-            std::string all;
-            for (int k = 1; k <= frames; ++k) {
-                datagram += EngineFrame(stamp++);
-                if (k % 10 != 0 && k != frames) continue;
-                if (!tcp) gateway.SendTo(local, datagram);
-                all += datagram;
-                datagram.clear();
-            }
-            if (tcp) WriteFd(listener.peer, all);
-            sent += all;
-            return all.size();
+            const std::string bytes = gateway.Frames(stamp, frames);
+            stamp += static_cast<std::uint32_t>(frames);
+            sent += bytes;
+            return bytes.size();
         };
-        const auto exchange = [&](const std::string& command, const std::string& reply) {
-            std::thread unit([&] {
-                if ((tcp ? ReadFd(listener.peer, command.size()) : gateway.Receive()) != command) return;
-                if (tcp)
-                    WriteFd(listener.peer, reply);
-                else
-                    gateway.SendTo(local, reply);
-            });
-            EXPECT_EQ(dlg->SendToUnit(command.data(), static_cast<int>(command.size()), 1), 0);
-            unit.join();
-            return std::string(dlg->m_szUnitReply.data());
-        };
-        // On TCP the gateway has sent it all once nothing waits in its send queue. The reader may take
-        // one read before it keeps off.
-        const auto delivered = [&] {
-            return Eventually([&] {
-                int unsent = -1;
-                return !tcp || (::ioctl(listener.peer, TIOCOUTQ, &unsent) == 0 && unsent == 0);
-            });
-        };
+        // Sent and waiting in the program's socket; the reader may take one read before it keeps off.
         const auto queued = [&](std::size_t bytes) {
-            return delivered() && Eventually([&] {
+            return gateway.Delivered() && Eventually([&] {
                        const int n = QueuedIn(dlg->m_socket);
                        return tcp ? n >= static_cast<int>(bytes) - links::kMaxReadSize : n > 0;
                    });
         };
-        const auto shown = [&] {  // the last frame sent
-            const std::uint32_t last = stamp - 1;
-            return Eventually([&] {
-                std::lock_guard data(dlg->m_mxData);
-                return dlg->m_nN2kLinkTime == last;
-            });
-        };
 
         burst(1);
-        ASSERT_TRUE(shown());  // the reader is at work (one started during a flash operation would end)
+        ASSERT_TRUE(FrameShown(*dlg, stamp - 1));  // the reader is at work
         dlg->m_bFlashing = 1;
         ASSERT_TRUE(queued(burst(500)));
-        EXPECT_EQ(exchange("$PZRQC,P\r", "FLASH READY 1234"), "FLASH READY 1234");
+        EXPECT_EQ(gateway.Exchange(*dlg, "$PZRQC,P\r", "FLASH READY 1234"), "FLASH READY 1234");
         ASSERT_TRUE(queued(burst(500)));
-        EXPECT_EQ(exchange("$PZRQC,E\r", "ERASED FLASH    "), "ERASED FLASH    ");
+        EXPECT_EQ(gateway.Exchange(*dlg, "$PZRQC,E\r", "ERASED FLASH    "), "ERASED FLASH    ");
         dlg->m_bFlashing = 0;
         burst(500);
-        ASSERT_TRUE(delivered());
-        EXPECT_EQ(exchange("$PZRQC,P\r", "FLASH READY 5678"), "FLASH READY 5678");
-        EXPECT_TRUE(shown());
+        ASSERT_TRUE(gateway.Delivered());
+        EXPECT_EQ(gateway.Exchange(*dlg, "$PZRQC,P\r", "FLASH READY 5678"), "FLASH READY 5678");
+        EXPECT_TRUE(FrameShown(*dlg, stamp - 1));
 
         dlg->OnBnClickedRecord();  // stops
         const std::string captured = dir.Read("bus.ebl");
@@ -265,6 +286,39 @@ TEST_F(LinkNetwork, ACommandsReplyIsTheUnitsReplyBehindABurstOfFrames) {
         EXPECT_EQ(dlg->m_bConnected, 0);
     }
     EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(LinkNetwork, WhatACommandTookOutOfALinkThatClosedNeverReachesTheNextLink) {
+    // Frames of the first link wait for its reader, paused by a flash operation, when the link closes.
+    // The next link shows only its own.
+    dlg->m_nNetworkWaitMs = 10000;
+    dlg->m_nConnectionType = 4;
+    {
+        Gateway first(true);
+        dlg->m_nTcpPort = first.local;
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 1);
+        ASSERT_TRUE(first.Accept());
+        first.Frames(1000, 1);
+        ASSERT_TRUE(FrameShown(*dlg, 1000));
+        dlg->m_bFlashing = 1;
+        first.Frames(3600000, 20);  // an hour on the first link
+        ASSERT_TRUE(first.Delivered());
+        EXPECT_EQ(first.Exchange(*dlg, "$PZRQC,P\r", "FLASH READY 1234"), "FLASH READY 1234");
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 0);
+        dlg->m_bFlashing = 0;
+    }
+    Gateway next(true);
+    dlg->m_nTcpPort = next.local;
+    sink.Clear();
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    ASSERT_TRUE(next.Accept());
+    next.Frames(7000, 1);
+    EXPECT_TRUE(FrameShown(*dlg, 7000));
+    for (const std::string& title : sink.Titles()) EXPECT_EQ(title.find("Link Time 01:"), std::string::npos);
+    dlg->OnBnClickedConnect();
 }
 
 TEST_F(LinkNetwork, FailedOpensSayTcpForBothKinds) {
