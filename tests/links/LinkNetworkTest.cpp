@@ -302,8 +302,9 @@ TEST_F(LinkNetwork, WhatACommandTookOutOfALinkThatClosedNeverReachesTheNextLink)
         first.Frames(1000, 1);
         ASSERT_TRUE(FrameShown(*dlg, 1000));
         dlg->m_bFlashing = 1;
-        first.Frames(3600000, 20);  // an hour on the first link
+        first.Frames(3600000, 100);  // an hour on the first link, more than the reader's one read takes
         ASSERT_TRUE(first.Delivered());
+        ASSERT_GT(QueuedIn(dlg->m_socket), 0);
         EXPECT_EQ(first.Exchange(*dlg, "$PZRQC,P\r", "FLASH READY 1234"), "FLASH READY 1234");
         dlg->OnBnClickedConnect();
         ASSERT_EQ(dlg->m_bConnected, 0);
