@@ -17,12 +17,6 @@ using namespace linktest;
 
 namespace {
 
-// What a socket holds: a stream's bytes, or the size of a datagram socket's next datagram.
-int QueuedIn(int fd) {
-    int queued = -1;
-    return ::ioctl(fd, FIONREAD, &queued) == 0 ? queued : -1;
-}
-
 class LinkNetwork : public ::testing::Test {
   protected:
     void SetUp() override {

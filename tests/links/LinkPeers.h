@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -51,6 +52,12 @@ inline void WriteFd(int fd, const std::string& bytes) {
         if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }
+}
+
+// What a socket holds: a stream's bytes, or the size of a datagram socket's next datagram.
+inline int QueuedIn(int fd) {
+    int queued = -1;
+    return ::ioctl(fd, FIONREAD, &queued) == 0 ? queued : -1;
 }
 
 // The master side plays the unit; the slave's name is the "COM port".

@@ -225,6 +225,37 @@ TEST_F(LinkSimUnit, ASlowTcpGatewaysFramesAreShownAsTheyCome) {
     dlg->OnBnClickedConnect();
 }
 
+TEST_F(LinkSimUnit, AFlashThroughABusyGatewayGetsTheUnitsOwnReplies) {
+    // 500 frames from the bus wait in the link when a flash operation starts (its reader keeps off the
+    // link); the unit's loader answers each command, its stream stopped in flash mode. Each reply read
+    // is the unit's, so the table goes to the unit whole.
+    ASSERT_TRUE(UseBinaryTcpGatewayWithALongSleep());
+    dlg->m_strProjectDir = dir.Path() + "/";
+    std::string table = "[TABLE][6800][8][128]\r\n";
+    for (int i = 0; i < 128; ++i) table += "db 'LABEL" + std::to_string(100 + i) + "'\r\n";
+    dir.Write("labels.txt", table);
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    ASSERT_TRUE(unit.WaitForPeer(3s));
+    unit.Serve({{EngineFrame(1000), 0}});
+    ASSERT_TRUE(sink.WaitForTitle(
+        [](const std::string& t) { return t.find("Link Time 00:00:01") != std::string::npos; }));
+
+    dlg->m_bFlashing = 1;
+    std::string burst;
+    for (std::uint32_t k = 0; k < 500; ++k) burst += EngineFrame(2000 + k);
+    unit.Serve({{burst, 0}});
+    ASSERT_TRUE(Eventually([&] { return unit.UnsentBytes() == 0 && QueuedIn(dlg->m_socket) > 0; }));
+    host.AnswerNext(ui::IDYES);
+    dlg->LoadFlashFile("labels.txt", "");
+    std::vector<std::string> boxes;
+    for (const auto& box : host.Boxes()) boxes.push_back(box.text);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Are you sure you want to  Flash Data?",
+                                               "Loaded Flash: bytes =1024"}));
+    EXPECT_EQ(dlg->m_bFlashing, 0);
+    dlg->OnBnClickedConnect();
+}
+
 namespace {
 
 // Sets the loopback interface of this process's network namespace up or down.
