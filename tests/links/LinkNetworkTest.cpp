@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#include <limits>
 #include <memory>
 
 #include "LinkPeers.h"
@@ -451,6 +452,70 @@ TEST(LinkNetworkReceive, TcpTrickleEndsTheReadOnceTheLineIsQuietOrSoonAfterItsFi
     sender.join();
     EXPECT_GT(got, 0);
     EXPECT_LT(got, 100);
+}
+
+TEST(LinkNetworkReceive, ATrickleIsGivenOnceTheLineIsQuietForTheGapNotAtTheGathersEnd) {
+    // The gather and the wait are a minute here: a read that waited for them instead of the quiet gap
+    // would hold the gateway's bytes far past the bound, which a loaded machine does not reach with a
+    // gap of tens of milliseconds.
+    ConnectedTcp tcp;
+    ASSERT_GE(tcp.client, 0);
+    links::ReceiveOptions options;
+    options.waitMs = 60000;
+    options.gatherMs = 60000;
+    ASSERT_LT(options.quietGapMs, 1000);
+    WriteFd(tcp.listener.peer, "frame");
+    char buf[500];
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(links::ReceiveWithTimeout(tcp.client, buf, 500, nullptr, options), 5);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+}
+
+// A reader's read (the link's lock around each receive, the wake-up mark not reset first) waits for its
+// first byte only: whatever mark the read before it raised, its own that gathered or a command's reply
+// read that came in pieces, is back at one byte once that read is done.
+TEST(LinkNetworkReceive, AReaderReadWakesAtItsFirstByteWhateverMarkTheReadBeforeItRaised) {
+    ConnectedTcp tcp;
+    ASSERT_GE(tcp.client, 0);
+    std::mutex link;
+    links::ReceiveOptions reader;
+    reader.waitMs = 20000;
+    reader.receiveLock = &link;
+    const auto mark = [&] {
+        int bytes = 0;
+        socklen_t size = sizeof bytes;
+        return ::getsockopt(tcp.client, SOL_SOCKET, SO_RCVLOWAT, &bytes, &size) == 0 ? bytes : -1;
+    };
+    char buf[500];
+    const auto readerRead = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        const int got = links::ReceiveWithTimeout(tcp.client, buf, 500, nullptr, reader);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        return got;
+    };
+
+    WriteFd(tcp.listener.peer, "first");  // 5 of the 500 bytes it asks for, then quiet
+    EXPECT_EQ(readerRead(), 5);
+    WriteFd(tcp.listener.peer, "abc");
+    EXPECT_EQ(readerRead(), 3);
+
+    std::string reply(16, '\0');
+    std::thread command([&] {
+        std::lock_guard exchange(link);
+        links::ReceiveOptions options;  // as a command reads its reply
+        options.waitMs = 20000;
+        options.quietGapMs = 20000;
+        options.gatherMs = std::numeric_limits<int>::max();
+        links::ReceiveWithTimeout(tcp.client, reply.data(), 16, nullptr, options);
+    });
+    WriteFd(tcp.listener.peer, "FLASH READ");
+    EXPECT_TRUE(Eventually([&] { return mark() == 6; }));  // the command waits for the rest
+    WriteFd(tcp.listener.peer, "Y 1234");
+    command.join();
+    EXPECT_EQ(reply, "FLASH READY 1234");
+    WriteFd(tcp.listener.peer, "xyz");
+    EXPECT_EQ(readerRead(), 3);
+    EXPECT_EQ(std::string(buf, 3), "xyz");
 }
 
 // The reader shares its socket with the command sender and may leave the socket's wake-up mark at the
