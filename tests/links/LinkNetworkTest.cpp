@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "LinkPeers.h"
 #include "app/CData_ViewerDlg.h"
@@ -76,13 +77,21 @@ TEST_F(LinkNetwork, DisconnectWakesAReaderWaitingForData) {
     dlg->m_nConnectionType = 4;
     dlg->m_nNetworkWaitMs = 60000;                       // the reader would otherwise wait a minute
     dlg->m_abN2kCarry = {0x10, 0x02, 0x93, 0x13, 0x02};  // left unfinished by an earlier binary link
+    const std::set<pid_t> threadsBefore = testsupport::ThreadIds();
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
     {
         std::lock_guard data(dlg->m_mxData);
         EXPECT_TRUE(dlg->m_abN2kCarry.empty());
     }
-    std::this_thread::sleep_for(100ms);
+    if (testsupport::CanSeeThreadWaits()) {  // the reader has come to its wait
+        EXPECT_TRUE(Eventually([&] {
+            for (const pid_t tid : testsupport::ThreadIds()) {
+                if (!threadsBefore.contains(tid) && testsupport::WaitsInPoll(tid)) return true;
+            }
+            return false;
+        }));
+    }
     const auto start = std::chrono::steady_clock::now();
     dlg->OnBnClickedConnect();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
@@ -406,7 +415,7 @@ TEST(LinkNetworkReceive, TcpGivesTheSizeOrWhatCameWithinTheWait) {
     char buf[16];
 
     WriteFd(listener.peer, "0123456789ABCDEFGHIJ");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(Eventually([&] { return QueuedIn(client) == 20; }));
     EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 16, nullptr, options), 16);
     EXPECT_EQ(std::string(buf, 16), "0123456789ABCDEF");
     // The rest, then the wait runs out.
