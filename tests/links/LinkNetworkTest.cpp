@@ -387,6 +387,23 @@ TEST_F(LinkNetwork, UdpRepliesGoToTheLastSender) {
 
 namespace {
 
+// A read as the reader makes it: the link's lock held around each receive only; a long wait.
+links::ReceiveOptions ReaderOptions(std::mutex& link) {
+    links::ReceiveOptions options;
+    options.waitMs = 20000;
+    options.receiveLock = &link;
+    return options;
+}
+
+// A receive that must end within bound, far inside the waits its options allow. Its count.
+int ReceiveWithin(std::chrono::seconds bound, int fd, char* buf, int size,
+                  const links::ReceiveOptions& options) {
+    const auto start = std::chrono::steady_clock::now();
+    const int got = links::ReceiveWithTimeout(fd, buf, size, nullptr, options);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
+    return got;
+}
+
 // A client socket connected to a listener that has accepted it (client -1 on failure).
 struct ConnectedTcp {
     TcpListener listener;
@@ -475,9 +492,7 @@ TEST(LinkNetworkReceive, ATrickleIsGivenOnceTheLineIsQuietForTheGapNotAtTheGathe
     ASSERT_LT(options.quietGapMs, 1000);
     WriteFd(tcp.listener.peer, "frame");
     char buf[500];
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(links::ReceiveWithTimeout(tcp.client, buf, 500, nullptr, options), 5);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    EXPECT_EQ(ReceiveWithin(20s, tcp.client, buf, 500, options), 5);
 }
 
 // A reader's read (the link's lock around each receive, the wake-up mark not reset first) waits for its
@@ -487,21 +502,14 @@ TEST(LinkNetworkReceive, AReaderReadWakesAtItsFirstByteWhateverMarkTheReadBefore
     ConnectedTcp tcp;
     ASSERT_GE(tcp.client, 0);
     std::mutex link;
-    links::ReceiveOptions reader;
-    reader.waitMs = 20000;
-    reader.receiveLock = &link;
+    const links::ReceiveOptions reader = ReaderOptions(link);
     const auto mark = [&] {
         int bytes = 0;
         socklen_t size = sizeof bytes;
         return ::getsockopt(tcp.client, SOL_SOCKET, SO_RCVLOWAT, &bytes, &size) == 0 ? bytes : -1;
     };
     char buf[500];
-    const auto readerRead = [&] {
-        const auto start = std::chrono::steady_clock::now();
-        const int got = links::ReceiveWithTimeout(tcp.client, buf, 500, nullptr, reader);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-        return got;
-    };
+    const auto readerRead = [&] { return ReceiveWithin(10s, tcp.client, buf, 500, reader); };
 
     WriteFd(tcp.listener.peer, "first");  // 5 of the 500 bytes it asks for, then quiet
     EXPECT_EQ(readerRead(), 5);
@@ -540,9 +548,7 @@ TEST(LinkNetworkReceive, AReplyReadUnderTheLockComesWhateverMarkTheReaderLeft) {
     options.quietGapMs = 20000;
     WriteFd(tcp.listener.peer, "READY 0123456789");
     char reply[16];
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(links::ReceiveWithTimeout(tcp.client, reply, 16, nullptr, options), 16);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(ReceiveWithin(10s, tcp.client, reply, 16, options), 16);
 }
 
 // A command that waits for its reply first takes out what the socket holds: the stream that came before
@@ -553,9 +559,7 @@ TEST(LinkNetworkReceive, WhatACommandTookOutComesFirstToTheReaderAndWakesItsWait
     ASSERT_GE(tcp.client, 0);
     std::mutex link;
     links::AheadOfReply ahead;
-    links::ReceiveOptions options;  // as the reader reads
-    options.waitMs = 20000;
-    options.receiveLock = &link;
+    links::ReceiveOptions options = ReaderOptions(link);
     options.ahead = &ahead;
 
     WriteFd(tcp.listener.peer, "0123456789");
@@ -578,9 +582,7 @@ TEST(LinkNetworkReceive, WhatACommandTookOutComesFirstToTheReaderAndWakesItsWait
         std::lock_guard exchange(link);
         ahead.Keep("late");
     });
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(links::ReceiveWithTimeout(tcp.client, buf, 8, nullptr, options), 4);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(ReceiveWithin(10s, tcp.client, buf, 8, options), 4);
     command.join();
     EXPECT_EQ(std::string(buf, 4), "late");
 }
