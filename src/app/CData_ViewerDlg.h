@@ -30,6 +30,7 @@
 #include "display/GfxPaintTarget.h"
 #include "display/LayoutGeometry.h"
 #include "display/Painter.h"
+#include "links/NetworkReceive.h"
 #include "links/ReaderCycle.h"
 #include "links/ReceiveBuffer.h"
 #include "logging/CaptureStream.h"
@@ -181,7 +182,8 @@ class CData_ViewerDlg {
     // end closes its own, see m_aReaderEnd).
     io::SerialPort m_hComm;
     io::CommTimeouts m_ctoSerial{100, 40, 10, 10, 1000};
-    sockaddr_in m_addrUnit{};  // the destination of every send and the source of the last datagram
+    sockaddr_in m_addrUnit{};            // the destination of every send and the source of the last datagram
+    links::AheadOfReply m_aheadOfReply;  // the network stream a command took out before its reply
     ftd2xx::FT_HANDLE m_hFtdi = nullptr;
     io::SharedLibrary m_libFtdi;
     std::array<void*, ftd2xx::kEntryPointCount> m_pfnFT{};

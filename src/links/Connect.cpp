@@ -145,6 +145,7 @@ void CData_ViewerDlg::CloseLinkHandle(int reader) {
         case links::kReaderNetwork: {
             int socket = m_socket.exchange(io::kInvalidSocket);
             io::CloseSocket(socket);
+            m_aheadOfReply.Clear();
             break;
         }
         default:

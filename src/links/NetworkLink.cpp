@@ -95,6 +95,9 @@ int CData_ViewerDlg::NetworkSend(const void* buffer, int length, int waitReply) 
     const int fd = m_socket;
     if (fd == io::kInvalidSocket) return 0;
     const bool datagram = IsDatagramType(m_nOpenLinkType);
+    // What the socket holds already came before the command, so it is no part of the reply: it goes to
+    // the reader, ahead of what follows, as the stream it is.
+    if (waitReply == 1) links::TakeQueued(fd, datagram, m_aheadOfReply, datagram ? &m_addrUnit : nullptr);
     const auto* bytes = static_cast<const char*>(buffer);
     int sent = 0;
     while (sent < length) {

@@ -43,7 +43,8 @@ class SerialLinkPort : public links::LinkPort {
 };
 
 // The gateway socket: waits without the link lock (a stop request wakes the wait), receives under it,
-// so that a command waiting for its reply gets the bytes that follow it.
+// so that a command waiting for its reply gets the bytes that follow it; what such a command took out
+// of the socket before it was sent is received first.
 class NetworkLinkPort : public links::LinkPort {
   public:
     NetworkLinkPort(CData_ViewerDlg& dlg, io::Worker& worker, bool datagram)
@@ -54,6 +55,7 @@ class NetworkLinkPort : public links::LinkPort {
         options.datagram = datagram_;
         options.wakeFd = worker_.WakeFd();
         options.receiveLock = &dlg_.m_mxLink;
+        options.ahead = &dlg_.m_aheadOfReply;
         return links::ReceiveWithTimeout(dlg_.m_socket, reinterpret_cast<char*>(buf), size, &dlg_.m_addrUnit,
                                          options);
     }
@@ -63,8 +65,8 @@ class NetworkLinkPort : public links::LinkPort {
     // one datagram: read again at once when another is already queued.
     bool ReadAgainAtOnce() override {
         if (!datagram_) return true;
-        pollfd p{dlg_.m_socket, POLLIN, 0};
-        return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+        pollfd p[2] = {{dlg_.m_socket, POLLIN, 0}, {dlg_.m_aheadOfReply.ReadyFd(), POLLIN, 0}};
+        return ::poll(p, 2, 0) > 0 && ((p[0].revents | p[1].revents) & POLLIN) != 0;
     }
 
   private:

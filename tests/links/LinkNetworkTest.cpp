@@ -1,14 +1,18 @@
 // The TCP and UDP links on 127.0.0.1: CONNECT, the reader, receiving with its wait, commands and
 // their replies, and where UDP replies go.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#include <limits>
 #include <memory>
+#include <set>
 
 #include "LinkPeers.h"
 #include "app/CData_ViewerDlg.h"
 #include "links/NetworkReceive.h"
 #include "support/LinkFixtures.h"
+#include "support/TempDir.h"
 #include "support/TestHost.h"
 
 using namespace linktest;
@@ -73,13 +77,21 @@ TEST_F(LinkNetwork, DisconnectWakesAReaderWaitingForData) {
     dlg->m_nConnectionType = 4;
     dlg->m_nNetworkWaitMs = 60000;                       // the reader would otherwise wait a minute
     dlg->m_abN2kCarry = {0x10, 0x02, 0x93, 0x13, 0x02};  // left unfinished by an earlier binary link
+    const std::set<pid_t> threadsBefore = testsupport::ThreadIds();
     dlg->OnBnClickedConnect();
     ASSERT_EQ(dlg->m_bConnected, 1);
     {
         std::lock_guard data(dlg->m_mxData);
         EXPECT_TRUE(dlg->m_abN2kCarry.empty());
     }
-    std::this_thread::sleep_for(100ms);
+    if (testsupport::CanSeeThreadWaits()) {  // the reader has come to its wait
+        EXPECT_TRUE(Eventually([&] {
+            for (const pid_t tid : testsupport::ThreadIds()) {
+                if (!threadsBefore.contains(tid) && testsupport::WaitsInPoll(tid)) return true;
+            }
+            return false;
+        }));
+    }
     const auto start = std::chrono::steady_clock::now();
     dlg->OnBnClickedConnect();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
@@ -160,6 +172,160 @@ TEST_F(LinkNetwork, ABusyLinkIsReadWithoutSleepingBetweenReadsThatCameBackFull) 
     }
 }
 
+namespace {
+
+// A binary gateway on loopback, TCP or UDP, that streams frames and answers the program's commands.
+struct Gateway {
+    explicit Gateway(bool tcp) : tcp(tcp), local(tcp ? listener.port : FreeUdpPort()) {}
+    // TCP: takes the program's connection.
+    bool Accept() { return !tcp || listener.Accept(); }
+    void Send(const std::string& bytes) const {
+        if (tcp)
+            WriteFd(listener.peer, bytes);
+        else
+            udp.SendTo(local, bytes);
+    }
+    // Frames stamped first, first + 1, ...: one block on TCP, ten frames a datagram on UDP. The bytes.
+    std::string Frames(std::uint32_t first, int count) const {
+        std::string all, datagram;
+        for (int k = 1; k <= count; ++k) {
+            datagram += EngineFrame(first + static_cast<std::uint32_t>(k - 1));
+            if (k % 10 != 0 && k != count) continue;
+            if (!tcp) Send(datagram);
+            all += datagram;
+            datagram.clear();
+        }
+        if (tcp) Send(all);
+        return all;
+    }
+    // Everything sent has reached the program's side: on TCP nothing waits in the send queue.
+    bool Delivered() const {
+        return Eventually([&] {
+            int unsent = -1;
+            return !tcp || (::ioctl(listener.peer, TIOCOUTQ, &unsent) == 0 && unsent == 0);
+        });
+    }
+    // The program sends command and waits for its reply; the unit answers reply once the command
+    // arrives. The reply the program read.
+    std::string Exchange(CData_ViewerDlg& dlg, const std::string& command, const std::string& reply) {
+        std::thread unit([&] {
+            if ((tcp ? ReadFd(listener.peer, command.size()) : udp.Receive()) == command) Send(reply);
+        });
+        EXPECT_EQ(dlg.SendToUnit(command.data(), static_cast<int>(command.size()), 1), 0);
+        unit.join();
+        return std::string(dlg.m_szUnitReply.data());
+    }
+
+    bool tcp;
+    TcpListener listener;
+    UdpPeer udp;
+    std::uint16_t local;  // the program's port
+};
+
+// Whether the decoder has had the frame stamped `stamp` last.
+bool FrameShown(CData_ViewerDlg& dlg, std::uint32_t stamp) {
+    return Eventually([&] {
+        std::lock_guard data(dlg.m_mxData);
+        return dlg.m_nN2kLinkTime == stamp;
+    });
+}
+
+}  // namespace
+
+TEST_F(LinkNetwork, ACommandsReplyIsTheUnitsReplyBehindABurstOfFrames) {
+    // A busy gateway has 500 frames queued when a command that waits for its reply goes out; the unit
+    // answers after them. The reply read is the unit's reply, the next exchange's too, and every frame
+    // still reaches the decoder: a raw capture holds the bytes as the decoder got them. While a flash
+    // operation runs the reader keeps off the link, so the frames surely wait in the socket; once the
+    // reader runs again, a burst and an exchange race it.
+    dlg->m_nNetworkWaitMs = 10000;
+    std::uint32_t stamp = 1;  // the last frame's, shown once the decoder has had it, differs every time
+    for (const bool tcp : {true, false}) {
+        SCOPED_TRACE(tcp ? "tcp" : "udp");
+        TempDir dir;
+        Gateway gateway(tcp);
+        dlg->m_nConnectionType = tcp ? 4 : 7;
+        dlg->m_nTcpPort = gateway.local;
+        dlg->m_strProjectDir = dir.Path() + "/";
+        dlg->m_strLogFile = dir.File("bus.ebl");
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 1);
+        ASSERT_TRUE(gateway.Accept());
+        dlg->OnBnClickedRecord();
+        ASSERT_EQ(dlg->m_bCapturing, 1);
+
+        std::string sent;
+        const auto burst = [&](int frames) {
+            const std::string bytes = gateway.Frames(stamp, frames);
+            stamp += static_cast<std::uint32_t>(frames);
+            sent += bytes;
+            return bytes.size();
+        };
+        // Sent and waiting in the program's socket; the reader may take one read before it keeps off.
+        const auto queued = [&](std::size_t bytes) {
+            return gateway.Delivered() && Eventually([&] {
+                       const int n = QueuedIn(dlg->m_socket);
+                       return tcp ? n >= static_cast<int>(bytes) - links::kMaxReadSize : n > 0;
+                   });
+        };
+
+        burst(1);
+        ASSERT_TRUE(FrameShown(*dlg, stamp - 1));  // the reader is at work
+        dlg->m_bFlashing = 1;
+        ASSERT_TRUE(queued(burst(500)));
+        EXPECT_EQ(gateway.Exchange(*dlg, "$PZRQC,P\r", "FLASH READY 1234"), "FLASH READY 1234");
+        ASSERT_TRUE(queued(burst(500)));
+        EXPECT_EQ(gateway.Exchange(*dlg, "$PZRQC,E\r", "ERASED FLASH    "), "ERASED FLASH    ");
+        dlg->m_bFlashing = 0;
+        burst(500);
+        ASSERT_TRUE(gateway.Delivered());
+        EXPECT_EQ(gateway.Exchange(*dlg, "$PZRQC,P\r", "FLASH READY 5678"), "FLASH READY 5678");
+        EXPECT_TRUE(FrameShown(*dlg, stamp - 1));
+
+        dlg->OnBnClickedRecord();  // stops
+        const std::string captured = dir.Read("bus.ebl");
+        EXPECT_EQ(captured.size(), sent.size());
+        EXPECT_TRUE(captured == sent) << "the frames reached the decoder out of order or changed";
+        dlg->OnBnClickedConnect();
+        EXPECT_EQ(dlg->m_bConnected, 0);
+    }
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(LinkNetwork, WhatACommandTookOutOfALinkThatClosedNeverReachesTheNextLink) {
+    // Frames of the first link wait for its reader, paused by a flash operation, when the link closes.
+    // The next link shows only its own.
+    dlg->m_nNetworkWaitMs = 10000;
+    dlg->m_nConnectionType = 4;
+    {
+        Gateway first(true);
+        dlg->m_nTcpPort = first.local;
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 1);
+        ASSERT_TRUE(first.Accept());
+        first.Frames(1000, 1);
+        ASSERT_TRUE(FrameShown(*dlg, 1000));
+        dlg->m_bFlashing = 1;
+        first.Frames(3600000, 100);  // an hour on the first link, more than the reader's one read takes
+        ASSERT_TRUE(first.Delivered());
+        ASSERT_GT(QueuedIn(dlg->m_socket), 0);
+        EXPECT_EQ(first.Exchange(*dlg, "$PZRQC,P\r", "FLASH READY 1234"), "FLASH READY 1234");
+        dlg->OnBnClickedConnect();
+        ASSERT_EQ(dlg->m_bConnected, 0);
+        dlg->m_bFlashing = 0;
+    }
+    Gateway next(true);
+    dlg->m_nTcpPort = next.local;
+    sink.Clear();
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    ASSERT_TRUE(next.Accept());
+    next.Frames(7000, 1);
+    EXPECT_TRUE(FrameShown(*dlg, 7000));
+    for (const std::string& title : sink.Titles()) EXPECT_EQ(title.find("Link Time 01:"), std::string::npos);
+    dlg->OnBnClickedConnect();
+}
+
 TEST_F(LinkNetwork, FailedOpensSayTcpForBothKinds) {
     TcpListener closed;
     const std::uint16_t refused = closed.port;
@@ -221,6 +387,23 @@ TEST_F(LinkNetwork, UdpRepliesGoToTheLastSender) {
 
 namespace {
 
+// A read as the reader makes it: the link's lock held around each receive only; a long wait.
+links::ReceiveOptions ReaderOptions(std::mutex& link) {
+    links::ReceiveOptions options;
+    options.waitMs = 20000;
+    options.receiveLock = &link;
+    return options;
+}
+
+// A receive that must end within bound, far inside the waits its options allow. Its count.
+int ReceiveWithin(std::chrono::seconds bound, int fd, char* buf, int size,
+                  const links::ReceiveOptions& options) {
+    const auto start = std::chrono::steady_clock::now();
+    const int got = links::ReceiveWithTimeout(fd, buf, size, nullptr, options);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
+    return got;
+}
+
 // A client socket connected to a listener that has accepted it (client -1 on failure).
 struct ConnectedTcp {
     TcpListener listener;
@@ -249,7 +432,7 @@ TEST(LinkNetworkReceive, TcpGivesTheSizeOrWhatCameWithinTheWait) {
     char buf[16];
 
     WriteFd(listener.peer, "0123456789ABCDEFGHIJ");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(Eventually([&] { return QueuedIn(client) == 20; }));
     EXPECT_EQ(links::ReceiveWithTimeout(client, buf, 16, nullptr, options), 16);
     EXPECT_EQ(std::string(buf, 16), "0123456789ABCDEF");
     // The rest, then the wait runs out.
@@ -297,6 +480,61 @@ TEST(LinkNetworkReceive, TcpTrickleEndsTheReadOnceTheLineIsQuietOrSoonAfterItsFi
     EXPECT_LT(got, 100);
 }
 
+TEST(LinkNetworkReceive, ATrickleIsGivenOnceTheLineIsQuietForTheGapNotAtTheGathersEnd) {
+    // The gather and the wait are a minute here: a read that waited for them instead of the quiet gap
+    // would hold the gateway's bytes far past the bound, which a loaded machine does not reach with a
+    // gap of tens of milliseconds.
+    ConnectedTcp tcp;
+    ASSERT_GE(tcp.client, 0);
+    links::ReceiveOptions options;
+    options.waitMs = 60000;
+    options.gatherMs = 60000;
+    ASSERT_LT(options.quietGapMs, 1000);
+    WriteFd(tcp.listener.peer, "frame");
+    char buf[500];
+    EXPECT_EQ(ReceiveWithin(20s, tcp.client, buf, 500, options), 5);
+}
+
+// A reader's read (the link's lock around each receive, the wake-up mark not reset first) waits for its
+// first byte only: whatever mark the read before it raised, its own that gathered or a command's reply
+// read that came in pieces, is back at one byte once that read is done.
+TEST(LinkNetworkReceive, AReaderReadWakesAtItsFirstByteWhateverMarkTheReadBeforeItRaised) {
+    ConnectedTcp tcp;
+    ASSERT_GE(tcp.client, 0);
+    std::mutex link;
+    const links::ReceiveOptions reader = ReaderOptions(link);
+    const auto mark = [&] {
+        int bytes = 0;
+        socklen_t size = sizeof bytes;
+        return ::getsockopt(tcp.client, SOL_SOCKET, SO_RCVLOWAT, &bytes, &size) == 0 ? bytes : -1;
+    };
+    char buf[500];
+    const auto readerRead = [&] { return ReceiveWithin(10s, tcp.client, buf, 500, reader); };
+
+    WriteFd(tcp.listener.peer, "first");  // 5 of the 500 bytes it asks for, then quiet
+    EXPECT_EQ(readerRead(), 5);
+    WriteFd(tcp.listener.peer, "abc");
+    EXPECT_EQ(readerRead(), 3);
+
+    std::string reply(16, '\0');
+    std::thread command([&] {
+        std::lock_guard exchange(link);
+        links::ReceiveOptions options;  // as a command reads its reply
+        options.waitMs = 20000;
+        options.quietGapMs = 20000;
+        options.gatherMs = std::numeric_limits<int>::max();
+        links::ReceiveWithTimeout(tcp.client, reply.data(), 16, nullptr, options);
+    });
+    WriteFd(tcp.listener.peer, "FLASH READ");
+    EXPECT_TRUE(Eventually([&] { return mark() == 6; }));  // the command waits for the rest
+    WriteFd(tcp.listener.peer, "Y 1234");
+    command.join();
+    EXPECT_EQ(reply, "FLASH READY 1234");
+    WriteFd(tcp.listener.peer, "xyz");
+    EXPECT_EQ(readerRead(), 3);
+    EXPECT_EQ(std::string(buf, 3), "xyz");
+}
+
 // The reader shares its socket with the command sender and may leave the socket's wake-up mark at the
 // bytes it still wanted when a command takes the link: the command's reply, read under the link's
 // lock, still comes as soon as its bytes do.
@@ -310,9 +548,85 @@ TEST(LinkNetworkReceive, AReplyReadUnderTheLockComesWhateverMarkTheReaderLeft) {
     options.quietGapMs = 20000;
     WriteFd(tcp.listener.peer, "READY 0123456789");
     char reply[16];
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(links::ReceiveWithTimeout(tcp.client, reply, 16, nullptr, options), 16);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(ReceiveWithin(10s, tcp.client, reply, 16, options), 16);
+}
+
+// A command that waits for its reply first takes out what the socket holds: the stream that came before
+// it. The reader gets those bytes first, then the socket's, in the order they came; a read waiting on a
+// quiet socket wakes for them.
+TEST(LinkNetworkReceive, WhatACommandTookOutComesFirstToTheReaderAndWakesItsWait) {
+    ConnectedTcp tcp;
+    ASSERT_GE(tcp.client, 0);
+    std::mutex link;
+    links::AheadOfReply ahead;
+    links::ReceiveOptions options = ReaderOptions(link);
+    options.ahead = &ahead;
+
+    WriteFd(tcp.listener.peer, "0123456789");
+    ASSERT_TRUE(Eventually([&] { return QueuedIn(tcp.client) == 10; }));
+    {
+        std::lock_guard exchange(link);
+        EXPECT_EQ(links::TakeQueued(tcp.client, false, ahead, nullptr), 10u);
+    }
+    EXPECT_EQ(QueuedIn(tcp.client), 0);
+    WriteFd(tcp.listener.peer, "ABC");  // after the command
+    ASSERT_TRUE(Eventually([&] { return QueuedIn(tcp.client) == 3; }));
+    char buf[8];
+    EXPECT_EQ(links::ReceiveWithTimeout(tcp.client, buf, 8, nullptr, options), 8);
+    EXPECT_EQ(std::string(buf, 8), "01234567");
+    EXPECT_EQ(links::ReceiveWithTimeout(tcp.client, buf, 8, nullptr, options), 5);
+    EXPECT_EQ(std::string(buf, 5), "89ABC");
+    EXPECT_TRUE(ahead.Empty());
+
+    std::thread command([&] {
+        std::lock_guard exchange(link);
+        ahead.Keep("late");
+    });
+    EXPECT_EQ(ReceiveWithin(10s, tcp.client, buf, 8, options), 4);
+    command.join();
+    EXPECT_EQ(std::string(buf, 4), "late");
+}
+
+TEST(LinkNetworkReceive, DatagramsACommandTookOutComeOneAtATimeAndTheirSenderIsTheUnit) {
+    UdpPeer receiver, gateway;
+    gateway.SendTo(receiver.port, "one");
+    gateway.SendTo(receiver.port, "three");
+    links::AheadOfReply ahead;
+    sockaddr_in from{};
+    std::size_t moved = 0;
+    ASSERT_TRUE(Eventually([&] {
+        moved += links::TakeQueued(receiver.fd, true, ahead, &from);
+        return moved >= 8;
+    }));
+    EXPECT_EQ(moved, 8u);
+    EXPECT_EQ(ntohs(from.sin_port), gateway.port);
+    links::ReceiveOptions options;
+    options.waitMs = 100;
+    options.datagram = true;
+    options.ahead = &ahead;
+    char buf[4];
+    EXPECT_EQ(links::ReceiveWithTimeout(receiver.fd, buf, 4, nullptr, options), 3);
+    EXPECT_EQ(std::string(buf, 3), "one");
+    EXPECT_EQ(links::ReceiveWithTimeout(receiver.fd, buf, 4, nullptr, options), 4);  // cut to the size
+    EXPECT_EQ(std::string(buf, 4), "thre");
+    EXPECT_EQ(links::ReceiveWithTimeout(receiver.fd, buf, 4, nullptr, options), 0);
+}
+
+TEST(LinkNetworkReceive, WhatIsKeptAheadOfAReplyIsBoundedByDroppingTheOldest) {
+    constexpr std::size_t limit = links::AheadOfReply::kLimit;
+    links::AheadOfReply ahead;
+    const std::size_t parts = limit / 1024 + 8;
+    for (std::size_t k = 0; k < parts; ++k) ahead.Keep(std::string(1024, static_cast<char>('A' + k % 26)));
+    EXPECT_EQ(ahead.Bytes(), limit);
+    char first = 0;
+    EXPECT_EQ(ahead.Take(&first, 1, false), 1);
+    EXPECT_EQ(first, 'A' + 8);  // the first eight went
+    // One stretch longer than the limit keeps its newest bytes.
+    ahead.Clear();
+    ahead.Keep("old" + std::string(limit, 'n'));
+    EXPECT_EQ(ahead.Bytes(), limit);
+    EXPECT_EQ(ahead.Take(&first, 1, false), 1);
+    EXPECT_EQ(first, 'n');
 }
 
 TEST(LinkNetworkReceive, ADatagramLongerThanTheSizeCountsAsTheSize) {

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
+#include "decode/N2kFrameBuilder.h"
 #include "links/ReaderCycle.h"
 #include "support/Wait.h"
 
@@ -50,6 +52,12 @@ inline void WriteFd(int fd, const std::string& bytes) {
         if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }
+}
+
+// What a socket holds: a stream's bytes, or the size of a datagram socket's next datagram.
+inline int QueuedIn(int fd) {
+    int queued = -1;
+    return ::ioctl(fd, FIONREAD, &queued) == 0 ? queued : -1;
 }
 
 // The master side plays the unit; the slave's name is the "COM port".
@@ -261,6 +269,17 @@ class RecordingSink : public links::CycleSink {
 inline const std::string kUnitVersion = "$PZRQS,V,1.04,X*63\r";
 inline const std::string kUnitXdr = "$IIXDR,G,123.4#80,G,OIL TEMP5*1C\r";
 inline const std::string kUnitStream = kUnitVersion + kUnitXdr;
+
+// An engine message (PGN 127488) from the bus, as a gateway's binary frame.
+inline std::string EngineFrame(std::uint32_t stampMs) {
+    const std::uint8_t data[] = {0x00, 0xA0, 0x0F, 0, 0, 0, 0, 0};
+    decode::N2kFrameFields fields;
+    fields.pgn = 127488;
+    fields.timestamp = stampMs;
+    fields.data = data;
+    const auto frame = decode::BuildN2kFrame(decode::kFrameReceived, fields);
+    return std::string(frame.begin(), frame.end());
+}
 
 // Page 0 shows channel 5 as a large dial (six characters of its value).
 inline void ShowChannel5(CData_ViewerDlg& dlg) {

@@ -13,7 +13,6 @@
 
 #include "LinkPeers.h"
 #include "app/CData_ViewerDlg.h"
-#include "decode/N2kFrameBuilder.h"
 #include "platform/io/SettingsStore.h"
 #include "sim/SimUnit.h"
 #include "support/ComPortSettings.h"
@@ -122,21 +121,6 @@ TEST_F(LinkSimUnit, PtyComPortStreamIsDecodedAfterPassThroughAndItsAnswerIsTheRe
     EXPECT_TRUE(unit.WaitForNoPeer(3s));
 }
 
-namespace {
-
-// An engine message (PGN 127488) from the bus, as a gateway's binary frame.
-std::string EngineFrame(std::uint32_t stampMs) {
-    const std::uint8_t data[] = {0x00, 0xA0, 0x0F, 0, 0, 0, 0, 0};
-    decode::N2kFrameFields fields;
-    fields.pgn = 127488;
-    fields.timestamp = stampMs;
-    fields.data = data;
-    const auto frame = decode::BuildN2kFrame(decode::kFrameReceived, fields);
-    return std::string(frame.begin(), frame.end());
-}
-
-}  // namespace
-
 TEST_F(LinkSimUnit, AUnitThatGoesAwayIsALostLinkThatEndsTheReaderAndConnectConnectsAgain) {
     // Each kind: the unit serves, is decoded, then goes away (its process ends: the socket or the
     // pseudo-terminal closes). The title says so within 3 s, the reader and handles end, and CONNECT
@@ -238,6 +222,37 @@ TEST_F(LinkSimUnit, ASlowTcpGatewaysFramesAreShownAsTheyCome) {
             sink.WaitForTitle([&](const std::string& t) { return t.find(shown) != std::string::npos; }, 30s));
         EXPECT_LE(unit.ChunksSent(), sentBefore + 1) << "shown only after later frames came";
     }
+    dlg->OnBnClickedConnect();
+}
+
+TEST_F(LinkSimUnit, AFlashThroughABusyGatewayGetsTheUnitsOwnReplies) {
+    // 500 frames from the bus wait in the link when a flash operation starts (its reader keeps off the
+    // link); the unit's loader answers each command, its stream stopped in flash mode. Each reply read
+    // is the unit's, so the table goes to the unit whole.
+    ASSERT_TRUE(UseBinaryTcpGatewayWithALongSleep());
+    dlg->m_strProjectDir = dir.Path() + "/";
+    std::string table = "[TABLE][6800][8][128]\r\n";
+    for (int i = 0; i < 128; ++i) table += "db 'LABEL" + std::to_string(100 + i) + "'\r\n";
+    dir.Write("labels.txt", table);
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    ASSERT_TRUE(unit.WaitForPeer(3s));
+    unit.Serve({{EngineFrame(1000), 0}});
+    ASSERT_TRUE(sink.WaitForTitle(
+        [](const std::string& t) { return t.find("Link Time 00:00:01") != std::string::npos; }));
+
+    dlg->m_bFlashing = 1;
+    std::string burst;
+    for (std::uint32_t k = 0; k < 500; ++k) burst += EngineFrame(2000 + k);
+    unit.Serve({{burst, 0}});
+    ASSERT_TRUE(Eventually([&] { return unit.UnsentBytes() == 0 && QueuedIn(dlg->m_socket) > 0; }));
+    host.AnswerNext(ui::IDYES);
+    dlg->LoadFlashFile("labels.txt", "");
+    std::vector<std::string> boxes;
+    for (const auto& box : host.Boxes()) boxes.push_back(box.text);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Are you sure you want to  Flash Data?",
+                                               "Loaded Flash: bytes =1024"}));
+    EXPECT_EQ(dlg->m_bFlashing, 0);
     dlg->OnBnClickedConnect();
 }
 

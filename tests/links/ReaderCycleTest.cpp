@@ -599,3 +599,17 @@ TEST(ReaderCycle, ComStatusEchoShowsTheWholeBuffer) {
 }
 
 }  // namespace
+
+TEST(ReaderCycle, AWindowClearingTheSinkSlotTakesOnlyItsOwnSink) {
+    // An older window that closes after a newer one has set its sink leaves the newer one to the readers.
+    links::SinkSlot slot;
+    const auto older = std::make_shared<RecordingSink>();
+    const auto newer = std::make_shared<RecordingSink>();
+    slot.Set(older);
+    slot.Set(newer);
+    slot.Clear(older.get());
+    EXPECT_EQ(slot.Get(), newer);
+    slot.Clear(newer.get());
+    EXPECT_TRUE(slot.Empty());
+    EXPECT_NE(slot.Get(), nullptr);  // a sink that does nothing
+}

@@ -2,6 +2,7 @@
 // Tests wait for what another thread or process brings about by polling the condition, never by a
 // fixed sleep. The limit is generous: only a fault reaches it, so a loaded machine does not fail a
 // right program.
+#include <dirent.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace testsupport {
@@ -47,6 +50,30 @@ inline bool WaitsForMutex(pid_t tid, const std::mutex& mutex) {
     std::uintptr_t word = 0;
     if (!(file >> call >> std::hex >> word)) return false;  // "running", or the thread is gone
     return call == SYS_futex && word == reinterpret_cast<std::uintptr_t>(&mutex);
+}
+
+// The kernel ids of this process's threads.
+inline std::set<pid_t> ThreadIds() {
+    std::set<pid_t> ids;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* e = ::readdir(dir)) {
+            if (e->d_name[0] != '.') ids.insert(static_cast<pid_t>(std::stol(e->d_name)));
+        }
+        ::closedir(dir);
+    }
+    return ids;
+}
+
+// Whether thread tid of this process sleeps in the kernel in poll, as a link reader waiting for data
+// does (see CanSeeThreadWaits).
+inline bool WaitsInPoll(pid_t tid) {
+    std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long call = -1;
+    if (!(file >> call)) return false;
+#ifdef SYS_poll
+    if (call == SYS_poll) return true;
+#endif
+    return call == SYS_ppoll;
 }
 
 }  // namespace testsupport

@@ -70,15 +70,14 @@ bool ConnectWithTimeout(int fd, const sockaddr_in& address, int timeoutMs) {
 
 void WatchPeer(int fd) {
     // A gateway that loses power or its cable sends no close: without probes the link would look
-    // open, with its last values on the screen, for hours. Quiet for 3 s, then a probe every 2 s; six
-    // unanswered probes, or sent data unacknowledged for 15 s, fail the next receive. Not sooner: a
-    // Wi-Fi stall of a few seconds must not end the link.
-    const int on = 1, idle = 3, interval = 2, count = 6;
+    // open, with its last values on the screen, for hours. Quiet for 3 s, then a probe every 2 s; once
+    // probes or sent data have gone unacknowledged for 15 s, the next receive fails (with this time
+    // set the kernel counts no probes). Not sooner: a Wi-Fi stall of a few seconds must not end the link.
+    const int on = 1, idle = 3, interval = 2;
     const unsigned unackedMs = 15000;
     ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
     ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unackedMs, sizeof unackedMs);
 }
 
@@ -94,15 +93,16 @@ void CloseSocket(int& fd) {
     fd = kInvalidSocket;
 }
 
-SocketWait WaitForSocket(int fd, int timeoutMs, int wakeFd) {
-    pollfd fds[2] = {{fd, POLLIN | POLLPRI, 0}, {wakeFd, POLLIN, 0}};
+SocketWait WaitForSocket(int fd, int timeoutMs, int wakeFd, int readyFd) {
+    // Unused entries have a negative descriptor, which poll skips.
+    pollfd fds[3] = {{fd, POLLIN | POLLPRI, 0}, {wakeFd, POLLIN, 0}, {readyFd, POLLIN, 0}};
     int ready;
     do {
-        ready = ::poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
+        ready = ::poll(fds, 3, timeoutMs);
     } while (ready < 0 && errno == EINTR);
     if (ready < 0) return SocketWait::Failed;
     if (ready == 0) return SocketWait::TimedOut;
-    if (wakeFd >= 0 && (fds[1].revents & POLLIN)) return SocketWait::Woken;
+    if (fds[1].revents & POLLIN) return SocketWait::Woken;
     if (fds[0].revents & POLLNVAL) return SocketWait::Failed;
     if (fds[0].revents & (POLLPRI | POLLERR)) return SocketWait::Exceptional;
     // A hang-up reads as readable: the receive then reports the end.

@@ -28,8 +28,9 @@ void CloseSocket(int& fd);
 
 enum class SocketWait { Readable, Exceptional, TimedOut, Woken, Failed };
 // Waits up to timeoutMs for data or an exceptional condition (urgent data, an error, a hang-up)
-// on fd, or for wakeFd (optional) to turn readable.
-SocketWait WaitForSocket(int fd, int timeoutMs, int wakeFd = -1);
+// on fd, or for wakeFd (optional) to turn readable. readyFd (optional) turning readable counts as
+// Readable: data the caller keeps elsewhere for this socket.
+SocketWait WaitForSocket(int fd, int timeoutMs, int wakeFd = -1, int readyFd = -1);
 
 // send/sendto that never raises SIGPIPE.
 long SendBytes(int fd, const void* data, std::size_t n, const sockaddr_in* to);
