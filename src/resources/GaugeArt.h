@@ -9,7 +9,8 @@ namespace resources::art {
 // Round dial: frames of frameWidth x bitmap height side by side; the needle pivots above the middle
 // and sweeps the upper half, leaving the lower middle of the face to the reading.
 gfx::Bitmap DialStrip(int frameWidth, int frames, int width, int height);
-// Half dial: needle pivots at the bottom centre and sweeps 180 degrees.
+// Half dial: the scale sweeps 180 degrees about the bottom centre along the rim, and the needle is a
+// pointer over the scale, leaving the middle of the face to the reading and the label.
 gfx::Bitmap HalfDialStrip(int frameWidth, int frames, int width, int height);
 // Ramp of rising bars, the first n of them lit in frame n.
 gfx::Bitmap RampStrip(int frameWidth, int frames, int width, int height);
