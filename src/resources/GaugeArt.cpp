@@ -145,6 +145,25 @@ gfx::Bitmap HistogramPanel(int width, int height, const gfx::Rect& bars) {
     return panel;
 }
 
+gfx::Bitmap IndicatorStrip(int frameWidth, int height) {
+    const gfx::Bitmap off = Panel(frameWidth, height);
+    return Strip(frameWidth, kIndicatorStripFrames, frameWidth * kIndicatorStripFrames, height,
+                 [&](gfx::Bitmap& picture, int frame) {
+                     if (frame == 0) {
+                         picture = off;
+                         return;
+                     }
+                     const gfx::Pixel lit = gfx::MakePixel(255, 200, 60);
+                     VerticalGradient(picture, picture.Bounds(), gfx::MakePixel(90, 64, 20),
+                                      gfx::MakePixel(30, 20, 6));
+                     Frame(picture, picture.Bounds(), lit);
+                     Frame(picture, gfx::Rect{2, 2, frameWidth - 2, height - 2}, Mix(lit, kFace, 50));
+                     const double r = std::max(3.0, height / 4.0);
+                     FillCircle(picture, 6 + 2 * r, height / 2.0, r + 2, Mix(lit, kFace, 60));
+                     FillCircle(picture, 6 + 2 * r, height / 2.0, r, lit);
+                 });
+}
+
 gfx::Bitmap Panel(int width, int height) {
     gfx::Bitmap panel(width, height);
     VerticalGradient(panel, panel.Bounds(), gfx::MakePixel(28, 36, 50), gfx::MakePixel(8, 10, 16));

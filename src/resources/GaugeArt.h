@@ -16,6 +16,10 @@ gfx::Bitmap HalfDialStrip(int frameWidth, int frames, int width, int height);
 gfx::Bitmap RampStrip(int frameWidth, int frames, int width, int height);
 // Horizontal bar in `bar` (frame coordinates), filled n / (frames - 1) of its length in frame n.
 gfx::Bitmap BarStrip(int frameWidth, int frames, int width, int height, const gfx::Rect& bar);
+// An indicator's plate with an off frame (the plain plate) and an on frame (lit, with a lamp at its
+// left end, where only the off style writes the name).
+constexpr int kIndicatorStripFrames = 2;
+gfx::Bitmap IndicatorStrip(int frameWidth, int height);
 // A framed plate for the text kinds.
 gfx::Bitmap Panel(int width, int height);
 // A framed plate with a small histogram drawn in `bars` (panel coordinates), the rest left to the
