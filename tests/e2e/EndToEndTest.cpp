@@ -31,10 +31,10 @@
 #include "platform/gfx/Bmp.h"
 #include "platform/io/SettingsStore.h"
 #include "platform/io/TextFile.h"
-#include "platform/ui/BitmapButton.h"
 #include "platform/ui/headless/DialogDriver.h"
 #include "support/DemoProject.h"
 #include "support/FolderFiles.h"
+#include "support/NamedButtonImages.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 #include "support/Wait.h"
@@ -563,10 +563,7 @@ TEST(EndToEnd, ASwitchPressIsAnsweredByTheSimulatedUnitsModule) {
         store->WriteDword("TCPPort", std::stoi(port));
         store->WriteDword("TCPBufferSize", 200);
     }
-    // Every picture "loads" under its own name, which the test reads back.
-    ui::SetButtonImageLoader([](const std::string& name) -> std::optional<ui::ButtonImage> {
-        return ui::ButtonImage{nullptr, 32, 32, name};
-    });
+    NamedButtonImages images;  // enough to see which picture a button shows
     TestHost host;
     CData_ViewerDlg dlg{host};
     dlg.m_strSettingsPath = config.File("tavix.ini");
@@ -596,7 +593,6 @@ TEST(EndToEnd, ASwitchPressIsAnsweredByTheSimulatedUnitsModule) {
         },
         102);
     window.DoModal();
-    ui::SetButtonImageLoader(nullptr);
     fs::current_path(cwd);
     EXPECT_TRUE(ran);
     for (const auto& box : host.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
