@@ -14,6 +14,9 @@ const gfx::Pixel kTick = gfx::MakePixel(170, 180, 190);
 const gfx::Pixel kNeedle = gfx::MakePixel(255, 140, 30);
 // Where a small dial's hub sits, as a part of the frame's height from the top.
 constexpr double kDialHubHeight = 0.39;
+// A half dial's scale and pointer start this far out, as parts of the radius.
+constexpr double kHalfDialScaleInner = 0.87;
+constexpr double kHalfDialPointerInner = 0.9;
 
 // Green at the low end through yellow to red at the top: the colour of lit segment i of `count`.
 gfx::Pixel LevelColour(int index, int count) {
@@ -72,16 +75,21 @@ gfx::Bitmap HalfDialStrip(int frameWidth, int frames, int width, int height) {
         const double radius = std::min(frameWidth / 2.0, cy) - 4;
         FillArc(picture, cx, cy, 0, radius + 3, 0.0, 180.0, kFaceEdge);
         FillArc(picture, cx, cy, 0, radius, 0.0, 180.0, kFace);
+        // The reading and the label fill the middle of the face, down to the pivot: the scale keeps to
+        // the rim and the needle is a pointer over it, so neither text is ever crossed.
+        const double inner = radius * kHalfDialScaleInner;
         const auto angleOf = [&](int level) { return 180.0 - 180.0 * level / std::max(1, frames - 1); };
-        FillArc(picture, cx, cy, radius * 0.82, radius * 0.95, 0.0, 180.0, kUnlit);
+        FillArc(picture, cx, cy, inner, radius * 0.95, 0.0, 180.0, kUnlit);
         for (int level = 0; level < frame; ++level)
-            FillArc(picture, cx, cy, radius * 0.82, radius * 0.95, angleOf(level + 1), angleOf(level),
+            FillArc(picture, cx, cy, inner, radius * 0.95, angleOf(level + 1), angleOf(level),
                     LevelColour(level, frames - 1));
         for (int level = 0; level < frames; ++level)
             ThickLine(picture, OnCircle(cx, cy, radius * 0.95, angleOf(level)),
                       OnCircle(cx, cy, radius, angleOf(level)), 2, kTick);
-        ThickLine(picture, {cx, cy}, OnCircle(cx, cy, radius * 0.8, angleOf(frame)), 4, kNeedle);
-        FillCircle(picture, cx, cy, 6, kTick);
+        const PointF from = OnCircle(cx, cy, radius * kHalfDialPointerInner, angleOf(frame));
+        const PointF to = OnCircle(cx, cy, radius + 2, angleOf(frame));
+        ThickLine(picture, from, to, 9, kFace);  // a dark edge keeps it apart from a lit scale
+        ThickLine(picture, from, to, 6, kNeedle);
     });
 }
 
@@ -135,6 +143,25 @@ gfx::Bitmap HistogramPanel(int width, int height, const gfx::Rect& bars) {
     }
     panel.FillRect(gfx::Rect{bars.left, bars.bottom, bars.right - 2, bars.bottom + 1}, kTick);
     return panel;
+}
+
+gfx::Bitmap IndicatorStrip(int frameWidth, int height) {
+    const gfx::Bitmap off = Panel(frameWidth, height);
+    return Strip(frameWidth, kIndicatorStripFrames, frameWidth * kIndicatorStripFrames, height,
+                 [&](gfx::Bitmap& picture, int frame) {
+                     if (frame == 0) {
+                         picture = off;
+                         return;
+                     }
+                     const gfx::Pixel lit = gfx::MakePixel(255, 200, 60);
+                     VerticalGradient(picture, picture.Bounds(), gfx::MakePixel(90, 64, 20),
+                                      gfx::MakePixel(30, 20, 6));
+                     Frame(picture, picture.Bounds(), lit);
+                     Frame(picture, gfx::Rect{2, 2, frameWidth - 2, height - 2}, Mix(lit, kFace, 50));
+                     const double r = std::max(3.0, height / 4.0);
+                     FillCircle(picture, 6 + 2 * r, height / 2.0, r + 2, Mix(lit, kFace, 60));
+                     FillCircle(picture, 6 + 2 * r, height / 2.0, r, lit);
+                 });
 }
 
 gfx::Bitmap Panel(int width, int height) {

@@ -220,6 +220,25 @@ TEST(Painter, IndicatorShowsItsNameInTheOnOrOffStyleAndNoValue) {
     EXPECT_EQ(rec.Starting("copy"), (std::vector<std::string>{"copy r10 src0 180x32 @40,30"}));
 }
 
+TEST(Painter, AnIndicatorWithOffAndOnFramesLightsInEveryLayoutThatDrawsIt) {
+    using namespace GaugeKind;
+    for (int layout : {3, 4, 8, 11, 13, 14}) {
+        SCOPED_TRACE(layout);
+        for (const auto& [level, frame] :
+             {std::pair{0, "src0 "}, std::pair{1, "src180 "}, std::pair{255, "src180 "}}) {
+            PaintInput in = Input(layout);
+            in.kind[0] = Indicator;
+            in.level[0] = level;
+            Recorder rec;
+            rec.stripWidth = 2 * 180;
+            PaintDashboard(in, rec);
+            const auto copies = rec.Starting("copy");
+            ASSERT_EQ(copies.size(), 1u) << level;
+            EXPECT_NE(copies[0].find(frame), std::string::npos) << level << ": " << copies[0];
+        }
+    }
+}
+
 TEST(Painter, AnchorsFarOffTheCanvasStayInRange) {
     EXPECT_EQ(PaintOne(2, GaugeKind::Dial, 0, 2147483647, -2147483647 - 1).front(),
               "copy r1 src0 128x128 @100040,-99972");

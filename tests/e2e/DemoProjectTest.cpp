@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/CData_ViewerDlg.h"
+#include "platform/gfx/Bmp.h"
 #include "platform/io/SettingsStore.h"
 #include "platform/io/TextFile.h"
 #include "platform/ui/PropertySheet.h"
@@ -94,6 +95,26 @@ TEST(DemoProject, LoadsWithoutABox) {
     const std::string before = demo.project.Read("demo.zrp");
     dlg.OnDestroy();
     EXPECT_EQ(demo.project.Read("demo.zrp"), before);
+}
+
+// The demo's indicator lights with its value: the theme gives it an off and an on frame that differ,
+// where the built-in plate has only the one.
+TEST(DemoProject, TheIndicatorHasAnOffAndAnOnFrame) {
+    DemoCopy demo;
+    ASSERT_TRUE(demo.dlg.OnInitDialog());
+    const GaugeStyle& style =
+        demo.dlg.m_aGaugeStyle[static_cast<std::size_t>(LookOfKind(GaugeKind::Indicator).record)];
+    EXPECT_EQ(style.m_nFrames, 2);
+    const auto strip = gfx::LoadBmpFile(style.m_strBitmap);
+    ASSERT_TRUE(strip) << style.m_strBitmap;
+    ASSERT_EQ(strip->Width(), 2 * style.m_nWidth);
+    ASSERT_EQ(strip->Height(), style.m_nHeight);
+    const auto frame = [&](int n) {
+        return strip->Crop(gfx::Rect::FromSize(n * style.m_nWidth, 0, style.m_nWidth, style.m_nHeight));
+    };
+    EXPECT_NE(frame(0), frame(1));
+    EXPECT_EQ(
+        DefaultGaugeStyles()[static_cast<std::size_t>(LookOfKind(GaugeKind::Indicator).record)].m_nFrames, 1);
 }
 
 // A fresh demo's preferences take what they show: every page can be left without a message.

@@ -27,11 +27,14 @@
 #include <vector>
 
 #include "app/CData_ViewerDlg.h"
+#include "app/MainWindow.h"
 #include "platform/gfx/Bmp.h"
 #include "platform/io/SettingsStore.h"
 #include "platform/io/TextFile.h"
+#include "platform/ui/headless/DialogDriver.h"
 #include "support/DemoProject.h"
 #include "support/FolderFiles.h"
+#include "support/NamedButtonImages.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 #include "support/Wait.h"
@@ -535,6 +538,64 @@ TEST(EndToEnd, ASecondEndRequestDuringTheCloseLeavesNoTemporaryOrLock) {
         for (const auto& name : leftovers())
             for (const std::string& dir : {project, settings}) fs::remove(dir + "/" + name);
     }
+}
+
+// The demo's switch buttons through the simulated unit: the window (on the demo project, connected at
+// start-up to tavix-sim over TCP) shows a switch as unknown until it is pressed; the press is pending
+// until the simulated module's status comes back, which turns the button on, and a second press off.
+TEST(EndToEnd, ASwitchPressIsAnsweredByTheSimulatedUnitsModule) {
+    const std::string cwd = fs::current_path().string();  // opening the project changes it
+    TempDir work, config;
+    const std::string project = work.File("project");
+    ASSERT_TRUE(CopyDemoProject(project));
+    io::WriteFileAtomic(work.File("fixture.txt"), Fixture());
+    Child sim(
+        {ToolPath("tavix-sim"), "--file", work.File("fixture.txt"), "--tcp", "0", "--rate", "40", "--loop"},
+        {});
+    ASSERT_TRUE(sim.Started());
+    const std::string port = sim.ReadLine();
+    ASSERT_FALSE(port.empty());
+    {
+        auto store = io::SettingsStore::OpenFile(config.File("tavix.ini"));
+        store->WriteString("ProjectFilePath", project + "/demo.zrp");
+        store->WriteDword("ConnectionType", 0x80 | 1);  // TCP text, connect at start-up
+        store->WriteString("IPAddress", "127.0.0.1");
+        store->WriteDword("TCPPort", std::stoi(port));
+        store->WriteDword("TCPBufferSize", 200);
+    }
+    NamedButtonImages images;  // enough to see which picture a button shows
+    TestHost host;
+    CData_ViewerDlg dlg{host};
+    dlg.m_strSettingsPath = config.File("tavix.ini");
+    CMainWindow window(dlg);
+    bool ran = false;
+    host.ScriptNextDialog(
+        [&](ui::DialogDriver& d) {
+            ran = true;
+            ASSERT_EQ(dlg.m_bConnected, 1);
+            const auto image = [&] { return d.GetDialog().GetDlgItem(1534).Images()[0].name; };
+            const auto shows = [&](const std::string& name) {
+                return testsupport::Eventually(
+                    [&] {
+                        host.RunPosted();
+                        return image() == name;
+                    },
+                    std::chrono::seconds(60));
+            };
+            EXPECT_EQ(image(), "DRELKIN0U");                 // unknown: no status yet
+            for (const char* answered : {"#346", "#348"}) {  // on, then off again
+                SCOPED_TRACE(answered);
+                ASSERT_TRUE(d.Click(1534));
+                EXPECT_EQ(image(), "#487");  // sent, not yet answered
+                EXPECT_TRUE(shows(answered)) << image();
+            }
+            EXPECT_TRUE(d.Click(ui::IDOK));
+        },
+        102);
+    window.DoModal();
+    fs::current_path(cwd);
+    EXPECT_TRUE(ran);
+    for (const auto& box : host.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 }  // namespace

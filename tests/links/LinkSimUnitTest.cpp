@@ -9,16 +9,22 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "LinkPeers.h"
 #include "app/CData_ViewerDlg.h"
+#include "decode/N2kFrameBuilder.h"
+#include "decode/N2kHexSentences.h"
+#include "decode/StatusSentences.h"
 #include "platform/io/SettingsStore.h"
 #include "sim/SimUnit.h"
 #include "support/ComPortSettings.h"
 #include "support/LinkFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/Wait.h"
+#include "unit/UnitCommandText.h"
 
 using namespace linktest;
 
@@ -325,4 +331,120 @@ TEST_F(LinkSimUnit, AGatewayThatVanishesWithoutClosingIsALostLinkButAShortStallI
             _exit(!lost ? 8 : after < 10s ? 9 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// The program's switch states 0..11, as "0"/"1" characters.
+std::string SwitchStates(CData_ViewerDlg& dlg) {
+    std::lock_guard data(dlg.m_mxData);
+    std::string states;
+    for (int k = 0; k < 12; ++k) states += dlg.m_abSwitchState[static_cast<std::size_t>(k)] == 1 ? '1' : '0';
+    return states;
+}
+
+// Each switch command form, as the program builds it, and what reads the status that answers it.
+struct SwitchForm {
+    const char* name;
+    int bank;
+    std::function<std::string(int k, const std::array<std::uint8_t, 16>& states)> command;
+    std::function<void(CData_ViewerDlg&, const std::string& status)> read;
+};
+
+std::string AsText(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The bytes of every frame in `bytes`, unstuffed, from the command byte through the checksum.
+std::vector<std::vector<std::uint8_t>> FrameBodies(const std::string& bytes) {
+    std::vector<std::vector<std::uint8_t>> bodies;
+    for (std::size_t at = bytes.find("\x10\x02"); at != std::string::npos; at = bytes.find("\x10\x02", at)) {
+        std::vector<std::uint8_t> body;
+        std::size_t k = at + 2;
+        for (; k + 1 < bytes.size() && !(bytes[k] == 0x10 && bytes[k + 1] == 0x03); ++k) {
+            if (bytes[k] == 0x10) ++k;  // 10 10 is one 0x10 byte
+            body.push_back(static_cast<std::uint8_t>(bytes[k]));
+        }
+        bodies.push_back(body);
+        at = k;
+    }
+    return bodies;
+}
+
+}  // namespace
+
+TEST_F(LinkSimUnit, EachSwitchCommandFormIsAnsweredAtOnceWithItsBanksStatusAndTheStatusRepeats) {
+    const std::vector<SwitchForm> forms = {
+        {"hex sentence", 3,
+         [](int k, const auto& states) {
+             return unit::SwitchHexSentence(3, unit::SwitchStateWord(states, k));
+         },
+         [](CData_ViewerDlg& d, const std::string& status) { d.ParsePzrqnSentences(status); }},
+        {"binary frame", 4,
+         [](int k, const auto& states) {
+             return AsText(unit::SwitchControlFrame(4, unit::SwitchStateWord(states, k)));
+         },
+         [](CData_ViewerDlg& d, const std::string& status) {
+             d.ParseBinaryN2kFrames(reinterpret_cast<const std::uint8_t*>(status.data()),
+                                    static_cast<int>(status.size()));
+         }},
+        {"transducer sentence", 0,
+         [](int k, const auto& states) { return unit::SwitchXdrSentence(k, states[k] == 1); },
+         [](CData_ViewerDlg& d, const std::string& status) {
+             const decode::StatusFinds finds = decode::FindStatusSentences(status);
+             ASSERT_TRUE(finds.hasSwitches) << status;
+             EXPECT_NE(decode::CheckNmeaChecksum(status, 0), 0u) << status;
+             d.ApplySwitchStatus(finds.switches);
+         }},
+    };
+    ASSERT_TRUE(unit.StartTcp()) << unit.Error();
+    unit.SetSwitchStatusPeriod(std::chrono::hours(1));  // only the answers come back
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to = Loopback(unit.Port());
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    ASSERT_TRUE(unit.WaitForPeer(3s));
+
+    std::vector<std::string> lastStatus;
+    for (const SwitchForm& form : forms) {
+        SCOPED_TRACE(form.name);
+        dlg = std::make_unique<CData_ViewerDlg>(host);
+        dlg->m_nSwitchBank = form.bank;
+        // Switch 0 on, then switch 5 on beside it, then switch 0 off again: each status says so.
+        std::array<std::uint8_t, 16> states{};
+        std::string status;
+        for (const auto& [k, expected] :
+             {std::pair{0, "100000000000"}, std::pair{5, "100001000000"}, std::pair{0, "000001000000"}}) {
+            WriteFd(client, form.command(k, states));
+            status.clear();
+            testsupport::Eventually([&] {
+                status += ReadFd(client, 1 << 16, 20, 100);
+                return status.ends_with("\r\n") || status.ends_with("\x10\x03");
+            });
+            ASSERT_FALSE(status.empty()) << "no answer to switch " << k;
+            {
+                std::lock_guard data(dlg->m_mxData);  // as the readers decode
+                form.read(*dlg, status);
+            }
+            EXPECT_EQ(SwitchStates(*dlg), expected);
+            states[static_cast<std::size_t>(k)] ^= 1;
+        }
+        // Binary frames carry right checksums: from the command through the checksum they sum to 0.
+        for (const auto& body : FrameBodies(status)) {
+            unsigned sum = 0;
+            for (std::uint8_t b : body) sum += b;
+            EXPECT_EQ(sum % 256, 0u);
+        }
+        lastStatus.push_back(status);
+    }
+
+    // Every bank commanded so far repeats its status each period, in the form of its commands.
+    unit.SetSwitchStatusPeriod(100ms);
+    std::string repeated;
+    EXPECT_TRUE(testsupport::Eventually([&] {
+        repeated += ReadFd(client, 1 << 16, 50, 200);
+        for (const std::string& status : lastStatus)
+            if (repeated.find(status) == std::string::npos) return false;
+        return true;
+    }));
+    ::close(client);
 }

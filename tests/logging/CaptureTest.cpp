@@ -18,6 +18,7 @@
 #include "logging/CaptureFormat.h"
 #include "support/DemoProject.h"
 #include "support/LinkFixtures.h"
+#include "support/NamedButtonImages.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -491,10 +492,7 @@ TEST(CaptureWindow, RecordButtonStartsAndStopsWithItsImages) {
     ASSERT_TRUE(CopyDemoProject(project.Path()));
     io::SettingsStore::OpenFile(config.File("tavix.ini"))
         ->WriteString("ProjectFilePath", project.File("demo.zrp"));
-    // Images by name alone: enough to see which one the button shows.
-    ui::SetButtonImageLoader([](const std::string& name) -> std::optional<ui::ButtonImage> {
-        return ui::ButtonImage{nullptr, 32, 32, name};
-    });
+    NamedButtonImages images;  // enough to see which picture a button shows
     TestHost host;
     CData_ViewerDlg dlg{host};
     dlg.m_strSettingsPath = config.File("tavix.ini");
@@ -518,7 +516,6 @@ TEST(CaptureWindow, RecordButtonStartsAndStopsWithItsImages) {
         },
         102);
     window.DoModal();
-    ui::SetButtonImageLoader(nullptr);
     EXPECT_TRUE(std::filesystem::exists(project.File("run.txt")));
 }
 

@@ -75,19 +75,42 @@ gfx::Rect ValuePlace(int record) {
                                style.m_nValueFontHeight);
 }
 
-TEST(GfxBuiltinArt, SmallDialNeedleAndHubStayOffTheReading) {
-    const auto strip = resources::BuiltinSpriteStrip(1);
+// Where a record's label goes inside its frame with the built-in style: up to eight capitals of at most
+// five eighths of a cell height each, one cell high.
+gfx::Rect LabelPlace(int record) {
+    const GaugeStyle style = DefaultGaugeStyles()[record];
+    return gfx::Rect::FromSize(style.m_nLabelX, style.m_nLabelY, style.m_nLabelFontHeight * 5,
+                               style.m_nLabelFontHeight);
+}
+
+// Plain face under `place` in every frame of a record's strip: one colour, the same whatever the level.
+void ExpectPlainFaceInEveryFrame(int record, const gfx::Rect& place) {
+    const auto strip = resources::BuiltinSpriteStrip(record);
     ASSERT_TRUE(strip);
-    const gfx::Rect value = ValuePlace(1);
-    const std::vector<gfx::Pixel> face = Pixels(*strip, value);
-    // Plain face under the reading in every frame: one colour, the same whatever the level.
-    for (int frame = 0; frame < 14; ++frame) {
+    const GaugeStyle style = DefaultGaugeStyles()[record];
+    const int frameWidth = style.m_nWidth;
+    ASSERT_LE(place.bottom, strip->Height());
+    const std::vector<gfx::Pixel> face = Pixels(*strip, place);
+    for (int frame = 0; frame < style.m_nFrames; ++frame) {
         SCOPED_TRACE(frame);
-        const std::vector<gfx::Pixel> here = Pixels(
-            *strip, gfx::Rect{value.left + frame * 128, value.top, value.right + frame * 128, value.bottom});
+        const std::vector<gfx::Pixel> here =
+            Pixels(*strip, gfx::Rect{place.left + frame * frameWidth, place.top,
+                                     place.right + frame * frameWidth, place.bottom});
         EXPECT_EQ(here, face);
         EXPECT_EQ(std::count(here.begin(), here.end(), here.front()), static_cast<long>(here.size()));
     }
+}
+
+TEST(GfxBuiltinArt, SmallDialNeedleAndHubStayOffTheReading) {
+    ExpectPlainFaceInEveryFrame(1, ValuePlace(1));
+}
+
+// The half dial's reading and label sit in the middle of its face, down to the needle's pivot: the
+// needle touches neither, at any level. The painter draws the texts on the unzoomed canvas and scales
+// the whole, so this holds at every zoom.
+TEST(GfxBuiltinArt, HalfDialNeedleStaysOffTheReadingAndTheLabel) {
+    ExpectPlainFaceInEveryFrame(8, ValuePlace(8));
+    ExpectPlainFaceInEveryFrame(8, LabelPlace(8));
 }
 
 TEST(GfxBuiltinArt, HistogramIsAClosedPlateWithItsBarsClearOfTheValue) {

@@ -213,6 +213,15 @@ void SimUnit::SetAnswers(std::vector<AnswerRule> rules) {
     rules_ = std::move(rules);
 }
 
+void SimUnit::SetSwitchStatusPeriod(milliseconds period) {
+    {
+        std::lock_guard lock(mx_);
+        switchPeriod_ = period;
+        nextSwitchStatus_.reset();
+    }
+    Kick();
+}
+
 void SimUnit::SetStreamPaused(bool paused) {
     {
         std::lock_guard lock(mx_);
@@ -353,6 +362,13 @@ void SimUnit::TakeBytes(const char* data, std::size_t size) {
     {
         std::lock_guard lock(mx_);
         received_.append(data, size);
+        // Binary switch frames carry no line end; the module looks for them in the bytes themselves.
+        const auto answer = [&](std::string status) {
+            if (status.empty()) return;
+            out_.push_back(std::move(status));
+            nextSwitchStatus_ = Clock::now() + switchPeriod_;
+        };
+        answer(switches_.TakeBytes(std::string_view(data, size)));
         for (std::size_t i = 0; i < size; ++i) {
             const char c = data[i];
             if (c == '\0') continue;
@@ -364,6 +380,7 @@ void SimUnit::TakeBytes(const char* data, std::size_t size) {
             const std::string command = std::move(pendingCommand_);
             pendingCommand_.clear();
             commands_.push_back(command);
+            answer(switches_.TakeLine(command));
             const auto rule = std::find_if(rules_.begin(), rules_.end(), [&](const AnswerRule& r) {
                 return command.compare(0, r.prefix.size(), r.prefix) == 0;
             });
@@ -451,6 +468,18 @@ void SimUnit::QueueDueChunks(Clock::time_point now) {
     changed_.notify_all();
 }
 
+void SimUnit::QueueSwitchStatuses(Clock::time_point now) {
+    {
+        std::lock_guard lock(mx_);
+        if (paused_ || switches_.Empty()) return;
+        if (!nextSwitchStatus_) nextSwitchStatus_ = now + switchPeriod_;
+        if (*nextSwitchStatus_ > now) return;
+        out_.push_back(switches_.Statuses());
+        nextSwitchStatus_ = now + switchPeriod_;
+    }
+    changed_.notify_all();
+}
+
 void SimUnit::Flush() {
     for (int i = 0; i < kChunksPerTurn; ++i) {
         std::unique_lock lock(mx_);
@@ -489,6 +518,7 @@ void SimUnit::Run(io::Worker& self) {
         const auto now = Clock::now();
         const bool peer = CheckPeer();
         if (peer) QueueDueChunks(now);
+        if (peer) QueueSwitchStatuses(now);
         if (peer) Flush();
 
         pollfd fds[4];
@@ -504,6 +534,11 @@ void SimUnit::Run(io::Worker& self) {
             if (due_ && !paused_ && out_.size() < kMaxWaitingPieces) {
                 const auto left = std::chrono::duration_cast<milliseconds>(*due_ - now).count();
                 timeoutMs = static_cast<int>(std::clamp<long long>(left, 0, kIdleWaitMs));
+            }
+            if (nextSwitchStatus_ && !paused_ && !switches_.Empty()) {
+                const auto left = std::chrono::duration_cast<milliseconds>(*nextSwitchStatus_ - now).count();
+                timeoutMs =
+                    std::min(timeoutMs, static_cast<int>(std::clamp<long long>(left, 0, kIdleWaitMs)));
             }
         }
         const short out = pending ? POLLOUT : 0;

@@ -1,7 +1,9 @@
 #pragma once
 // A simulated instrument unit for tests and the demo: it serves a byte stream over a pseudo-terminal,
 // a loopback TCP server or a loopback UDP peer, records every byte the program sends, and answers the
-// unit commands it recognises. All of it runs on one worker thread; Stop (or the destructor) joins it.
+// unit commands it recognises, switch commands included (its switch module answers each with the bank's
+// status and repeats every commanded bank's status each switch period). All of it runs on one worker
+// thread; Stop (or the destructor) joins it.
 #include <netinet/in.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/io/Worker.h"
+#include "sim/SwitchModule.h"
 
 namespace sim {
 
@@ -75,6 +78,8 @@ class SimUnit {
     void Serve(const ChunkPlan& plan, bool loop = false);
     void SetAnswers(std::vector<AnswerRule> rules);
     void SetStreamPaused(bool paused);
+    // How often the switch module repeats the status of the banks commanded so far (default 3 s).
+    void SetSwitchStatusPeriod(std::chrono::milliseconds period);
 
     // True while a program is at the other end: a TCP client is connected, the pty's terminal side is
     // open, or the UDP peer's address is known.
@@ -114,6 +119,7 @@ class SimUnit {
     void ReadFromPeer();
     void TakeBytes(const char* data, std::size_t size);
     void QueueDueChunks(std::chrono::steady_clock::time_point now);
+    void QueueSwitchStatuses(std::chrono::steady_clock::time_point now);
     void Flush();
     void DropClient();
     bool ProbePtyPeer() const;
@@ -144,6 +150,9 @@ class SimUnit {
     std::vector<std::string> commands_;
     std::vector<std::string> replies_;
     std::vector<AnswerRule> rules_;
+    SwitchModule switches_;
+    std::chrono::milliseconds switchPeriod_{3000};
+    std::optional<std::chrono::steady_clock::time_point> nextSwitchStatus_;
     std::size_t chunksSent_ = 0;
     std::size_t idleWaits_ = 0;
     int connections_ = 0;

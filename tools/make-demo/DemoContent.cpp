@@ -156,6 +156,11 @@ prefs::OptionsImage OptionsImage() {
     v.inputPorts = 1;
     v.baudIndex = 3;
     v.backlight = 0x80 | 60;
+    // Twelve switch buttons driving a switch module on bank 0 (module mode): the simulated unit's
+    // module answers each press with the bank's status.
+    v.switchMode = 4;
+    v.switchCount = 12;
+    v.switchId = 0;
     // Channel table: NMEA 2000 channels are inputs with bit 7; the analog ones count 0, 1, 2. Outputs
     // with bit 7 map their value through the channel's calibration table.
     for (int c = 0; c < 16; ++c) {

@@ -9,6 +9,7 @@
 #include "app/DefaultCellPositions.h"
 #include "app/GaugeStyle.h"
 #include "app/ThemeFile.h"
+#include "resources/GaugeArt.h"
 
 namespace demo {
 
@@ -97,8 +98,12 @@ std::string ThemeText() {
         const std::string kind = kKindsInFileOrder[static_cast<std::size_t>(n)];
         Entry(out, kind + " bitmap", Bracketed(StripBitmapName(record)));
         Entry(out, kind + " graphic name", Bracketed(kKindNames[static_cast<std::size_t>(n)]));
+        // The indicator lights: tools/theme-art gives its strip an off and an on frame.
+        const int frames = record == LookOfKind(GaugeKind::Indicator).record
+                               ? resources::art::kIndicatorStripFrames
+                               : s.m_nFrames;
         Entry(out, kind + " frame width, height, frames, level offset",
-              Numbers({s.m_nWidth, s.m_nHeight, s.m_nFrames, s.m_nLevelOffset}));
+              Numbers({s.m_nWidth, s.m_nHeight, frames, s.m_nLevelOffset}));
         Entry(out, kind + " value x, y, multiplier, divisor",
               Numbers({s.m_nValueX, s.m_nValueY, s.m_nValueMul, s.m_nValueDiv}));
         Entry(out, kind + " value font", Bracketed(s.m_strValueFont));

@@ -1,6 +1,7 @@
 // tavix-sim: a simulated unit for the demo and for scripts. It plays a capture file at a set pace on
 // a loopback TCP port, towards a loopback UDP port, or on a pseudo-terminal, and answers the unit
-// commands the dashboard sends. The first line it prints is where it serves: the port number, or the
+// commands the dashboard sends; its switch module answers switch commands with the bank's status and
+// repeats it every few seconds. The first line it prints is where it serves: the port number, or the
 // pseudo-terminal's path.
 #include <signal.h>
 
@@ -33,6 +34,7 @@ const char* const kUsage =
     "  --chunk N     play the file as raw bytes, N bytes per piece, one piece per --interval ms (100)\n"
     "  --loop        start the file again after its end\n"
     "  --once        exit after the file has been played once\n"
+    "Switch commands are answered with the switch bank's status in the same form.\n"
     "The first line printed is the port, or the pseudo-terminal's path.\n";
 
 struct Options {

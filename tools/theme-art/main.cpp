@@ -1,6 +1,8 @@
 // theme-art: writes the bitmaps a theme definition file names, made from the program's built-in art,
 // into the theme's folder. A name ending in "bgNN.bmp" is the built-in background of theme entry NN;
-// one ending in "gaugeNN.bmp" is the built-in sprite strip of gauge style record NN. With --tint the
+// one ending in "gaugeNN.bmp" is the built-in sprite strip of gauge style record NN, except that the
+// indicator's gets an off and an on frame, so that it lights with its value (the built-in
+// plate has only the one). With --tint the
 // pictures are recoloured towards the demo theme's blues, so the theme is seen to be in force.
 //
 //   theme-art [--tint] [--png] THEMEFILE
@@ -9,11 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "app/GaugeStyle.h"
 #include "platform/gfx/Bmp.h"
 #include "platform/gfx/GuiApp.h"
 #include "platform/io/Paths.h"
 #include "platform/io/TextFile.h"
 #include "resources/BuiltinArt.h"
+#include "resources/GaugeArt.h"
 
 namespace {
 
@@ -34,7 +38,14 @@ std::optional<gfx::Bitmap> ArtFor(const std::string& name) {
         const int resource = resources::BuiltinResourceForThemeEntry(*entry);
         return resource < 0 ? std::nullopt : resources::LoadBuiltinBitmap(resource);
     }
-    if (auto record = NumberAfter(name, "gauge")) return resources::BuiltinSpriteStrip(*record);
+    if (auto record = NumberAfter(name, "gauge")) {
+        const int indicator = LookOfKind(GaugeKind::Indicator).record;
+        if (*record == indicator) {
+            const GaugeStyle style = DefaultGaugeStyles()[static_cast<std::size_t>(indicator)];
+            return resources::art::IndicatorStrip(style.m_nWidth, style.m_nHeight);
+        }
+        return resources::BuiltinSpriteStrip(*record);
+    }
     return std::nullopt;
 }
 
