@@ -113,10 +113,9 @@ bool StripKind(int kind, int layout) {
         case GaugeKind::LargeRamp:
         case GaugeKind::BarText:
         case GaugeKind::HugeText:
-        // An indicator's strip holds its off and on frames when a theme gives it both, in every layout;
-        // the built-in plate has one frame, which every level shows.
-        case GaugeKind::Indicator:
             return true;
+        case GaugeKind::Indicator:
+            return layout == 11;
         case GaugeKind::LargeText:
             return layout == 13;
         default:

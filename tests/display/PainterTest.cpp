@@ -220,21 +220,28 @@ TEST(Painter, IndicatorShowsItsNameInTheOnOrOffStyleAndNoValue) {
     EXPECT_EQ(rec.Starting("copy"), (std::vector<std::string>{"copy r10 src0 180x32 @40,30"}));
 }
 
-TEST(Painter, AnIndicatorWithOffAndOnFramesLightsInEveryLayoutThatDrawsIt) {
+// A theme's two-frame indicator: layout 11 shows the lit frame, the other layouts keep the plate
+// and light the name through its style.
+TEST(Painter, AnIndicatorWithOffAndOnFramesLightsItsFrameInLayout11AndItsNameElsewhere) {
     using namespace GaugeKind;
     for (int layout : {3, 4, 8, 11, 13, 14}) {
         SCOPED_TRACE(layout);
-        for (const auto& [level, frame] :
-             {std::pair{0, "src0 "}, std::pair{1, "src180 "}, std::pair{255, "src180 "}}) {
+        for (int level : {0, 1}) {
             PaintInput in = Input(layout);
             in.kind[0] = Indicator;
             in.level[0] = level;
+            in.name[0] = "PUMP";
             Recorder rec;
             rec.stripWidth = 2 * 180;
             PaintDashboard(in, rec);
             const auto copies = rec.Starting("copy");
             ASSERT_EQ(copies.size(), 1u) << level;
-            EXPECT_NE(copies[0].find(frame), std::string::npos) << level << ": " << copies[0];
+            const bool lit = layout == 11 && level == 1;
+            EXPECT_NE(copies[0].find(lit ? "src180 " : "src0 "), std::string::npos)
+                << level << ": " << copies[0];
+            const auto texts = rec.Starting("text");
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].substr(0, 8), level == 1 ? "text f20" : "text f21") << texts[0];
         }
     }
 }

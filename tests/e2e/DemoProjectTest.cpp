@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "app/CData_ViewerDlg.h"
@@ -115,6 +116,25 @@ TEST(DemoProject, TheIndicatorHasAnOffAndAnOnFrame) {
     EXPECT_NE(frame(0), frame(1));
     EXPECT_EQ(
         DefaultGaugeStyles()[static_cast<std::size_t>(LookOfKind(GaugeKind::Indicator).record)].m_nFrames, 1);
+    // With two frames its level follows the reading, so the stream lights it (its name in the value
+    // style) and puts it out again.
+    int indicator = -1;
+    for (int slot = 0; slot < 16; ++slot)
+        if ((demo.dlg.m_abPageKind[0][slot] & 0x0F) == GaugeKind::Indicator) indicator = slot;
+    ASSERT_GE(indicator, 0);
+    auto stream = io::TextReader::FromBytes(Bytes(kDemoDir + "/demo-stream.txt"));
+    std::set<int> levels;
+    std::string line, chunk;
+    for (bool more = true; more;) {
+        chunk.clear();
+        for (int i = 0; i < 30 && (more = stream.ReadLine(line, 200)); ++i) chunk += line + "\r\n";
+        demo.dlg.ParseXdrSentences(chunk);
+        demo.dlg.ParsePzrqnSentences(chunk);
+        if (demo.dlg.m_anDrawKind[indicator] == GaugeKind::Indicator)
+            levels.insert(demo.dlg.m_anDrawLevel[indicator]);
+    }
+    EXPECT_EQ(levels, (std::set<int>{0, 1}));
+    demo.dlg.OnDestroy();
 }
 
 // A fresh demo's preferences take what they show: every page can be left without a message.
