@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -147,6 +148,10 @@ std::vector<std::string> FgetsAll(io::TextReader reader, int bufferSize) {
 TEST(TextFile, StreamedReadsEqualWholeReads) {
     using O = io::TextReader::Overflow;
     const std::string l79(79, 'a');
+    // Lines of any length come whole.
+    constexpr std::size_t kNoLimit = SIZE_MAX;
+    EXPECT_EQ(ReadAll(io::TextReader::FromBytes("a\r\n" + l79 + "\r\n"), kNoLimit),
+              (std::vector<std::string>{"a", l79}));
     const std::string files[] = {
         "a\r\n" + std::string(78, 'x') + "\r\nlast",
         "one\r\ntwo\x1A\r\nthree\r\n",
@@ -167,6 +172,8 @@ TEST(TextFile, StreamedReadsEqualWholeReads) {
                           ReadAll(io::TextReader::FromBytes(file), 79, overflow));
             EXPECT_EQ(FgetsAll(io::TextReader::FromSource(SourceOf(file), chunk), 80),
                       FgetsAll(io::TextReader::FromBytes(file), 80));
+            EXPECT_EQ(ReadAll(io::TextReader::FromSource(SourceOf(file), chunk), kNoLimit),
+                      ReadAll(io::TextReader::FromBytes(file), kNoLimit));
         }
     }
     TempDir dir;

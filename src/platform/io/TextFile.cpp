@@ -217,11 +217,12 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxChars, Overflow over
     line.clear();
     if (maxChars == 0) return false;
     // One character past the limit tells a line of exactly maxChars from a longer one.
-    Fill(maxChars + 1);
+    const std::size_t beyond = maxChars < SIZE_MAX ? maxChars + 1 : maxChars;
+    Fill(beyond);
     if (error_ != 0 || pos_ >= text_.size()) return false;
     // The line end is looked for no further than the limit allows, so a long run without one costs
     // no more than its length.
-    const std::size_t span = std::min(text_.size() - pos_, maxChars + 1);
+    const std::size_t span = std::min(text_.size() - pos_, beyond);
     const void* found = std::memchr(text_.data() + pos_, '\n', span);
     const bool hasEnd = found != nullptr;
     const std::size_t end =
