@@ -13,6 +13,7 @@
 
 #include "logging/CaptureFormat.h"
 #include "logging/LogToCsv.h"
+#include "support/ByteSource.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
@@ -51,18 +52,6 @@ TEST(LogToCsv, RowsOfASmallTextLog) {
     auto later = io::TextReader::FromBytes("$PZRQN,01F200,0001D4C0,01,00A00F0000000000*3C\r\n" +
                                            *io::ReadFileBytes(kFixture));
     EXPECT_EQ(logging::ConvertLogText(later), csv);
-}
-
-// A source that gives the bytes of `text` as a file read would, up to what is asked each time.
-io::TextReader::ByteSource SourceOf(std::string text, std::size_t* given = nullptr) {
-    auto at = std::make_shared<std::size_t>(0);
-    return [text = std::move(text), at, given](char* buffer, std::size_t size) -> long {
-        const std::size_t n = std::min(size, text.size() - *at);
-        text.copy(buffer, n, *at);
-        *at += n;
-        if (given != nullptr) *given = *at;
-        return static_cast<long>(n);
-    };
 }
 
 // A log read a chunk at a time converts to the bytes it converts to when read whole, wherever the

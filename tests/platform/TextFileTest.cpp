@@ -17,6 +17,7 @@
 #include "logging/Playback.h"
 #include "platform/gfx/Bmp.h"
 #include "platform/io/TextFile.h"
+#include "support/ByteSource.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
@@ -122,18 +123,6 @@ TEST(TextFile, LongLineEdgesAndDiscard) {
     ASSERT_TRUE(reader.Fgets(line, 3));
     EXPECT_EQ(line, "c\n");
     EXPECT_FALSE(reader.Fgets(line, 3));
-}
-
-// A source that gives the bytes of `text` as a file read would, up to what is asked each time.
-io::TextReader::ByteSource SourceOf(std::string text, std::size_t* given = nullptr) {
-    auto at = std::make_shared<std::size_t>(0);
-    return [text = std::move(text), at, given](char* buffer, std::size_t size) -> long {
-        const std::size_t n = std::min(size, text.size() - *at);
-        text.copy(buffer, n, *at);
-        *at += n;
-        if (given != nullptr) *given = *at;
-        return static_cast<long>(n);
-    };
 }
 
 std::vector<std::string> FgetsAll(io::TextReader reader, int bufferSize) {
