@@ -109,6 +109,23 @@ TEST(LogToCsv, RowsGoOutAsTheLogIsRead) {
     EXPECT_EQ(lines, 2001u);
 }
 
+// A read that fails after some rows ends the conversion as failed, not as a shorter csv.
+TEST(LogToCsv, AReadErrorPartWayFailsTheConversion) {
+    auto rows = SourceOf(*io::ReadFileBytes(kFixture) + *io::ReadFileBytes(kFixture));
+    auto in = io::TextReader::FromSource(
+        [&rows](char* buffer, std::size_t size) -> long {
+            const long n = rows(buffer, size);
+            if (n > 0) return n;
+            errno = EIO;  // the read after the last byte fails instead of ending the file
+            return -1;
+        },
+        100);
+    std::size_t lines = 0;
+    EXPECT_FALSE(logging::ConvertLogRows(in, [&lines](std::string_view) { return ++lines > 0; }));
+    EXPECT_EQ(in.ReadError(), EIO);
+    EXPECT_EQ(lines, 7u) << "the rows before the failure were made";
+}
+
 TEST(LogToCsv, WhatIsARow) {
     const std::string time = "20240131235959,000042,";
     EXPECT_TRUE(logging::IsLogRow(time));

@@ -190,18 +190,19 @@ TEST(TextFile, StreamedReaderReadsAsLinesAreAsked) {
     EXPECT_EQ(reader.ReadError(), 0);
 }
 
-// A read that fails ends the lines there (an interrupted read is only tried again), and says why.
+// A read that fails ends the lines there, a line it cuts included (an interrupted read is only tried
+// again), and says why.
 TEST(TextFile, StreamedReadStopsAtAReadError) {
     const std::string bytes = "one\r\ntwo\r\nthree\r\n";
     int calls = 0;
     std::size_t at = 0;
     auto reader = io::TextReader::FromSource(
         [&](char* buffer, std::size_t size) -> long {
-            if (++calls == 2 || at >= 10) {
+            if (++calls == 2 || at >= 12) {
                 errno = calls == 2 ? EINTR : EIO;
                 return -1;
             }
-            const std::size_t n = std::min(size, 10 - at);
+            const std::size_t n = std::min(size, 12 - at);
             bytes.copy(buffer, n, at);
             at += n;
             return static_cast<long>(n);
@@ -213,7 +214,7 @@ TEST(TextFile, StreamedReadStopsAtAReadError) {
         EXPECT_EQ(line, expected);
     }
     EXPECT_EQ(reader.ReadError(), 0);
-    EXPECT_FALSE(reader.ReadLine(line, 79));
+    EXPECT_FALSE(reader.ReadLine(line, 79)) << "a line cut by the failure: " << line;
     EXPECT_EQ(reader.ReadError(), EIO);
     EXPECT_FALSE(reader.ReadLine(line, 79));
 }
