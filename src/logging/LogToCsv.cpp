@@ -1,5 +1,6 @@
 #include "logging/LogToCsv.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "decode/ChannelUpdate.h"
@@ -68,25 +69,66 @@ std::string CsvRowLine(std::string_view row) {
     return ' ' + text + ",\n";
 }
 
-std::optional<std::string> ConvertLogText(io::TextReader& in) {
+bool ConvertLogRows(io::TextReader& in, const io::ByteSink& put) {
     std::string line;
-    if (!in.ReadLine(line, kLineLimit)) return std::nullopt;
+    if (!in.ReadLine(line, kLineLimit)) return false;
     // The first row names the channels and is a record as well. Received text logged before it (a
     // network link logs its hex sentences at once, its first row one interval later) names nothing.
     const std::string first = line;
-    std::optional<std::string> header;
-    std::string rows;
+    bool named = false;
     do {
         if (!IsLogRow(line)) continue;
-        if (!header) header = CsvHeaderLine(line);
-        rows += CsvRowLine(line);
+        if (!named && !put(CsvHeaderLine(line))) return false;
+        named = true;
+        if (!put(CsvRowLine(line))) return false;
     } while (in.ReadLine(line, kLineLimit));
-    return header.value_or(CsvHeaderLine(first)) + rows;
+    return in.ReadError() == 0 && (named || put(CsvHeaderLine(first)));
+}
+
+std::optional<std::string> ConvertLogText(io::TextReader& in) {
+    std::string text;
+    const auto keep = [&text](std::string_view line) {
+        text += line;
+        return true;
+    };
+    if (!ConvertLogRows(in, keep)) return std::nullopt;
+    return text;
 }
 
 std::string CsvPathFor(const std::string& logPath) {
     const std::size_t keep = logPath.size() >= 3 ? logPath.size() - 3 : logPath.size();
     return logPath.substr(0, keep) + "csv";
+}
+
+std::optional<std::string> ConvertLogFile(const std::string& input, const std::string& output,
+                                          std::size_t chunkBytes) {
+    // A log already named .csv would be overwritten by its own conversion.
+    if (output == input) return output + "\nthe log would be replaced by its own conversion";
+    std::optional<io::TextReader> in = io::TextReader::Stream(input, chunkBytes);
+    if (!in) {
+        const std::string reason =
+            io::RefusedAsNotARegularFile(errno) ? "it is not a regular file" : io::ErrorText(errno);
+        return input + "\ncannot open the log: " + reason;
+    }
+    // The csv is written beside and renamed over, which a read-only file would not stop: it cannot be
+    // opened for writing, so it is left as it is.
+    if (IsReadOnlyFile(output)) return output + "\nthe file is read-only";
+    const auto rows = [&in](const io::ByteSink& put) {
+        return ConvertLogRows(*in, [&put](std::string_view line) { return put(TextModeBytes(line)); });
+    };
+    io::WriteFailure failure;
+    if (io::WriteFileAtomic(output, rows, io::Durability::Synced, &failure)) return std::nullopt;
+    using Step = io::WriteFailure::Step;
+    // The rows stop early only when the log gives no first line or cannot be read.
+    if (failure.step == Step::Produce) {
+        const int error = in->ReadError();
+        return "Error Reading from file\n" + input + ": " +
+               (error != 0 ? "cannot read the log: " + io::ErrorText(error) : "the log is empty");
+    }
+    // The csv could not be made at all (what fopen for writing would refuse), or failed on the way.
+    if (failure.step == Step::Target || failure.step == Step::Create)
+        return output + "\n" + io::Describe(failure);
+    return "Error Writing to file\n" + output + ": " + io::Describe(failure);
 }
 
 void ConvertLogFileCommand(ui::Host& host, const std::string& initialName) {
@@ -98,34 +140,10 @@ void ConvertLogFileCommand(ui::Host& host, const std::string& initialName) {
     request.filter = "Text Files (*.txt)|*.txt||";
     const std::optional<std::string> chosen = host.FileDialog(request);
     if (!chosen) return;
-    const std::string& input = *chosen;
-    const std::string output = CsvPathFor(input);
-    if (output == input) {
-        // A log already named .csv would be overwritten by its own conversion.
-        ui::ErrorBox(host, output);
-        return;
-    }
-    std::optional<io::TextReader> in = io::TextReader::Open(input, io::kLogFileLimit);
-    if (!in) {
-        ui::ErrorBox(host, input);
-        return;
-    }
-    // The csv is written beside and renamed over, which a read-only file would not stop: it cannot be
-    // opened for writing, so it is left as it is.
-    if (IsReadOnlyFile(output)) {
-        ui::ErrorBox(host, output);
-        return;
-    }
-    const std::optional<std::string> text = ConvertLogText(*in);
-    if (!text) {
-        ui::ErrorBox(host, "Error Reading from file");
-        return;
-    }
-    if (!io::WriteFileAtomic(output, TextModeBytes(*text))) {
-        ui::ErrorBox(host, "Error Writing to file");
-        return;
-    }
-    ui::StatusBox(host, "File Converted");
+    if (const auto failed = ConvertLogFile(*chosen, CsvPathFor(*chosen)))
+        ui::ErrorBox(host, *failed);
+    else
+        ui::StatusBox(host, "File Converted");
 }
 
 }  // namespace logging

@@ -2,20 +2,23 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/inotify.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "logging/Playback.h"
 #include "platform/gfx/Bmp.h"
 #include "platform/io/TextFile.h"
+#include "support/ByteSource.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -122,6 +125,100 @@ TEST(TextFile, LongLineEdgesAndDiscard) {
     EXPECT_FALSE(reader.Fgets(line, 3));
 }
 
+std::vector<std::string> FgetsAll(io::TextReader reader, int bufferSize) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (int guard = 0; guard < 10000 && reader.Fgets(piece, bufferSize); ++guard) pieces.push_back(piece);
+    return pieces;
+}
+
+// A file read a chunk at a time gives the lines it gives when read whole, wherever the chunks end:
+// inside a line, between the CR and LF of a line end, before a 0x1A, inside a line longer than the limit.
+TEST(TextFile, StreamedReadsEqualWholeReads) {
+    using O = io::TextReader::Overflow;
+    const std::string l79(79, 'a');
+    // Lines of any length come whole.
+    constexpr std::size_t kNoLimit = SIZE_MAX;
+    EXPECT_EQ(ReadAll(io::TextReader::FromBytes("a\r\n" + l79 + "\r\n"), kNoLimit),
+              (std::vector<std::string>{"a", l79}));
+    const std::string files[] = {
+        "a\r\n" + std::string(78, 'x') + "\r\nlast",
+        "one\r\ntwo\x1A\r\nthree\r\n",
+        "a\rb\r\r\nc\r",
+        "x\r\x1A",
+        l79 + "\r\nx",
+        l79,
+        l79 + "bc\r\nx\r\n",
+        "\r\n\r\nz\r\n",
+        "h\r\n" + std::string(500, 'd') + "\r\nt\r\n",
+        "",
+    };
+    for (const std::string& file : files) {
+        for (std::size_t chunk : {1u, 2u, 3u, 7u, 79u, 80u, 81u, 4096u}) {
+            SCOPED_TRACE(testing::Message() << chunk << " " << testing::PrintToString(file));
+            for (O overflow : {O::Split, O::Discard})
+                EXPECT_EQ(ReadAll(io::TextReader::FromSource(SourceOf(file), chunk), 79, overflow),
+                          ReadAll(io::TextReader::FromBytes(file), 79, overflow));
+            EXPECT_EQ(FgetsAll(io::TextReader::FromSource(SourceOf(file), chunk), 80),
+                      FgetsAll(io::TextReader::FromBytes(file), 80));
+            EXPECT_EQ(ReadAll(io::TextReader::FromSource(SourceOf(file), chunk), kNoLimit),
+                      ReadAll(io::TextReader::FromBytes(file), kNoLimit));
+        }
+    }
+    TempDir dir;
+    dir.Write("t.txt", files[8]);
+    auto reader = io::TextReader::Stream(dir.File("t.txt"), 16);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(ReadAll(std::move(*reader), 79), ReadAll(io::TextReader::FromBytes(files[8]), 79));
+}
+
+// A streamed reader reads only as far as the lines asked for: whatever the file's length, it holds a
+// chunk and a line.
+TEST(TextFile, StreamedReaderReadsAsLinesAreAsked) {
+    const std::string line = std::string(98, 'r') + "\r\n";
+    std::string file;
+    for (int k = 0; k < 10000; ++k) file += line;
+    std::size_t given = 0;
+    auto reader = io::TextReader::FromSource(SourceOf(file, &given), 256);
+    std::string text;
+    for (std::size_t k = 1; k <= 10000; ++k) {
+        ASSERT_TRUE(reader.ReadLine(text, 599));
+        ASSERT_EQ(text, line.substr(0, 98));
+        ASSERT_LE(given, k * line.size() + 256) << k;
+    }
+    EXPECT_FALSE(reader.ReadLine(text, 599));
+    EXPECT_EQ(reader.ReadError(), 0);
+}
+
+// A read that fails ends the lines there, a line it cuts included (an interrupted read is only tried
+// again), and says why.
+TEST(TextFile, StreamedReadStopsAtAReadError) {
+    const std::string bytes = "one\r\ntwo\r\nthree\r\n";
+    int calls = 0;
+    std::size_t at = 0;
+    auto reader = io::TextReader::FromSource(
+        [&](char* buffer, std::size_t size) -> long {
+            if (++calls == 2 || at >= 12) {
+                errno = calls == 2 ? EINTR : EIO;
+                return -1;
+            }
+            const std::size_t n = std::min(size, 12 - at);
+            bytes.copy(buffer, n, at);
+            at += n;
+            return static_cast<long>(n);
+        },
+        4);
+    std::string line;
+    for (const char* expected : {"one", "two"}) {
+        ASSERT_TRUE(reader.ReadLine(line, 79));
+        EXPECT_EQ(line, expected);
+    }
+    EXPECT_EQ(reader.ReadError(), 0);
+    EXPECT_FALSE(reader.ReadLine(line, 79)) << "a line cut by the failure: " << line;
+    EXPECT_EQ(reader.ReadError(), EIO);
+    EXPECT_FALSE(reader.ReadLine(line, 79));
+}
+
 TEST(TextFile, OpenReadsFileBytes) {
     TempDir dir;
     dir.Write("t.txt", "x\r\ny\x1Az");
@@ -148,6 +245,7 @@ TEST(TextFile, ReadersRefuseWhatIsNotARegularFile) {
         EXPECT_FALSE(io::ReadFileBytes(path, io::kLogFileLimit));
         EXPECT_EQ(errno, expectedErrno);
         EXPECT_FALSE(io::TextReader::Open(path));
+        EXPECT_FALSE(io::TextReader::Stream(path));
         std::string error;
         EXPECT_FALSE(gfx::LoadBmpFile(path, &error));
         EXPECT_EQ(error, "cannot read " + path);
@@ -171,6 +269,7 @@ TEST(TextFile, ReadersLookBeforeOpening) {
         EXPECT_EQ(errno, EINVAL);
     }
     EXPECT_FALSE(io::ReadFileBytes(dir.File("link")));
+    EXPECT_FALSE(io::TextReader::Stream(dir.File("link")));
     char events[4096];
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "a FIFO was opened";
     ::close(watch);
@@ -303,35 +402,81 @@ TEST(TextFile, FailedWriteKeepsOldFile) {
     dir.Write("t.txt", old);
     const std::string big(64 * 1024, 'n');
 
-    // The disk refuses the bytes: a file size limit in a child process (SIGXFSZ ignored, so the write
-    // itself reports the failure).
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1024, 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(io::WriteFileAtomic(dir.File("t.txt"), big) ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "a write beyond the size limit was reported as success";
+    // The disk refuses the bytes: whole, or piece by piece past the limit.
+    EXPECT_EQ(RunWithFileSizeLimit(
+                  1024, [&] { return io::WriteFileAtomic(dir.File("t.txt"), big) ? "written" : ""; }),
+              "")
+        << "a write beyond the size limit was reported as success";
+    EXPECT_EQ(dir.Read("t.txt"), old);
+    const std::string tooLarge = RunWithFileSizeLimit(1024, [&] {
+        io::WriteFailure failure;
+        const auto pieces = [](const io::ByteSink& put) {
+            for (int k = 0; k < 100; ++k)
+                if (!put(std::string(1000, 'p'))) return false;
+            return true;
+        };
+        if (io::WriteFileAtomic(dir.File("t.txt"), pieces, io::Durability::Synced, &failure))
+            return std::string();
+        return io::Describe(failure);
+    });
+    EXPECT_EQ(tooLarge, "cannot write the temporary file: File too large");
     EXPECT_EQ(dir.Read("t.txt"), old);
 
     // Bytes made in pieces whose maker fails after the first: none of them is seen.
-    EXPECT_FALSE(
-        io::WriteFileAtomic(dir.File("t.txt"), [](const io::ByteSink& put) { return put("new") && false; }));
+    io::WriteFailure failure;
+    EXPECT_FALSE(io::WriteFileAtomic(
+        dir.File("t.txt"), [](const io::ByteSink& put) { return put("new") && false; },
+        io::Durability::Synced, &failure));
+    EXPECT_EQ(io::Describe(failure), "stopped before all of it was made");
     EXPECT_EQ(dir.Read("t.txt"), old);
 
     // A folder that does not exist, a folder at the target's place.
-    EXPECT_FALSE(io::WriteFileAtomic(dir.File("missing/t.txt"), "x"));
+    EXPECT_FALSE(io::WriteFileAtomic(
+        dir.File("missing/t.txt"), [](const io::ByteSink& put) { return put("x"); }, io::Durability::Synced,
+        &failure));
+    EXPECT_EQ(io::Describe(failure),
+              "cannot create a temporary file in its folder: No such file or directory");
     ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
-    EXPECT_FALSE(io::WriteFileAtomic(dir.File("sub"), "x"));
+    EXPECT_FALSE(io::WriteFileAtomic(
+        dir.File("sub"), [](const io::ByteSink& put) { return put("x"); }, io::Durability::Synced, &failure));
+    EXPECT_EQ(io::Describe(failure), "it is not a regular file");
     EXPECT_FALSE(io::WriteFileAtomic("", "x"));
+    // Something put at the target's place while the file was written.
+    const auto folderMeanwhile = [&dir](const io::ByteSink& put) {
+        dir.Write("t.txt.new", "");
+        return ::mkdir(dir.File("late").c_str(), 0755) == 0 &&
+               ::rename(dir.File("t.txt.new").c_str(), dir.File("late/f").c_str()) == 0 && put("x");
+    };
+    EXPECT_FALSE(io::WriteFileAtomic(dir.File("late"), folderMeanwhile, io::Durability::Synced, &failure));
+    EXPECT_EQ(io::Describe(failure), "cannot put the temporary file in its place: Is a directory");
 
     EXPECT_EQ(dir.Read("t.txt"), old);
-    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"sub", "t.txt"}));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"late", "sub", "t.txt"}));
+}
+
+// Small pieces are gathered into larger writes (a row of a long file is not a system call of its
+// own); a piece as large as a batch goes out at once, and the file holds every piece in order.
+TEST(TextFile, AtomicWriteGathersSmallPieces) {
+    TempDir dir;
+    const auto written = [&dir] {
+        off_t bytes = 0;
+        for (const std::string& name : FolderEntries(dir.Path())) {
+            struct stat st {};
+            if (name != "t.txt" && ::stat(dir.File(name).c_str(), &st) == 0) bytes += st.st_size;
+        }
+        return bytes;
+    };
+    std::vector<off_t> seen;
+    const std::string large(64 * 1024, 'L');
+    ASSERT_TRUE(io::WriteFileAtomic(dir.File("t.txt"), [&](const io::ByteSink& put) {
+        const bool ok = put("row 1\r\n") && put("row 2\r\n");
+        seen.push_back(written());
+        const bool more = put(large);
+        seen.push_back(written());
+        return ok && more && put("end");
+    }));
+    EXPECT_EQ(seen, (std::vector<off_t>{0, static_cast<off_t>(14 + large.size())}));
+    EXPECT_EQ(dir.Read("t.txt"), "row 1\r\nrow 2\r\n" + large + "end");
 }
 
 TEST(TextFile, ReplaceLinesKeepsEveryOtherByte) {

@@ -6,11 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <utility>
 
 #include "platform/io/Paths.h"
 #include "platform/io/WriteInProgress.h"
@@ -18,13 +23,15 @@
 namespace io {
 
 std::string TextModeDecode(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find('\x1A'));
     std::string text;
     text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\x1A') break;
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        text.push_back(c);
+    // Runs without a CR go over whole; a CR is dropped only before an LF.
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t cr = std::min(bytes.find('\r', at), bytes.size());
+        text.append(bytes.substr(at, cr - at));
+        if (cr < bytes.size() && (cr + 1 == bytes.size() || bytes[cr + 1] != '\n')) text.push_back('\r');
+        at = cr + 1;
     }
     return text;
 }
@@ -124,10 +131,80 @@ TextReader TextReader::FromBytes(std::string_view bytes) {
     return TextReader(TextModeDecode(bytes));
 }
 
+std::optional<TextReader> TextReader::Stream(const std::string& path, std::size_t chunkBytes) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return std::nullopt;
+    // Closed with the last copy of the source: when the reader reaches the end, or is destroyed.
+    const std::shared_ptr<const int> file(new int(fd), [](const int* f) {
+        ::close(*f);
+        delete f;
+    });
+    return FromSource(
+        [file](char* buffer, std::size_t size) { return static_cast<long>(::read(*file, buffer, size)); },
+        chunkBytes);
+}
+
+TextReader TextReader::FromSource(ByteSource source, std::size_t chunkBytes) {
+    TextReader reader{std::string()};
+    reader.source_ = std::move(source);
+    reader.chunk_.resize(std::max<std::size_t>(chunkBytes, 1));
+    return reader;
+}
+
+void TextReader::ReadChunk() {
+    long n = 0;
+    do {
+        n = source_(chunk_.data(), chunk_.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) error_ = errno;
+    std::string_view bytes(chunk_.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
+    const std::size_t eof = bytes.find('\x1A');
+    const bool ended = n <= 0 || eof != std::string_view::npos;
+    bytes = bytes.substr(0, eof);
+    std::string piece = heldCr_ ? "\r" : "";
+    piece += bytes;
+    heldCr_ = !ended && piece.ends_with('\r');
+    if (heldCr_) piece.pop_back();
+    text_ += TextModeDecode(piece);
+    if (ended) source_ = nullptr;
+}
+
+void TextReader::Fill(std::size_t want) {
+    std::size_t searched = pos_;
+    while (source_) {
+        if (text_.size() - pos_ >= want || text_.find('\n', searched) != std::string::npos) return;
+        // What was read already is let go before more comes.
+        text_.erase(0, pos_);
+        pos_ = 0;
+        searched = text_.size();
+        ReadChunk();
+    }
+}
+
+void TextReader::SkipLine() {
+    for (;;) {
+        const std::size_t end = text_.find('\n', pos_);
+        if (end != std::string::npos) {
+            pos_ = end + 1;
+            return;
+        }
+        pos_ = text_.size();
+        if (!source_) return;
+        Fill(1);
+    }
+}
+
+bool TextReader::AtEnd() {
+    Fill(1);
+    return pos_ >= text_.size();
+}
+
 bool TextReader::Fgets(std::string& out, int bufferSize) {
     out.clear();
-    if (bufferSize <= 1 || pos_ >= text_.size()) return false;
+    if (bufferSize <= 1) return false;
     const std::size_t most = static_cast<std::size_t>(bufferSize - 1);
+    Fill(most);
+    if (error_ != 0 || pos_ >= text_.size()) return false;
     while (out.size() < most && pos_ < text_.size()) {
         const char c = text_[pos_++];
         out.push_back(c);
@@ -138,9 +215,18 @@ bool TextReader::Fgets(std::string& out, int bufferSize) {
 
 bool TextReader::ReadLine(std::string& line, std::size_t maxChars, Overflow overflow) {
     line.clear();
-    if (maxChars == 0 || pos_ >= text_.size()) return false;
-    const std::size_t end = text_.find('\n', pos_);
-    const bool hasEnd = end != std::string::npos;
+    if (maxChars == 0) return false;
+    // One character past the limit tells a line of exactly maxChars from a longer one.
+    const std::size_t beyond = maxChars < SIZE_MAX ? maxChars + 1 : maxChars;
+    Fill(beyond);
+    if (error_ != 0 || pos_ >= text_.size()) return false;
+    // The line end is looked for no further than the limit allows, so a long run without one costs
+    // no more than its length.
+    const std::size_t span = std::min(text_.size() - pos_, beyond);
+    const void* found = std::memchr(text_.data() + pos_, '\n', span);
+    const bool hasEnd = found != nullptr;
+    const std::size_t end =
+        hasEnd ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : 0;
     const std::size_t length = (hasEnd ? end : text_.size()) - pos_;
     // fgets keeps the '\n' inside its buffer, so with Split a line of exactly maxChars characters is
     // still cut, its line end coming back alone as the next line.
@@ -152,11 +238,8 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxChars, Overflow over
         return true;
     }
     line.assign(text_, pos_, maxChars);
-    if (overflow == Overflow::Split) {
-        pos_ += maxChars;
-    } else {
-        pos_ = hasEnd ? end + 1 : text_.size();
-    }
+    pos_ += maxChars;
+    if (overflow == Overflow::Discard) SkipLine();
     return true;
 }
 
@@ -253,39 +336,99 @@ int RemoveLeftoverTemporaries(const std::string& dir) {
     return removed;
 }
 
+std::string ErrorText(int error) {
+    return std::generic_category().message(error);
+}
+
+std::string Describe(const WriteFailure& failure) {
+    using Step = WriteFailure::Step;
+    // What each step tells, and whether the system's reason says more.
+    struct What {
+        Step step;
+        std::string_view text;
+        bool reason;
+    };
+    static constexpr What kWhat[] = {
+        {Step::Target, "it is not a regular file", false},
+        {Step::Create, "cannot create a temporary file in its folder", true},
+        {Step::Produce, "stopped before all of it was made", false},
+        {Step::Write, "cannot write the temporary file", true},
+        {Step::Finish, "cannot finish the temporary file", true},
+        {Step::Rename, "cannot put the temporary file in its place", true},
+    };
+    for (const What& what : kWhat)
+        if (what.step == failure.step)
+            return std::string(what.text) + (what.reason ? ": " + ErrorText(failure.error) : "");
+    return {};
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, Durability durability) {
     return WriteFileAtomic(
         path, [bytes](const ByteSink& put) { return put(bytes); }, durability);
 }
 
+namespace {
+
+// Pieces smaller than this are gathered before they are written.
+constexpr std::size_t kWriteBatchBytes = 64 * 1024;
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& path, const std::function<bool(const ByteSink&)>& produce,
-                     Durability durability) {
+                     Durability durability, WriteFailure* failure) {
+    using Step = WriteFailure::Step;
+    const auto fail = [failure](Step step, int error) {
+        if (failure != nullptr) *failure = {step, error};
+        errno = error;
+        return false;
+    };
     const bool synced = durability == Durability::Synced;
-    if (path.empty()) return false;
+    if (path.empty()) return fail(Step::Target, ENOENT);
     struct stat old {};
     const bool exists = ::lstat(path.c_str(), &old) == 0;
     // Only a regular file is replaced. A link is not followed (a shared folder must not get a file
     // elsewhere replaced through it), and a device or folder at the path is never renamed over.
-    if (exists && !S_ISREG(old.st_mode)) {
-        errno = S_ISLNK(old.st_mode) ? ELOOP : NotRegularError(old.st_mode);
-        return false;
-    }
+    if (exists && !S_ISREG(old.st_mode))
+        return fail(Step::Target, S_ISLNK(old.st_mode) ? ELOOP : NotRegularError(old.st_mode));
 
     const auto parts = SplitPath(path);
     const WriteInProgress writing;  // an end request waits until the temporary is renamed or gone
     std::string tmp;
     const int fd = CreateTemporary(parts.dir, parts.name, tmp);
-    if (fd < 0) return false;
-    bool ok = produce([fd](std::string_view piece) { return WriteAll(fd, piece); });
-    ok = ok && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0);
-    ok = ok && (!synced || ::fsync(fd) == 0);
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        const int error = errno;
+    if (fd < 0) return fail(Step::Create, errno);
+    std::string batch;
+    bool refused = false;
+    const auto flush = [&] {
+        refused = !WriteAll(fd, batch);
+        batch.clear();
+        return !refused;
+    };
+    const ByteSink put = [&](std::string_view piece) {
+        if (batch.size() + piece.size() > kWriteBatchBytes && !flush()) return false;
+        if (piece.size() < kWriteBatchBytes) {
+            batch.append(piece);
+            return true;
+        }
+        refused = !WriteAll(fd, piece);
+        return !refused;
+    };
+    std::optional<Step> failed;
+    if (!produce(put) || !flush())
+        failed = refused ? Step::Write : Step::Produce;
+    else if ((exists && ::fchmod(fd, old.st_mode & 07777) != 0) || (synced && ::fsync(fd) != 0))
+        failed = Step::Finish;
+    int error = errno;
+    if (::close(fd) != 0 && !failed) {
+        failed = Step::Finish;
+        error = errno;
+    }
+    if (!failed && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        failed = Step::Rename;
+        error = errno;
+    }
+    if (failed) {
         ::unlink(tmp.c_str());
-        errno = error;
-        return false;
+        return fail(*failed, error);
     }
     if (synced) SyncFolder(parts.dir);
     return true;
