@@ -26,6 +26,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <set>
 
@@ -996,14 +997,27 @@ void DialogWindow::ReportGeometry() {
     dialog_->InputMoved(Rect::FromSize(x(), y(), width(), height()));  // frame position, client size
 }
 
+void DialogWindow::NoteFrame() {
+    if (!dialog_ || !isVisible() || !windowHandle()) return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame == frame_) return;
+    frame_ = frame;
+    // Told once the event that brought it is done: the dialog may resize the window in answer.
+    QTimer::singleShot(0, this, [this] {
+        if (dialog_ && !dialog_->IsEnded()) dialog_->InputDisplayChange();
+    });
+}
+
 void DialogWindow::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     ReportGeometry();
+    NoteFrame();
 }
 
 void DialogWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     ReportGeometry();
+    NoteFrame();
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {

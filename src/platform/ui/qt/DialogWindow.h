@@ -127,12 +127,15 @@ class DialogWindow : public QDialog {
     void ApplyWindowState();
     void ShowActivePage();
     void ReportGeometry();
+    // A frame the window manager gave the window, or changed, is told to the dialog.
+    void NoteFrame();
 
     Dialog* dialog_;
     bool selfOwned_;
     bool built_ = false;
     bool applying_ = false;
     int shownCommand_ = SW_SHOW;
+    QMargins frame_;  // the frame last told
     QEventLoop* loop_ = nullptr;
     DialogPanel* panel_ = nullptr;
     QTabBar* tabs_ = nullptr;
