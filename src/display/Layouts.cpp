@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CData_ViewerDlg.h"
+#include "app/TouchMenu.h"
 #include "display/GaugeMenu.h"
 #include "display/MainWindowView.h"
 
@@ -73,13 +74,21 @@ gfx::Bitmap NewBackBuffer(display::CanvasSize size, gfx::Bitmap&& surface) {
 CData_ViewerDlg::ZoomInForce CData_ViewerDlg::LayoutZoom(int layout) const {
     const int asked = std::clamp(m_nDisplayScale, 1, 200);
     const display::LayoutOptions options{m_nSwitchMode, m_nSwitchCount, m_nShowComStatus == 1};
-    const display::WindowBox window = display::LayoutWindow(layout, asked, options);
+    // In touch operation the touch menu puts the window at its normal place: it has to fit there too.
+    const auto windowAt = [&](int z) {
+        display::WindowBox box = display::LayoutWindow(layout, z, options);
+        if (const auto normal = app::NormalPlacement(box.width, box.height); normal && m_bTouchMode == 1) {
+            box.x = std::max(box.x, normal->x);
+            box.y = std::max(box.y, normal->y);
+        }
+        return box;
+    };
+    const display::WindowBox window = windowAt(asked);
     if (window.width <= 0) return {asked, {}};  // a layout that leaves the window's size as it is
     const std::optional<ui::ScreenArea> screen = m_host.Screen(ui::Point{window.x, window.y});
     if (!screen) return {asked, {}};
-    const int zoom = display::ZoomThatFits(asked, *screen,
-                                           [&](int z) { return display::LayoutWindow(layout, z, options); });
-    const bool fits = display::Overflow(display::LayoutWindow(layout, zoom, options), *screen) == 0;
+    const int zoom = display::ZoomThatFits(asked, *screen, windowAt);
+    const bool fits = display::Overflow(windowAt(zoom), *screen) == 0;
     if (zoom == asked && fits) return {asked, {}};
     // The settings keep the zoom asked for: on a larger screen the window has it again.
     const ui::FrameMargins& frame = screen->frame;
