@@ -1,8 +1,11 @@
 // Every dialog and every page of the preferences sheet, built offscreen in the Qt view: no control's
 // text or picture is cut and none lies outside its window, and each fits a 1024 x 768 screen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "DialogGallery.h"
 #include "platform/ui/qt/QtHost.h"
@@ -35,12 +38,49 @@ struct QtDialogLayout : ::testing::Test {
     std::filesystem::path dir;
 };
 
+// The demo project under a path of kProjectPathLength characters, wherever the tree and the scratch
+// folder lie: the FILES page shows the project's full path, and a path up to this long is shown whole
+// (a longer one scrolls in its box). The path is a link to the demo's folder from a folder of this
+// process; only digits of the process id vary, and digits are equally wide.
+constexpr std::size_t kProjectPathLength = 48;
+
+struct ProjectAtFixedLength {
+    std::filesystem::path folder;
+    std::string file;  // kProjectPathLength characters; empty when the scratch folder's path is too long
+    ProjectAtFixedLength() {
+        const std::string pid = std::to_string(::getpid());
+        const std::string own =
+            "tavix-layout-" + std::string(7 - std::min<std::size_t>(pid.size(), 7), '0') + pid;
+        const std::string name = "/demo.zrp";
+        // A scratch folder named by a long TMPDIR leaves no room: /tmp then.
+        folder = std::filesystem::temp_directory_path() / own;
+        if (folder.string().size() + 1 + name.size() + 4 > kProjectPathLength) folder = "/tmp/" + own;
+        const std::size_t base = folder.string().size() + 1 + name.size();
+        if (base + 4 > kProjectPathLength) return;
+        // The link's name: a boat's project folder name, cut or lengthened to make up the length.
+        std::string link;
+        while (link.size() < kProjectPathLength - base) link += "harbour-projects-";
+        link.resize(kProjectPathLength - base);
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);  // left by an earlier run of the same process id
+        std::filesystem::create_directories(folder, error);
+        std::filesystem::create_directory_symlink(DemoProjectSource(), folder / link, error);
+        if (!error) file = (folder / link).string() + name;
+    }
+    ~ProjectAtFixedLength() {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+};
+
 TEST_F(QtDialogLayout, EveryDialogAndPageShowsItsControlsWhole) {
+    ProjectAtFixedLength demo;
+    ASSERT_EQ(demo.file.size(), kProjectPathLength) << "the scratch folder " << demo.folder << " is too long";
     // Fresh values, and the demo project with every name as wide as a name can be: texts set at run
     // time get the room they need.
     const gallery::Project projects[] = {
         {},
-        {DemoProjectSource() + "/demo.zrp", ui::qt::WidestCharacter()},
+        {demo.file, ui::qt::WidestCharacter()},
     };
     for (const gallery::Project& project : projects) {
         SCOPED_TRACE(project.file);
