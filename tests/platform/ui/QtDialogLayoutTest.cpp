@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "DialogGallery.h"
+#include "platform/ui/qt/DialogWindow.h"
 #include "platform/ui/qt/QtHost.h"
 #include "resources/BuiltinArt.h"
 #include "support/DemoProject.h"
@@ -99,6 +103,50 @@ TEST_F(QtDialogLayout, EveryDialogAndPageShowsItsControlsWhole) {
             ExpectWhole(grab);
         });
         EXPECT_EQ(dialogs, 10);
+    }
+}
+
+// The preferences sheet on a 1024 x 768 screen whose window manager draws a 30-pixel title bar: the
+// sheet's window with its frame stays on the screen and its pages scroll; with no screen (offscreen) the
+// pages are shown whole, as on a screen that holds them.
+TEST_F(QtDialogLayout, ASheetTallerThanTheScreenScrollsItsPages) {
+    struct ScreenHost : QuietHost {
+        std::optional<ui::ScreenArea> screen;
+        std::optional<ui::ScreenArea> Screen(ui::Point) const override { return screen; }
+    };
+    const ui::ScreenArea small{{0, 0, 1024, 768}, {1, 30, 1, 1}};
+    const ui::ScreenArea large{{0, 0, 1600, 1200}, {1, 30, 1, 1}};
+    int wholeHeight = 0;
+    for (const std::optional<ui::ScreenArea>& screen :
+         {std::optional<ui::ScreenArea>{}, std::optional(large), std::optional(small)}) {
+        SCOPED_TRACE(screen ? screen->available.Height() : 0);
+        ScreenHost host;
+        host.screen = screen;
+        bool seen = false;
+        gallery::ForEveryDialog(host, {}, [&](const char* name, ui::Dialog& sheet) {
+            if (std::string(name) != "prefs-sheet") return;
+            seen = true;
+            ASSERT_TRUE(sheet.Create());
+            ui::qt::DialogWindow window(sheet, nullptr, false);
+            window.Build();
+            window.show();
+            QApplication::processEvents();
+            auto* scroll = window.findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            if (screen != small) {
+                if (wholeHeight == 0) wholeHeight = window.height();
+                EXPECT_EQ(window.height(), wholeHeight);
+                EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+            } else {
+                EXPECT_GT(wholeHeight + 31, 768);  // the whole sheet would not fit this screen
+                EXPECT_LE(window.height() + 31, 768);
+                EXPECT_LE(window.width() + 2, 1024);
+                EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+            }
+            window.hide();
+        });
+        EXPECT_TRUE(seen);
     }
 }
 

@@ -126,6 +126,8 @@ class DialogWindow : public QDialog {
   private:
     void ApplyWindowState();
     void ShowActivePage();
+    // The room the pages of a sheet get: all they need, or the screen's less the frame and the tabs.
+    QSize PagesRoom(QSize pages) const;
     void ReportGeometry();
     // A frame the window manager gave the window, or changed, is told to the dialog.
     void NoteFrame();
