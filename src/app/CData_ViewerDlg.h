@@ -596,6 +596,17 @@ class CData_ViewerDlg {
     // ---------------------------------------------------------------- display/
     // (layouts, painter, gauge placement, web snapshot)
     int ApplyDisplayType(int layout);
+    // The zoom a layout is put in force at: the zoom asked for (m_nDisplayScale), or, when the window with
+    // its frame would not fit the host's screen at it, the largest that fits; note says so (empty when
+    // the asked zoom is used and fits).
+    struct ZoomInForce {
+        int zoom;
+        std::string note;
+    };
+    ZoomInForce LayoutZoom(int layout) const;
+    // The screen or the window's frame changed (the frame is known once the window shows): the layout is
+    // put in force again when the zoom that fits is no longer the one in force.
+    void OnDisplayChange();
     void RefreshPageDisplay();
     void OnContextMenu(int screenX, int screenY);
     // The 188 gauge-kind menu commands; false for an id that is not one.

@@ -35,6 +35,8 @@ class CMainWindow : public ui::Dialog, public display::MainWindowView {
     void OnLButtonDblClk(unsigned flags, ui::Point client) override;
     std::string OnToolTipText(int id) override;
     std::optional<CtlColours> OnCtlColor(int id) override;
+    // The window fits its screen again at the zoom that fits now.
+    void OnDisplayChange() override { m_dlg.OnDisplayChange(); }
 
     // display::MainWindowView
     void PlaceControl(const display::ControlPlacement& placement) override;

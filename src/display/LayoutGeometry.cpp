@@ -269,6 +269,7 @@ void GreyMenus(int layout, LayoutGeometry& g) {
 LayoutGeometry ComputeLayoutGeometry(int layout, int zoomPercent, const CellPositionSections& sections,
                                      const LayoutOptions& options) {
     LayoutGeometry g;
+    g.zoom = zoomPercent;
     const LayoutRow* row = FindLayout(layout);
     if (!row) return g;  // layout 5 and unknown ids: anchors and regions cleared, nothing else
 
@@ -288,6 +289,36 @@ LayoutGeometry ComputeLayoutGeometry(int layout, int zoomPercent, const CellPosi
     g.windowY = zoomPercent == 100 ? size.yAt100 : 5;
     PlaceControls(*row, zoomPercent, z, options, g);
     return g;
+}
+
+int Overflow(const WindowBox& window, const ui::ScreenArea& screen) {
+    const ui::Rect& area = screen.available;
+    const int right = std::max(window.x, area.left) + screen.frame.left + window.width + screen.frame.right;
+    const int bottom = std::max(window.y, area.top) + screen.frame.top + window.height + screen.frame.bottom;
+    return std::max(0, right - area.right) + std::max(0, bottom - area.bottom);
+}
+
+int ZoomThatFits(int askedZoom, const ui::ScreenArea& screen,
+                 const std::function<WindowBox(int zoom)>& windowAt) {
+    // Window sizes do not always shrink with the zoom (some layouts are smaller at 100 than just
+    // below it), so every zoom below the asked one is tried, largest first.
+    int best = askedZoom;
+    int least = Overflow(windowAt(askedZoom), screen);
+    for (int zoom = askedZoom - 1; zoom >= 1 && least > 0; --zoom) {
+        const int over = Overflow(windowAt(zoom), screen);
+        if (over < least) {
+            best = zoom;
+            least = over;
+        }
+    }
+    return best;
+}
+
+WindowBox LayoutWindow(int layout, int zoomPercent, const LayoutOptions& options) {
+    static const CellPositionSections kNoSections{};
+    const LayoutGeometry g = ComputeLayoutGeometry(layout, zoomPercent, kNoSections, options);
+    if (!g.resizeWindow) return {};
+    return {g.windowX, g.windowY, g.windowWidth, g.windowHeight};
 }
 
 }  // namespace display

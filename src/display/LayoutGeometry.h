@@ -3,10 +3,12 @@
 // hits, where the buttons and the status box go and how large the window is, for each display model
 // at a given zoom. A pure function of the layout id, the zoom and the cell-position sections.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "app/DefaultCellPositions.h"
 #include "platform/gfx/Types.h"
+#include "platform/ui/Geometry.h"
 
 namespace display {
 
@@ -49,6 +51,7 @@ struct LayoutOptions {
 
 struct LayoutGeometry {
     int layout = 5;         // the layout in force (unknown ids give 5)
+    int zoom = 100;         // the zoom percent it is computed at
     bool arranges = false;  // false: nothing but clearing anchors and regions (layout 5)
     std::array<int, kCellAnchorCount> cellX{}, cellY{};
     std::array<Rect, kCellCount> cells{};
@@ -63,6 +66,25 @@ struct LayoutGeometry {
 
 LayoutGeometry ComputeLayoutGeometry(int layout, int zoomPercent, const CellPositionSections& sections,
                                      const LayoutOptions& options);
+
+// Where a window goes: its frame's top-left on the screen and its client area's size.
+struct WindowBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// How far the window with its frame goes past the right and bottom edges of the screen's available area,
+// the two added (0: it fits). A window asked left of or above the area is counted from the area's edge,
+// where the window manager puts it.
+int Overflow(const WindowBox& window, const ui::ScreenArea& screen);
+
+// The zoom in force for a window asked at askedZoom (1..200, whole percent): askedZoom when the window
+// fits the screen, else the largest zoom below it at which it fits; when none does, the largest of
+// those at which the window goes least past the screen.
+int ZoomThatFits(int askedZoom, const ui::ScreenArea& screen,
+                 const std::function<WindowBox(int zoom)>& windowAt);
+
+// The window a layout asks for at a zoom (layouts that do not size the window give an empty box).
+WindowBox LayoutWindow(int layout, int zoomPercent, const LayoutOptions& options);
 
 // The cell a client point falls in: the first region holding it, or -1.
 int HitCell(const std::array<Rect, kCellCount>& cells, int x, int y);

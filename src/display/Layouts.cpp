@@ -1,7 +1,11 @@
 // Putting a screen layout into force on the main window.
 #include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app/CData_ViewerDlg.h"
+#include "app/TouchMenu.h"
 #include "display/GaugeMenu.h"
 #include "display/MainWindowView.h"
 
@@ -67,8 +71,50 @@ gfx::Bitmap NewBackBuffer(display::CanvasSize size, gfx::Bitmap&& surface) {
 
 }  // namespace
 
+CData_ViewerDlg::ZoomInForce CData_ViewerDlg::LayoutZoom(int layout) const {
+    const int asked = std::clamp(m_nDisplayScale, 1, 200);
+    const display::LayoutOptions options{m_nSwitchMode, m_nSwitchCount, m_nShowComStatus == 1};
+    // In touch operation the touch menu puts the window at its normal place: it has to fit there too.
+    const auto windowAt = [&](int z) {
+        display::WindowBox box = display::LayoutWindow(layout, z, options);
+        if (const auto normal = app::NormalPlacement(box.width, box.height); normal && m_bTouchMode == 1) {
+            box.x = std::max(box.x, normal->x);
+            box.y = std::max(box.y, normal->y);
+        }
+        return box;
+    };
+    const display::WindowBox window = windowAt(asked);
+    if (window.width <= 0) return {asked, {}};  // a layout that leaves the window's size as it is
+    const std::optional<ui::ScreenArea> screen = m_host.Screen(ui::Point{window.x, window.y});
+    if (!screen) return {asked, {}};
+    const int zoom = display::ZoomThatFits(asked, *screen, windowAt);
+    const bool fits = display::Overflow(windowAt(zoom), *screen) == 0;
+    if (zoom == asked && fits) return {asked, {}};
+    // The settings keep the zoom asked for: on a larger screen the window has it again.
+    const ui::FrameMargins& frame = screen->frame;
+    std::string note = "tavix: at zoom " + std::to_string(asked) + "% the window (" +
+                       std::to_string(frame.left + window.width + frame.right) + " x " +
+                       std::to_string(frame.top + window.height + frame.bottom) +
+                       " with its frame) does not fit the screen's " +
+                       std::to_string(screen->available.Width()) + " x " +
+                       std::to_string(screen->available.Height()) + "; ";
+    if (zoom == asked)
+        note += "no zoom makes it smaller";
+    else
+        note += "zoom " + std::to_string(zoom) + "% is used" + (fits ? "" : " (its smallest window)") +
+                ", the settings keep " + std::to_string(asked) + "%";
+    return {zoom, note};
+}
+
+void CData_ViewerDlg::OnDisplayChange() {
+    if (m_layout.arranges && LayoutZoom(m_nDisplayType).zoom != m_layout.zoom)
+        ApplyDisplayType(m_nDisplayType);
+}
+
 int CData_ViewerDlg::ApplyDisplayType(int layout) {
-    const int zoom = std::clamp(m_nDisplayScale, 1, 200);
+    const ZoomInForce fitted = LayoutZoom(layout);
+    if (!fitted.note.empty()) std::fprintf(stderr, "%s\n", fitted.note.c_str());
+    const int zoom = fitted.zoom;
     const display::LayoutGeometry g =
         display::ComputeLayoutGeometry(layout, zoom, CellPositionSections{m_anThemeCellX, m_anThemeCellY},
                                        {m_nSwitchMode, m_nSwitchCount, m_nShowComStatus == 1});

@@ -34,7 +34,7 @@ void CData_ViewerDlg::OnPaint() {
     // A kind's sprite strip is decoded when a page first draws it.
     LoadStripsOfKinds(in.kind);
     in.layout = m_nDisplayType >= 0 && m_nDisplayType <= 14 ? m_nDisplayType : 5;
-    in.zoom = std::clamp(m_nDisplayScale, 1, 200);
+    in.zoom = m_layout.zoom;  // the zoom the layout was put in force at
     in.fullRedraw = m_bFullRedraw == 1;
     in.showGrid = m_bShowGrid == 1;
     in.gridColour = m_clrGrid;

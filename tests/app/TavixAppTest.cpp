@@ -4,6 +4,7 @@
 #include "display/GaugeMenu.h"
 #include "platform/ui/qt/QtHost.h"
 #include "platform/ui/qt/WindowRobot.h"
+#include "prefs/GaugeOptions.h"
 #include "support/DemoProject.h"
 
 namespace {
@@ -272,6 +273,141 @@ TEST(MainWindow, ReadersRepaintsArePacedAndTheLastOneIsPainted) {
     host.AnswerNext(ui::IDNO);
     window.DoModal();
     EXPECT_TRUE(ran);
+}
+
+}  // namespace
+
+namespace {
+
+// A 1024 x 768 screen under a window manager that frames a window with a 20-pixel title bar and 1-pixel
+// borders, and one that holds the demo's window at any zoom up to 100.
+const ui::ScreenArea kSmallScreen{{0, 0, 1024, 768}, {1, 20, 1, 1}};
+const ui::ScreenArea kLargeScreen{{0, 0, 1600, 1200}, {1, 20, 1, 1}};
+// The demo's layout 14 at 70 %, 80 % and 100 %: frame at (4, 5), client size.
+constexpr ui::Rect kDemoWindow70 = ui::Rect::FromSize(4, 5, 1007, 598);
+constexpr ui::Rect kDemoWindow80 = ui::Rect::FromSize(4, 5, 1130, 682);
+constexpr ui::Rect kDemoWindow100 = ui::Rect::FromSize(4, 5, 1370, 850);
+
+// At 80 % the demo's window is 1132 x 703 with its frame: on a 1024 x 768 screen the zoom in force is
+// 70 %, the window and its picture are those of 70 %, stderr says so, and the settings keep 80 %.
+// Offscreen, a window asked at 80 % stays at 80 %.
+TEST(MainWindow, StartsAtTheLargestZoomThatFitsTheScreenAndTheSettingsKeepTheZoomAsked) {
+    DemoSettings demo;
+    ASSERT_TRUE(demo.ready);
+    struct Run {
+        std::optional<ui::ScreenArea> screen;
+        int asked;
+        ui::Rect window;
+        std::string said;
+    };
+    const Run runs[] = {
+        {kSmallScreen, 80, kDemoWindow70,
+         "tavix: at zoom 80% the window (1132 x 703 with its frame) does not fit the screen's 1024 x 768; "
+         "zoom 70% is used, the settings keep 80%\n"},
+        {std::nullopt, 70, kDemoWindow70, ""},
+        {std::nullopt, 80, kDemoWindow80, ""},
+    };
+    std::vector<gfx::Bitmap> pictures;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.asked);
+        io::SettingsStore::OpenFile(demo.settingsPath)->WriteDword("DisplayScale", run.asked);
+        TestHost host;
+        host.FakeScreen(run.screen);
+        CData_ViewerDlg dlg{host};
+        dlg.m_strSettingsPath = demo.settingsPath;
+        CMainWindow window(dlg);
+        host.ScriptNextDialog(
+            [&](ui::DialogDriver& d) {
+                EXPECT_EQ(d.GetDialog().GetWindowRect(), run.window);
+                const gfx::Bitmap* picture = window.OnPaint();
+                ASSERT_NE(picture, nullptr);
+                pictures.push_back(*picture);
+                EXPECT_TRUE(d.Click(ui::IDOK));
+            },
+            102);
+        ::testing::internal::CaptureStderr();
+        window.DoModal();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), run.said);
+        std::int32_t saved = 0;
+        EXPECT_TRUE(io::SettingsStore::OpenFile(demo.settingsPath)->ReadDword("DisplayScale", saved));
+        EXPECT_EQ(saved, run.asked);
+    }
+    ASSERT_EQ(pictures.size(), 3u);
+    // Fitted to 70 %, the page is painted as one asked at 70 % is.
+    EXPECT_EQ(pictures[0].Width(), pictures[1].Width());
+    EXPECT_EQ(pictures[0].Height(), pictures[1].Height());
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+    EXPECT_GT(pictures[2].Width(), pictures[0].Width());
+}
+
+// Offscreen (tests, benchmarks, scripts) there is no screen to fit: the desktop view keeps the zoom asked
+// for, however small the offscreen platform's screen.
+TEST(MainWindow, OffscreenTheDesktopViewKeepsTheZoomAsked) {
+    DemoSettings demo;
+    ASSERT_TRUE(demo.ready);
+    io::SettingsStore::OpenFile(demo.settingsPath)->WriteDword("DisplayScale", 80);
+    ASSERT_TRUE(ui::qt::EnsureApplication());
+    ui::qt::QtHost host;
+    EXPECT_EQ(host.Screen(ui::Point{4, 5}), std::nullopt);
+    CData_ViewerDlg dlg{host};
+    dlg.m_strSettingsPath = demo.settingsPath;
+    CMainWindow window(dlg);
+    ui::qt::WindowRobot robot(window);
+    ASSERT_TRUE(robot.WindowVisible());
+    EXPECT_EQ(dlg.m_layout.zoom, 80);
+    EXPECT_EQ(dlg.m_layout.windowWidth, kDemoWindow80.Width());
+    window.DestroyWindow();
+}
+
+// A zoom chosen on the OPTIONS page is fitted to the screen as well; a larger screen, or a frame the
+// window manager gives the window once it shows, fits the window again without changing the settings.
+TEST(MainWindow, AZoomChangeAndAChangedScreenFitTheWindowAgain) {
+    DemoSettings demo;
+    ASSERT_TRUE(demo.ready);
+    io::SettingsStore::OpenFile(demo.settingsPath)->WriteDword("DisplayScale", 80);
+    TestHost host;
+    host.FakeScreen(kSmallScreen);
+    CData_ViewerDlg dlg{host};
+    dlg.m_strSettingsPath = demo.settingsPath;
+    CMainWindow window(dlg);
+    host.ScriptNextDialog(
+        [&](ui::DialogDriver& d) {
+            ui::Dialog& main = d.GetDialog();
+            EXPECT_EQ(main.GetWindowRect(), kDemoWindow70);
+            EXPECT_TRUE(d.Click(1024));  // the preferences sheet: zoom 100 on the OPTIONS page
+            EXPECT_EQ(dlg.m_nDisplayScale, 100);
+            EXPECT_EQ(main.GetWindowRect(), kDemoWindow70);
+
+            host.FakeScreen(kLargeScreen);
+            main.InputDisplayChange();
+            EXPECT_EQ(main.GetWindowRect(), kDemoWindow100);
+            host.FakeScreen(ui::ScreenArea{{0, 0, 1400, 870}, {}});  // the frame not known yet
+            main.InputDisplayChange();
+            EXPECT_EQ(main.GetWindowRect(), kDemoWindow100);
+            host.FakeScreen(ui::ScreenArea{{0, 0, 1400, 870}, {1, 20, 1, 1}});  // known: 100 % is too tall
+            main.InputDisplayChange();
+            EXPECT_EQ(main.GetWindowRect(), ui::Rect::FromSize(4, 5, 1362, 841));  // 99 %
+            EXPECT_TRUE(d.Click(ui::IDOK));
+        },
+        102);
+    host.ScriptNextDialog([](ui::DialogDriver& d) {
+        ASSERT_TRUE(d.SelectTab("OPTIONS"));
+        EXPECT_TRUE(d.Type(prefs::options_ids::kZoom, "100"));
+        d.Enter();
+    });
+    ::testing::internal::CaptureStderr();
+    window.DoModal();
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "tavix: at zoom 80% the window (1132 x 703 with its frame) does not fit the screen's 1024 x 768; "
+        "zoom 70% is used, the settings keep 80%\n"
+        "tavix: at zoom 100% the window (1372 x 871 with its frame) does not fit the screen's 1024 x 768; "
+        "zoom 70% is used, the settings keep 100%\n"
+        "tavix: at zoom 100% the window (1372 x 871 with its frame) does not fit the screen's 1400 x 870; "
+        "zoom 99% is used, the settings keep 100%\n");
+    std::int32_t saved = 0;
+    EXPECT_TRUE(io::SettingsStore::OpenFile(demo.settingsPath)->ReadDword("DisplayScale", saved));
+    EXPECT_EQ(saved, 100);
 }
 
 }  // namespace

@@ -160,6 +160,29 @@ TEST(TouchMenu, EachButtonRunsExactlyItsActionAndPutsTheWindowInItsPlace) {
     }
 }
 
+// The touch menu puts the window at (10, 10), lower than the layout's (4, 5): in touch operation the zoom
+// in force is one at which the window with its frame fits the screen there too (91 % fits 1280 x 800 only
+// at the layout's place).
+TEST(TouchMenu, TheZoomInForceFitsTheScreenWhereTheMenuPutsTheWindow) {
+    const ui::ScreenArea screen{{0, 0, 1280, 800}, {1, 20, 1, 1}};
+    for (const int touch : {0, 1}) {
+        SCOPED_TRACE(touch);
+        TouchFixture f;
+        f.host.FakeScreen(screen);
+        f.dlg.m_bTouchMode = touch;
+        testing::internal::CaptureStderr();
+        f.Layout(14, 100);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(f.dlg.m_layout.zoom, touch ? 90 : 91);
+        f.dlg.m_bTouchMode = 1;
+        f.host.ScriptNextDialog([](ui::DialogDriver& d) { EXPECT_TRUE(d.Click(ui::IDOK)); }, 428);
+        f.dlg.OnLButtonUp(10, 500);  // layout 14's touch menu region
+        ASSERT_EQ(f.view.moves, std::vector<std::string>{f.Normal()});
+        const display::WindowBox normal{10, 10, f.dlg.m_layout.windowWidth, f.dlg.m_layout.windowHeight};
+        EXPECT_EQ(display::Overflow(normal, screen) == 0, touch == 1);
+    }
+}
+
 TEST(TouchMenu, CancelChangesNothing) {
     TouchFixture f;
     f.dlg.m_bFullScreen = 1;

@@ -172,6 +172,48 @@ TEST(Dashboard, LayoutPlacesTheWindowAndOffersMenuItemsAgainOnChange) {
     EXPECT_EQ(view.menu[dial3], 0u);
 }
 
+// What stderr is told when the window does not fit the screen at the zoom asked: the zoom used, or that
+// none fits, or that no zoom changes the size of a layout that does not follow the zoom.
+TEST(Dashboard, TheNoteOnTheZoomInForceSaysWhatWasAskedAndWhatIsUsed) {
+    struct Case {
+        int layout, asked;
+        ui::Rect available;
+        int zoom;
+        const char* note;
+    };
+    const Case cases[] = {
+        {14,
+         80,
+         {0, 0, 1024, 768},
+         70,
+         "tavix: at zoom 80% the window (1132 x 703 with its frame) does not fit the screen's 1024 x 768; "
+         "zoom 70% is used, the settings keep 80%"},
+        {14, 60, {0, 0, 1024, 768}, 60, ""},
+        {14,
+         80,
+         {0, 0, 160, 120},
+         1,
+         "tavix: at zoom 80% the window (1132 x 703 with its frame) does not fit the screen's 160 x 120; "
+         "zoom 1% is used (its smallest window), the settings keep 80%"},
+        {11,
+         80,
+         {0, 0, 1024, 768},
+         80,
+         "tavix: at zoom 80% the window (1352 x 601 with its frame) does not fit the screen's 1024 x 768; "
+         "no zoom makes it smaller"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        TestHost host;
+        host.FakeScreen(ui::ScreenArea{c.available, {1, 20, 1, 1}});
+        CData_ViewerDlg dlg{host};
+        dlg.m_nDisplayScale = c.asked;
+        const CData_ViewerDlg::ZoomInForce fitted = dlg.LayoutZoom(c.layout);
+        EXPECT_EQ(fitted.zoom, c.zoom);
+        EXPECT_EQ(fitted.note, c.note);
+    }
+}
+
 TEST(Dashboard, RightClickPlacesAGaugeInTheCurrentPage) {
     Dashboard d;
     FakeView view;

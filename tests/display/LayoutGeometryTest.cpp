@@ -282,3 +282,47 @@ TEST(LayoutGeometry, HitCellTakesTheFirstRegionAndSkipsEmptyOnes) {
     EXPECT_EQ(HitCell(cells, 90, 90), 5);
     EXPECT_EQ(HitCell(cells, 0, 0), -1);
 }
+
+// The zoom in force: the asked zoom when the window with its frame fits the screen's available area,
+// else the largest whole percent below it that fits; none fitting, the one whose window goes least past.
+TEST(ZoomThatFits, LargestZoomAtWhichTheFramedWindowFitsTheAvailableArea) {
+    constexpr ui::FrameMargins kThin{1, 20, 1, 1};  // a light window manager's title bar and borders
+    struct Case {
+        const char* what;
+        int layout;
+        bool status;
+        int asked;
+        ui::Rect available;
+        ui::FrameMargins frame;
+        int zoom;
+    };
+    const Case cases[] = {
+        // 1130 x 682 at 80; at 71 the frame's right edge is at 1025.
+        {"demo layout on 1024 x 768", 14, false, 80, {0, 0, 1024, 768}, kThin, 70},
+        {"a thicker frame takes more", 14, false, 80, {0, 0, 1024, 768}, {8, 30, 8, 8}, 69},
+        // At 92 the window is 808 high with its frame at y 5.
+        {"height binds on 1280 x 800", 14, false, 100, {0, 0, 1280, 800}, kThin, 91},
+        {"a window that fits keeps its zoom", 14, false, 60, {0, 0, 1024, 768}, kThin, 60},
+        {"no frame, no screen edge to spare", 14, false, 80, {0, 0, 1024, 768}, {}, 71},
+        {"status box shown", 14, true, 80, {0, 0, 1024, 768}, kThin, 72},
+        // 1200 wide at 100 but 1233 at 99: the window that fits at 100 keeps it, and one that does not
+        // goes below 99.
+        {"layout 2 fits at 100", 2, false, 100, {0, 0, 1210, 768}, kThin, 100},
+        {"layout 2 one size down", 2, false, 100, {0, 0, 1200, 768}, kThin, 95},
+        // A panel at the top: the window manager puts the frame below it, at y 30.
+        {"a top panel pushes the window down", 14, false, 100, {0, 30, 1600, 768}, kThin, 84},
+        {"an area right of a side panel", 14, false, 100, {100, 0, 1380, 1024}, kThin, 92},
+        // A layout of fixed size gains nothing from another zoom.
+        {"fixed size larger than the screen", 11, false, 80, {0, 0, 1024, 768}, kThin, 80},
+        {"no zoom fits: the smallest window", 14, false, 80, {0, 0, 100, 100}, kThin, 1},
+        {"layout 5 leaves the window as it is", 5, false, 150, {0, 0, 640, 480}, kThin, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LayoutOptions options{0, 0, c.status};
+        const ui::ScreenArea screen{c.available, c.frame};
+        EXPECT_EQ(
+            ZoomThatFits(c.asked, screen, [&](int zoom) { return LayoutWindow(c.layout, zoom, options); }),
+            c.zoom);
+    }
+}

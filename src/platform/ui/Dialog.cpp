@@ -618,6 +618,11 @@ void Dialog::InputMoved(Rect windowRect) {
     if (resized) OnSize(windowRect.Width(), windowRect.Height());
 }
 
+void Dialog::InputDisplayChange() {
+    Guard guard(*this);
+    OnDisplayChange();
+}
+
 void Dialog::InputNotify(int id, Notify code) {
     Guard guard(*this);
     Dispatch(id, code);

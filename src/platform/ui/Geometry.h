@@ -33,4 +33,21 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// The widths of the frame (title bar and borders) a window manager puts around a window's client area.
+struct FrameMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(const FrameMargins&, const FrameMargins&) = default;
+};
+
+// A screen as a window sees it: the part windows may use (panels and docks left out), in screen pixels,
+// and the frame a window on it gets.
+struct ScreenArea {
+    Rect available;
+    FrameMargins frame;
+    friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
+};
+
 }  // namespace ui

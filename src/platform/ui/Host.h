@@ -81,6 +81,13 @@ class Host {
     // is waited for, a host that shows no box then says it elsewhere (the Qt view: on stderr, and where a
     // person may see the screen, in a box that closes by itself).
     virtual void TellNotSaved(const std::string& text) { MessageBox(text, "Error", MB_OK); }
+    // The screen a window whose frame's top-left is at `at` appears on. None when no person sees the
+    // program's windows (the offscreen platform of tests, benchmarks and scripts): a window then keeps
+    // the size it asks for.
+    virtual std::optional<ScreenArea> Screen(Point at) const {
+        (void)at;
+        return std::nullopt;
+    }
     // Sizes a template's grid to what this host's controls show (a dialog calls it as it is made); the
     // base keeps the template's even cells.
     virtual void FitTemplate(DialogTemplate& /*tmpl*/) {}

@@ -1,10 +1,17 @@
 // Every dialog and every page of the preferences sheet, built offscreen in the Qt view: no control's
 // text or picture is cut and none lies outside its window, and each fits a 1024 x 768 screen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "DialogGallery.h"
+#include "platform/ui/qt/DialogWindow.h"
 #include "platform/ui/qt/QtHost.h"
 #include "resources/BuiltinArt.h"
 #include "support/DemoProject.h"
@@ -35,12 +42,49 @@ struct QtDialogLayout : ::testing::Test {
     std::filesystem::path dir;
 };
 
+// The demo project under a path of kProjectPathLength characters, wherever the tree and the scratch
+// folder lie: the FILES page shows the project's full path, and a path up to this long is shown whole
+// (a longer one scrolls in its box). The path is a link to the demo's folder from a folder of this
+// process; only digits of the process id vary, and digits are equally wide.
+constexpr std::size_t kProjectPathLength = 48;
+
+struct ProjectAtFixedLength {
+    std::filesystem::path folder;
+    std::string file;  // kProjectPathLength characters; empty when the scratch folder's path is too long
+    ProjectAtFixedLength() {
+        const std::string pid = std::to_string(::getpid());
+        const std::string own =
+            "tavix-layout-" + std::string(7 - std::min<std::size_t>(pid.size(), 7), '0') + pid;
+        const std::string name = "/demo.zrp";
+        // A scratch folder named by a long TMPDIR leaves no room: /tmp then.
+        folder = std::filesystem::temp_directory_path() / own;
+        if (folder.string().size() + 1 + name.size() + 4 > kProjectPathLength) folder = "/tmp/" + own;
+        const std::size_t base = folder.string().size() + 1 + name.size();
+        if (base + 4 > kProjectPathLength) return;
+        // The link's name: a boat's project folder name, cut or lengthened to make up the length.
+        std::string link;
+        while (link.size() < kProjectPathLength - base) link += "harbour-projects-";
+        link.resize(kProjectPathLength - base);
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);  // left by an earlier run of the same process id
+        std::filesystem::create_directories(folder, error);
+        std::filesystem::create_directory_symlink(DemoProjectSource(), folder / link, error);
+        if (!error) file = (folder / link).string() + name;
+    }
+    ~ProjectAtFixedLength() {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+};
+
 TEST_F(QtDialogLayout, EveryDialogAndPageShowsItsControlsWhole) {
+    ProjectAtFixedLength demo;
+    ASSERT_EQ(demo.file.size(), kProjectPathLength) << "the scratch folder " << demo.folder << " is too long";
     // Fresh values, and the demo project with every name as wide as a name can be: texts set at run
     // time get the room they need.
     const gallery::Project projects[] = {
         {},
-        {DemoProjectSource() + "/demo.zrp", ui::qt::WidestCharacter()},
+        {demo.file, ui::qt::WidestCharacter()},
     };
     for (const gallery::Project& project : projects) {
         SCOPED_TRACE(project.file);
@@ -59,6 +103,50 @@ TEST_F(QtDialogLayout, EveryDialogAndPageShowsItsControlsWhole) {
             ExpectWhole(grab);
         });
         EXPECT_EQ(dialogs, 10);
+    }
+}
+
+// The preferences sheet on a 1024 x 768 screen whose window manager draws a 30-pixel title bar: the
+// sheet's window with its frame stays on the screen and its pages scroll; with no screen (offscreen) the
+// pages are shown whole, as on a screen that holds them.
+TEST_F(QtDialogLayout, ASheetTallerThanTheScreenScrollsItsPages) {
+    struct ScreenHost : QuietHost {
+        std::optional<ui::ScreenArea> screen;
+        std::optional<ui::ScreenArea> Screen(ui::Point) const override { return screen; }
+    };
+    const ui::ScreenArea small{{0, 0, 1024, 768}, {1, 30, 1, 1}};
+    const ui::ScreenArea large{{0, 0, 1600, 1200}, {1, 30, 1, 1}};
+    int wholeHeight = 0;
+    for (const std::optional<ui::ScreenArea>& screen :
+         {std::optional<ui::ScreenArea>{}, std::optional(large), std::optional(small)}) {
+        SCOPED_TRACE(screen ? screen->available.Height() : 0);
+        ScreenHost host;
+        host.screen = screen;
+        bool seen = false;
+        gallery::ForEveryDialog(host, {}, [&](const char* name, ui::Dialog& sheet) {
+            if (std::string(name) != "prefs-sheet") return;
+            seen = true;
+            ASSERT_TRUE(sheet.Create());
+            ui::qt::DialogWindow window(sheet, nullptr, false);
+            window.Build();
+            window.show();
+            QApplication::processEvents();
+            auto* scroll = window.findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            if (screen != small) {
+                if (wholeHeight == 0) wholeHeight = window.height();
+                EXPECT_EQ(window.height(), wholeHeight);
+                EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+            } else {
+                EXPECT_GT(wholeHeight + 31, 768);  // the whole sheet would not fit this screen
+                EXPECT_LE(window.height() + 31, 768);
+                EXPECT_LE(window.width() + 2, 1024);
+                EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+            }
+            window.hide();
+        });
+        EXPECT_TRUE(seen);
     }
 }
 

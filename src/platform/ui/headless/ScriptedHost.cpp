@@ -162,6 +162,16 @@ void ScriptedHost::ChooseNextMenuCommand(int id) {
     menuChoices_.push_back(id);
 }
 
+void ScriptedHost::FakeScreen(std::optional<ScreenArea> screen) {
+    std::lock_guard lock(mx_);
+    screen_ = screen;
+}
+
+std::optional<ScreenArea> ScriptedHost::Screen(Point) const {
+    std::lock_guard lock(mx_);
+    return screen_;
+}
+
 std::vector<ScriptedHost::ShownDialog> ScriptedHost::Dialogs() const {
     std::lock_guard lock(mx_);
     return dialogs_;

@@ -51,6 +51,9 @@ class ScriptedHost : public Host {
     // The command the next popup menu returns (0: the menu is dismissed). A greyed, missing or submenu
     // item is reported and dismisses the menu.
     void ChooseNextMenuCommand(int id);
+    // A screen of this size for the windows (none: windows keep the sizes they ask for, as offscreen).
+    void FakeScreen(std::optional<ScreenArea> screen);
+    std::optional<ScreenArea> Screen(Point at) const override;
     // Acts as if the program had been asked to end from outside.
     void SetEnding(bool ending) { ending_ = ending; }
     bool Ending() const override { return ending_; }
@@ -86,6 +89,7 @@ class ScriptedHost : public Host {
   private:
     bool ending_ = false;
     mutable std::mutex mx_;
+    std::optional<ScreenArea> screen_;
     std::deque<int> answers_;
     std::deque<std::optional<std::string>> files_;
     std::vector<Box> boxes_;

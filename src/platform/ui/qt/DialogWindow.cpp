@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
@@ -26,6 +27,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <set>
 
@@ -902,8 +904,14 @@ void DialogWindow::Build() {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(tabs_);
-        layout->addWidget(stack_, 1);
+        // A sheet whose window with its frame would not fit the screen scrolls its pages instead.
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(stack_);
         stack_->setMinimumSize(pageSize);
+        scroll->setMinimumSize(PagesRoom(pageSize));
+        layout->addWidget(scroll, 1);
         connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
             if (!dialog_) return;
             PropertySheet* s = dialog_->AsSheet();
@@ -923,6 +931,20 @@ void DialogWindow::Build() {
         resize(content);
     }
     ApplyWindowState();
+}
+
+QSize DialogWindow::PagesRoom(QSize pages) const {
+    const std::optional<ScreenArea> screen = dialog_->GetHost().Screen(Point{x(), y()});
+    if (!screen) return pages;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize room(
+        screen->available.Width() - screen->frame.left - screen->frame.right,
+        screen->available.Height() - screen->frame.top - screen->frame.bottom - tabs_->sizeHint().height());
+    QSize shown = pages.boundedTo(room);
+    // A scroll bar for one direction takes room from the other.
+    if (shown.height() < pages.height()) shown.setWidth(std::min(pages.width() + bar, room.width()));
+    if (shown.width() < pages.width()) shown.setHeight(std::min(pages.height() + bar, room.height()));
+    return shown;
 }
 
 void DialogWindow::ShowActivePage() {
@@ -996,14 +1018,27 @@ void DialogWindow::ReportGeometry() {
     dialog_->InputMoved(Rect::FromSize(x(), y(), width(), height()));  // frame position, client size
 }
 
+void DialogWindow::NoteFrame() {
+    if (!dialog_ || !isVisible() || !windowHandle()) return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame == frame_) return;
+    frame_ = frame;
+    // Told once the event that brought it is done: the dialog may resize the window in answer.
+    QTimer::singleShot(0, this, [this] {
+        if (dialog_ && !dialog_->IsEnded()) dialog_->InputDisplayChange();
+    });
+}
+
 void DialogWindow::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     ReportGeometry();
+    NoteFrame();
 }
 
 void DialogWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     ReportGeometry();
+    NoteFrame();
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {

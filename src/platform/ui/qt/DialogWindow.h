@@ -126,13 +126,18 @@ class DialogWindow : public QDialog {
   private:
     void ApplyWindowState();
     void ShowActivePage();
+    // The room the pages of a sheet get: all they need, or the screen's less the frame and the tabs.
+    QSize PagesRoom(QSize pages) const;
     void ReportGeometry();
+    // A frame the window manager gave the window, or changed, is told to the dialog.
+    void NoteFrame();
 
     Dialog* dialog_;
     bool selfOwned_;
     bool built_ = false;
     bool applying_ = false;
     int shownCommand_ = SW_SHOW;
+    QMargins frame_;  // the frame last told
     QEventLoop* loop_ = nullptr;
     DialogPanel* panel_ = nullptr;
     QTabBar* tabs_ = nullptr;

@@ -8,9 +8,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <vector>
 
@@ -223,6 +225,32 @@ int QtHost::RunModal(Dialog& dialog) {
     const int result = dialog.Result();
     dialog.DestroyWindow();
     return result;
+}
+
+namespace {
+
+// The frame a window is counted with before the window manager has framed one: a title bar and borders
+// as large as common desktops draw them, so the first window fits; the real frame follows once shown.
+constexpr FrameMargins kUnframedGuess{4, 30, 4, 4};
+
+FrameMargins FrameOfShownWindows() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !widget->windowHandle()) continue;
+        const QMargins m = widget->windowHandle()->frameMargins();
+        if (!m.isNull()) return FrameMargins{m.left(), m.top(), m.right(), m.bottom()};
+    }
+    return kUnframedGuess;
+}
+
+}  // namespace
+
+std::optional<ScreenArea> QtHost::Screen(Point at) const {
+    if (!ScreenSeen() || !OnUiThread()) return std::nullopt;
+    QScreen* screen = QGuiApplication::screenAt(QPoint(at.x, at.y));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return std::nullopt;
+    const QRect area = screen->availableGeometry();
+    return ScreenArea{Rect::FromSize(area.x(), area.y(), area.width(), area.height()), FrameOfShownWindows()};
 }
 
 void QtHost::TellNotSaved(const std::string& text) {

@@ -27,6 +27,10 @@ class QtHost : public Host {
     void ShowModeless(Dialog& dialog) override;
     int TrackPopupMenu(const Menu& menu, Point screen, Dialog& owner) override;
     void FitTemplate(DialogTemplate& tmpl) override;
+    // The screen holding the point (else the primary one), with the frame the program's shown windows
+    // have (before any has been framed, a frame as large as desktops commonly give). None on the
+    // offscreen and minimal platforms.
+    std::optional<ScreenArea> Screen(Point at) const override;
 
     // The program is asked to end (a signal, --quit-after). Open message boxes and file dialogs, and
     // modal dialogs over the first one (the program's window), close as their Cancel would, so the
