@@ -63,9 +63,7 @@ class MemDC {
     const Pen* SelectPen(const Pen* pen);
     const Pen* SelectedPen() const { return pen_; }
     ColourRef SetTextColor(ColourRef colour);
-    ColourRef TextColour() const { return textColour_; }
     ColourRef SetBkColor(ColourRef colour);
-    ColourRef BkColour() const { return bkColour_; }
     BkMode SetBkMode(BkMode mode);
     BkMode GetBkMode() const { return bkMode_; }
     StretchMode SetStretchBltMode(StretchMode mode);
