@@ -8,6 +8,7 @@
 //
 // The context does not own its bitmap, font or pen: they must outlive their selection, as with the
 // desktop's own contexts.
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -126,5 +127,15 @@ struct TextExtent {
 TextExtent MeasureText(const Font& font, std::string_view text);
 // Where TextOut(x, y, text) with the font can put ink (empty for blanks).
 Rect TextInk(const Font& font, int x, int y, std::string_view text);
+
+// Transparent text larger than the glyph images is blended from a coverage mask kept by font (face,
+// height, weight, italic) and text, shared by every drawing context; the masks kept take at most 8 MB,
+// and the next past that starts the set over. What is kept, and dropping it (tests start from none).
+struct TextMasksInUse {
+    std::size_t masks = 0;
+    std::size_t bytes = 0;
+};
+TextMasksInUse TextMasksKept();
+void DropTextMasks();
 
 }  // namespace gfx
