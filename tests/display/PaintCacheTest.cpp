@@ -1,0 +1,116 @@
+// What the paint target keeps between values-only paints: the places two frames drawn at one place differ,
+// worked out once per pair of frames, for at most 4,096 pairs. Each test paints with a cache of its own.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <vector>
+
+#include "display/GfxPaintTarget.h"
+
+namespace {
+
+using display::GfxPaintTarget;
+using display::PaintCache;
+
+constexpr int kWidth = 128, kHeight = 32;
+
+// A canvas, its window and the target drawing on them with the given strips (records 0 and 1).
+struct Target {
+    gfx::Bitmap canvas{kWidth, kHeight};
+    gfx::Bitmap window{kWidth, kHeight};
+    gfx::MemDC back{&canvas};
+    std::array<gfx::Font, kFontCount> fonts{};
+    PaintCache cache;
+    GfxPaintTarget target;
+    Target(const gfx::Bitmap& strip0, const gfx::Bitmap& strip1)
+        : target(back, nullptr, Strips(strip0, strip1), fonts, window, cache) {}
+    static std::array<const gfx::Bitmap*, kGaugeStyleCount> Strips(const gfx::Bitmap& a,
+                                                                   const gfx::Bitmap& b) {
+        std::array<const gfx::Bitmap*, kGaugeStyleCount> strips{};
+        strips[0] = &a;
+        strips[1] = &b;
+        return strips;
+    }
+};
+
+// One frame of a slot: record, source column and size; slot s draws at (8 s, 0).
+struct Frame {
+    int record = 0, srcX = 0, size = 4;
+};
+
+// A values-only paint of the 16 slots' frames; `every` draws every slot as if the canvas were new.
+void Paint(Target& t, const std::array<Frame, 16>& frames, bool every = false) {
+    if (every) t.cache.painted.valid = false;
+    t.target.BeginGauges(true);
+    t.target.Clip(gfx::Rect{0, 0, kWidth, kHeight});
+    for (int s = 0; s < 16; ++s) {
+        const Frame& f = frames[static_cast<std::size_t>(s)];
+        t.target.Slot(s);
+        t.target.CopyFrame(f.record, f.srcX, f.size, f.size, 8 * s, 0);
+    }
+    t.target.Finishing();
+    t.target.Output(kWidth, kHeight, kWidth, kHeight);
+}
+
+TEST(PaintCache, FramePairsKeptAreBoundedAndUsedUpToTheBound) {
+    // 1,000 frames of 4 x 4, each its own colour.
+    gfx::Bitmap strip(4000, 4);
+    for (int f = 0; f < 1000; ++f)
+        strip.FillRect(gfx::Rect::FromSize(4 * f, 0, 4, 4), gfx::MakePixel(f % 256, f / 256, 99));
+    Target t(strip, strip);
+    std::array<Frame, 16> frames{};
+    Paint(t, frames);
+    std::mt19937 random(3);
+    std::size_t largest = 0;
+    int drops = 0;
+    for (int paint = 0; paint < 600; ++paint) {
+        for (Frame& f : frames) f.srcX = 4 * static_cast<int>(random() % 1000);
+        const std::size_t before = t.cache.frameDifferences.size();
+        Paint(t, frames);
+        const std::size_t after = t.cache.frameDifferences.size();
+        ASSERT_LE(after, 4096u) << paint;
+        largest = std::max(largest, after);
+        drops += after < before;
+    }
+    EXPECT_GT(drops, 0);
+    // Up to the bound every pair is kept (16 new pairs a paint at most).
+    EXPECT_GT(largest, 4096u - 16u);
+}
+
+TEST(PaintCache, EachPairOfFramesHasItsOwnDifference) {
+    // Two strips of three 4 x 4 frames (one array, so strip 0's bitmap comes first in a pair):
+    // strip 0: grey, grey with a red bottom right pixel, grey; strip 1: red top left, grey, red top left.
+    const gfx::Pixel grey = gfx::MakePixel(90, 90, 90), red = gfx::MakePixel(250, 0, 0);
+    std::array<gfx::Bitmap, 2> strips = {gfx::Bitmap(12, 4, grey), gfx::Bitmap(12, 4, grey)};
+    strips[0].FillRect(gfx::Rect::FromSize(7, 3, 1, 1), red);
+    strips[1].FillRect(gfx::Rect::FromSize(0, 0, 1, 1), red);
+    strips[1].FillRect(gfx::Rect::FromSize(8, 0, 1, 1), red);
+    // A slot's frames, paint after paint: a pair of frames that do not differ, then one that shares all
+    // but one part of the first pair's key and differs.
+    struct Case {
+        const char* what;
+        std::vector<Frame> frames;
+    };
+    const Case cases[] = {
+        {"size", {{0, 0, 3}, {0, 4, 3}, {0, 0, 4}, {0, 4, 4}}},
+        {"second source column", {{0, 0}, {0, 8}, {0, 0}, {0, 4}}},
+        {"first source column", {{0, 0}, {0, 8}, {0, 4}, {0, 8}}},
+        {"second bitmap", {{0, 0}, {0, 8}, {0, 0}, {1, 8}}},
+        {"first bitmap", {{0, 0}, {1, 4}, {1, 0}, {1, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Target kept(strips[0], strips[1]), every(strips[0], strips[1]);
+        for (const Frame& frame : c.frames) {
+            std::array<Frame, 16> frames;
+            frames.fill(frame);
+            Paint(kept, frames);
+            Paint(every, frames, true);
+            ASSERT_EQ(kept.canvas, every.canvas);
+            ASSERT_EQ(kept.window, every.window);
+        }
+    }
+}
+
+}  // namespace
