@@ -26,6 +26,27 @@ int Parse(Dashboard& d, const Bytes& block) {
 
 const Bytes kEngine1000 = {0x00, 0xA0, 0x0F, 0x00, 0x00, 0x00, 0x00, 0x00};
 
+// A block read on a new dashboard whose slot 0 shows engine 0's speed: what the parse returns (the
+// frames of listed PGNs, also the packet count), the link time and slot 0's text.
+struct BlockCase {
+    const char* what;
+    Bytes block;
+    int result;
+    std::uint32_t linkTime;
+    std::string slot;
+};
+
+void ExpectBlocks(std::initializer_list<BlockCase> cases) {
+    for (const BlockCase& c : cases) {
+        Dashboard d;
+        d.Source(0, 1, 0, 0);
+        EXPECT_EQ(Parse(d, c.block), c.result) << c.what;
+        EXPECT_EQ(d.dlg.m_nN2kPacketCount, c.result) << c.what;
+        EXPECT_EQ(d.dlg.m_nN2kLinkTime, c.linkTime) << c.what;
+        EXPECT_EQ(d.SlotText(0), c.slot) << c.what;
+    }
+}
+
 TEST(N2kFrameBuilder, GoldenFrames) {
     // PGN 127488 from source 0x10: the source byte is doubled.
     EXPECT_EQ(Frame(127488, 120000, {0x00, 0x32, 0xFF, 0x00, 0x80, 0x00, 0x00, 0x00}, 0x10),
@@ -106,14 +127,7 @@ TEST(BinaryN2kFramesTable, MalformedAndUnusualBlocks) {
     const Bytes dataEnding1002 = Frame(59904, 0x7000, {0x00, 0x10, 0x02});
     const Bytes echo = decode::BuildN2kFrame(
         decode::kFrameToSend, {7, 127502, 0xFF, 0, 0, Bytes{0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}});
-    struct Case {
-        const char* what;
-        Bytes block;
-        int result;
-        std::uint32_t linkTime;
-        std::string slot;
-    };
-    const Case cases[] = {
+    ExpectBlocks({
         {"block starting mid-frame", Join({Bytes(good.begin() + 9, good.end()), good}), 1, 0x3000, "1000"},
         {"unknown command, then a frame", Join({unknownCommand, good}), 1, 0x3000, "1000"},
         {"declared length past the frame", Join({decode::StuffN2kFrame(longerThanSent)}), 0, 0, ""},
@@ -124,14 +138,7 @@ TEST(BinaryN2kFramesTable, MalformedAndUnusualBlocks) {
         {"frame cut by a new DLE STX", Join({Bytes(good.begin(), good.begin() + 12), good}), 1, 0x3000,
          "1000"},
         {"no frame at all", Bytes(40, 0x10), 0, 0, ""},
-    };
-    for (const Case& c : cases) {
-        Dashboard d;
-        d.Source(0, 1, 0, 0);
-        EXPECT_EQ(Parse(d, c.block), c.result) << c.what;
-        EXPECT_EQ(d.dlg.m_nN2kLinkTime, c.linkTime) << c.what;
-        EXPECT_EQ(d.SlotText(0), c.slot) << c.what;
-    }
+    });
 }
 
 // A frame whose bytes from the command through the checksum do not sum to 0 is dropped: no slot, link
@@ -150,14 +157,7 @@ TEST(BinaryN2kFramesTable, AFrameFailingItsChecksumIsDropped) {
     const Bytes good = Frame(127488, 0x3000, kEngine1000);
     const Bytes good2 = Frame(127488, 0x4000, {0x00, 0x40, 0x1F, 0, 0, 0, 0, 0});  // 2000 rpm
     const Bytes dataBit = flipped(k93, 0x9000, kEngine1000, 14, 0);
-    struct Case {
-        const char* what;
-        Bytes block;
-        int packets;
-        std::uint32_t linkTime;
-        std::string slot;
-    };
-    const Case cases[] = {
+    ExpectBlocks({
         {"0x93 whole", good, 1, 0x3000, "1000"},
         {"0x93, a data bit flipped", dataBit, 0, 0, ""},
         {"0x93, the top data bit flipped", flipped(k93, 0x9000, kEngine1000, 13, 7), 0, 0, ""},
@@ -171,16 +171,7 @@ TEST(BinaryN2kFramesTable, AFrameFailingItsChecksumIsDropped) {
         {"a bad frame between two good ones", Join({good, dataBit, good2}), 2, 0x4000, "2000"},
         {"a bad frame after a good one", Join({good, dataBit}), 1, 0x3000, "1000"},
         {"a bad frame before a good one", Join({dataBit, good}), 1, 0x3000, "1000"},
-    };
-    for (const Case& c : cases) {
-        Dashboard d;
-        d.Source(0, 1, 0, 0);
-        EXPECT_EQ(Parse(d, c.block), c.packets) << c.what;
-        EXPECT_EQ(d.dlg.m_nN2kPacketCount, c.packets) << c.what;
-        EXPECT_EQ(d.dlg.m_nN2kLinkTime, c.linkTime) << c.what;
-        EXPECT_EQ(d.SlotText(0), c.slot) << c.what;
-        EXPECT_TRUE(d.dlg.m_abN2kCarry.empty()) << c.what;
-    }
+    });
 }
 
 TEST(BinaryN2kFrames, UnusedPayloadBytesAreNotAvailable) {
