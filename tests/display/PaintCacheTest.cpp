@@ -1,9 +1,12 @@
 // What the paint target keeps between values-only paints: the places two frames drawn at one place differ,
-// worked out once per pair of frames, for at most 4,096 pairs. Each test paints with a cache of its own.
+// worked out once per pair of frames, and where texts put ink, measured once per font and text; at most
+// 4,096 of each. Each test paints with a cache of its own.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "display/GfxPaintTarget.h"
@@ -13,7 +16,7 @@ namespace {
 using display::GfxPaintTarget;
 using display::PaintCache;
 
-constexpr int kWidth = 128, kHeight = 32;
+constexpr int kWidth = 256, kHeight = 96;
 
 // A canvas, its window and the target drawing on them with the given strips (records 0 and 1).
 struct Target {
@@ -34,20 +37,29 @@ struct Target {
     }
 };
 
-// One frame of a slot: record, source column and size; slot s draws at (8 s, 0).
+// What a slot draws at (8 s, 0): a frame (record, source column, a square of `size`; none when the size is
+// 0), then a text in font `font`, 4 pixels in, when there is one.
 struct Frame {
-    int record = 0, srcX = 0, size = 4;
+    Frame(int record = 0, int srcX = 0, int size = 4, int font = 0, std::string text = {})
+        : record(record), srcX(srcX), size(size), font(font), text(std::move(text)) {}
+    int record, srcX, size;
+    int font;
+    std::string text;
 };
 
-// A values-only paint of the 16 slots' frames; `every` draws every slot as if the canvas were new.
-void Paint(Target& t, const std::array<Frame, 16>& frames, bool every = false) {
+// A values-only paint of the slots' frames (slots past them draw nothing); `every` draws every slot as if
+// the canvas were new.
+void Paint(Target& t, const std::vector<Frame>& slots, bool every = false) {
     if (every) t.cache.painted.valid = false;
     t.target.BeginGauges(true);
     t.target.Clip(gfx::Rect{0, 0, kWidth, kHeight});
-    for (int s = 0; s < 16; ++s) {
-        const Frame& f = frames[static_cast<std::size_t>(s)];
-        t.target.Slot(s);
-        t.target.CopyFrame(f.record, f.srcX, f.size, f.size, 8 * s, 0);
+    for (std::size_t s = 0; s < 16; ++s) {
+        t.target.Slot(static_cast<int>(s));
+        if (s >= slots.size()) continue;
+        const Frame& f = slots[s];
+        const int x = 8 * static_cast<int>(s);
+        if (f.size > 0) t.target.CopyFrame(f.record, f.srcX, f.size, f.size, x, 0);
+        if (!f.text.empty()) t.target.Text(f.font, gfx::Rgb(255, 255, 255), x + 4, 4, f.text);
     }
     t.target.Finishing();
     t.target.Output(kWidth, kHeight, kWidth, kHeight);
@@ -59,7 +71,7 @@ TEST(PaintCache, FramePairsKeptAreBoundedAndUsedUpToTheBound) {
     for (int f = 0; f < 1000; ++f)
         strip.FillRect(gfx::Rect::FromSize(4 * f, 0, 4, 4), gfx::MakePixel(f % 256, f / 256, 99));
     Target t(strip, strip);
-    std::array<Frame, 16> frames{};
+    std::vector<Frame> frames(16);
     Paint(t, frames);
     std::mt19937 random(3);
     std::size_t largest = 0;
@@ -103,12 +115,68 @@ TEST(PaintCache, EachPairOfFramesHasItsOwnDifference) {
         SCOPED_TRACE(c.what);
         Target kept(strips[0], strips[1]), every(strips[0], strips[1]);
         for (const Frame& frame : c.frames) {
-            std::array<Frame, 16> frames;
-            frames.fill(frame);
+            const std::vector<Frame> frames(16, frame);
             Paint(kept, frames);
             Paint(every, frames, true);
             ASSERT_EQ(kept.canvas, every.canvas);
             ASSERT_EQ(kept.window, every.window);
+        }
+    }
+}
+
+TEST(PaintCache, TextInksKeptAreBoundedAndUsedUpToTheBound) {
+    Target t(gfx::Bitmap(4, 4), gfx::Bitmap(4, 4));
+    t.fonts[0] = gfx::CreateFont(10, 400, false, "Arial");
+    std::vector<Frame> slots(16, Frame{0, 0, 0});
+    std::mt19937 random(5);
+    std::size_t largest = 0;
+    int drops = 0;
+    for (int paint = 0; paint < 600; ++paint) {
+        for (Frame& f : slots) f.text = std::to_string(random() % 100000);
+        const std::size_t before = t.cache.inks.size();
+        Paint(t, slots);
+        const std::size_t after = t.cache.inks.size();
+        ASSERT_LE(after, 4096u) << paint;
+        largest = std::max(largest, after);
+        drops += after < before;
+    }
+    EXPECT_GT(drops, 0);
+    EXPECT_GT(largest, 4096u - 16u);
+}
+
+TEST(PaintCache, EachFontAndTextHasItsOwnInk) {
+    // A slot's text on its frame, then a text whose ink reaches further, in a font and text that share
+    // all but one part of the first's key.
+    const gfx::Bitmap strip(200, 200, gfx::MakePixel(20, 60, 20));
+    struct Case {
+        const char* what;
+        gfx::Font first, then;
+        const char* firstText;
+        const char* thenText;
+    };
+    const Case cases[] = {
+        {"text", gfx::CreateFont(36, 700, false, "Arial"), gfx::CreateFont(36, 700, false, "Arial"), "8",
+         "8888"},
+        {"height", gfx::CreateFont(20, 700, false, "Arial"), gfx::CreateFont(40, 700, false, "Arial"), "88",
+         "88"},
+        {"weight", gfx::CreateFont(36, 100, false, "Arial"), gfx::CreateFont(36, 900, false, "Arial"),
+         "mmmmmm", "mmmmmm"},
+        {"italic", gfx::CreateFont(72, 700, false, "Arial"), gfx::CreateFont(72, 700, true, "Arial"), "HHHH",
+         "HHHH"},
+        {"face", gfx::CreateFont(36, 700, false, "Courier New"), gfx::CreateFont(36, 700, false, "Arial"),
+         "WWWW", "WWWW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Target kept(strip, strip), every(strip, strip);
+        for (Target* t : {&kept, &every}) {
+            t->fonts[0] = c.first;
+            t->fonts[1] = c.then;
+        }
+        for (const Frame& frame : {Frame{0, 0, 200, 0, c.firstText}, Frame{0, 0, 200, 1, c.thenText}}) {
+            Paint(kept, {frame});
+            Paint(every, {frame}, true);
+            ASSERT_EQ(kept.canvas, every.canvas);
         }
     }
 }
