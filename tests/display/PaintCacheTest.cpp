@@ -3,6 +3,7 @@
 // 4,096 of each. Each test paints with a cache of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -65,6 +66,26 @@ void Paint(Target& t, const std::vector<Frame>& slots, bool every = false) {
     t.target.Output(kWidth, kHeight, kWidth, kHeight);
 }
 
+// Paints 600 times, change(slots) before each paint, and checks the entries kept (kept()): never more than
+// 4,096, up to that bound every new one is kept (16 new ones a paint at most), and past it the set starts
+// over.
+template <class Change, class Kept>
+void ExpectAtMost4096Kept(Target& t, std::vector<Frame>& slots, Change change, Kept kept) {
+    std::size_t largest = 0;
+    int drops = 0;
+    for (int paint = 0; paint < 600; ++paint) {
+        change(slots);
+        const std::size_t before = kept();
+        Paint(t, slots);
+        const std::size_t after = kept();
+        ASSERT_LE(after, 4096u) << paint;
+        largest = std::max(largest, after);
+        drops += after < before;
+    }
+    EXPECT_GT(drops, 0);
+    EXPECT_GT(largest, 4096u - 16u);
+}
+
 TEST(PaintCache, FramePairsKeptAreBoundedAndUsedUpToTheBound) {
     // 1,000 frames of 4 x 4, each its own colour.
     gfx::Bitmap strip(4000, 4);
@@ -74,20 +95,12 @@ TEST(PaintCache, FramePairsKeptAreBoundedAndUsedUpToTheBound) {
     std::vector<Frame> frames(16);
     Paint(t, frames);
     std::mt19937 random(3);
-    std::size_t largest = 0;
-    int drops = 0;
-    for (int paint = 0; paint < 600; ++paint) {
-        for (Frame& f : frames) f.srcX = 4 * static_cast<int>(random() % 1000);
-        const std::size_t before = t.cache.frameDifferences.size();
-        Paint(t, frames);
-        const std::size_t after = t.cache.frameDifferences.size();
-        ASSERT_LE(after, 4096u) << paint;
-        largest = std::max(largest, after);
-        drops += after < before;
-    }
-    EXPECT_GT(drops, 0);
-    // Up to the bound every pair is kept (16 new pairs a paint at most).
-    EXPECT_GT(largest, 4096u - 16u);
+    ExpectAtMost4096Kept(
+        t, frames,
+        [&](std::vector<Frame>& slots) {
+            for (Frame& f : slots) f.srcX = 4 * static_cast<int>(random() % 1000);
+        },
+        [&] { return t.cache.frameDifferences.size(); });
 }
 
 TEST(PaintCache, EachPairOfFramesHasItsOwnDifference) {
@@ -125,23 +138,17 @@ TEST(PaintCache, EachPairOfFramesHasItsOwnDifference) {
 }
 
 TEST(PaintCache, TextInksKeptAreBoundedAndUsedUpToTheBound) {
-    Target t(gfx::Bitmap(4, 4), gfx::Bitmap(4, 4));
+    const gfx::Bitmap none;
+    Target t(none, none);
     t.fonts[0] = gfx::CreateFont(10, 400, false, "Arial");
-    std::vector<Frame> slots(16, Frame{0, 0, 0});
+    std::vector<Frame> texts(16, Frame{0, 0, 0});
     std::mt19937 random(5);
-    std::size_t largest = 0;
-    int drops = 0;
-    for (int paint = 0; paint < 600; ++paint) {
-        for (Frame& f : slots) f.text = std::to_string(random() % 100000);
-        const std::size_t before = t.cache.inks.size();
-        Paint(t, slots);
-        const std::size_t after = t.cache.inks.size();
-        ASSERT_LE(after, 4096u) << paint;
-        largest = std::max(largest, after);
-        drops += after < before;
-    }
-    EXPECT_GT(drops, 0);
-    EXPECT_GT(largest, 4096u - 16u);
+    ExpectAtMost4096Kept(
+        t, texts,
+        [&](std::vector<Frame>& slots) {
+            for (Frame& f : slots) f.text = std::to_string(random() % 100000);
+        },
+        [&] { return t.cache.inks.size(); });
 }
 
 TEST(PaintCache, EachFontAndTextHasItsOwnInk) {
