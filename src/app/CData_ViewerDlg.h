@@ -158,9 +158,8 @@ class CData_ViewerDlg {
     int m_nTimeSource = 0;
     int m_nCaptureIndex = 1;
     int m_nCaptureSeconds = 1;
-    // Project folder (ends with '/') and the capture file template the capture tick expands.
+    // Project folder (ends with '/'): the capture tick resolves the names of the files it opens in it.
     std::string m_strProjectDir;
-    std::string m_strLogFile;
 
     // ======== Flags shared between threads: atomics, no lock.
     std::atomic<int> m_bFullRedraw{0};
@@ -191,8 +190,11 @@ class CData_ViewerDlg {
     // Every flash exchange uses one buffer: the answer (echo first) overwrites the command.
     std::array<std::uint8_t, 300> m_abFlashBuf{};
 
-    // ======== Link settings: the user-interface thread writes them while no reader runs; readers read them.
-    // The settings store keeps most of them; the time limits are shortened by tests.
+    // ======== Link settings: the user-interface thread writes them, the preferences under m_mxData while a
+    // reader may run. A reader reads only its read size (m_nTcpBufferSize, m_nSerialBufferSize,
+    // m_nUsbBufferSize), under m_mxData; the rest are read on the user-interface thread, which opens the
+    // links. The settings store keeps most of them; the time limits are set before a link opens (tests
+    // shorten them) and read without a lock.
     int m_nConnectionType = 0;
     int m_nBaudIndex = 4;
     int m_nBaudRate = 38400;
@@ -237,6 +239,9 @@ class CData_ViewerDlg {
     std::string m_strTableFile5;  // the CHANNELS page's table file
     std::string m_strTableFile6;  // the ALARMS page's table file
     std::string m_strOptionsFile;
+    // The capture file template. No reader uses it: RECORD gives the capture tick its own copy
+    // (m_strCaptureTemplate, under m_mxData), so it needs no lock.
+    std::string m_strLogFile;
     std::array<std::string, 12> m_astrCalFile;
     std::string m_strThemeFile;
     std::string m_strWebBitmapPath;

@@ -85,8 +85,13 @@ std::string CData_ViewerDlg::ReadProjectLines(io::TextReader& file, const std::s
     auto keepFolder = [&] {
         if (!enterFolder) return;
         io::ChangeDirectory(folder);
-        m_strProjectDir = io::CurrentDirectory().empty() ? folder : io::CurrentDirectory();
-        projectFolder = m_strProjectDir;
+        const std::string entered = io::CurrentDirectory().empty() ? folder : io::CurrentDirectory();
+        {
+            // A project chosen on the way out is read while a reader's capture tick may use the folder.
+            std::lock_guard data(m_mxData);
+            m_strProjectDir = entered;
+        }
+        projectFolder = entered;
     };
     if (count == 0) {
         ui::ErrorBox(m_host, "Error Reading from file");

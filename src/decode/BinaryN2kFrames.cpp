@@ -26,6 +26,9 @@ bool ReadN2kFrameBody(std::span<const std::uint8_t> body, N2kFrame& frame) {
     const std::size_t n = body[dataAt - 1];
     // The data and the checksum after it must be there; bytes beyond them are ignored.
     if (dataAt + n + 1 > body.size()) return false;
+    // The checksum makes the bytes from the command through itself sum to 0 modulo 256: a frame with a
+    // bit wrong on the way is not read.
+    if (N2kByteSum(body.first(dataAt + n + 1)) != 0) return false;
     frame.data = body.subspan(dataAt, n);
     return true;
 }

@@ -21,7 +21,8 @@ struct N2kFrame {
 };
 
 // Reads the fields of an unstuffed body (command byte first, checksum last). False when the command is
-// neither 0x93 nor 0x94 or the body is too short for its fields or its declared data length.
+// neither 0x93 nor 0x94, the body is too short for its fields, its declared data and the checksum
+// after them, or the bytes from the command through the checksum do not sum to 0 modulo 256.
 bool ReadN2kFrameBody(std::span<const std::uint8_t> body, N2kFrame& frame);
 
 class N2kFrameReader {

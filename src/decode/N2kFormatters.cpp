@@ -355,7 +355,7 @@ class ValueText {
         while (first != last) Put(*first++);
         return *this;
     }
-    // As many characters as the old 48-byte text buffer held.
+    // A value text keeps at most 47 characters (a 48-byte text and its end mark); more are dropped.
     static constexpr int kCapacity = 47;
     char text_[kCapacity];
     int size_ = 0;

@@ -2,6 +2,12 @@
 
 namespace decode {
 
+std::uint8_t N2kByteSum(std::span<const std::uint8_t> bytes) {
+    std::uint8_t sum = 0;
+    for (std::uint8_t b : bytes) sum = static_cast<std::uint8_t>(sum + b);
+    return sum;
+}
+
 std::vector<std::uint8_t> N2kFrameBody(std::uint8_t command, const N2kFrameFields& fields) {
     const bool received = command == kFrameReceived;
     const auto n = static_cast<std::uint8_t>(fields.data.size());
@@ -22,9 +28,7 @@ std::vector<std::uint8_t> N2kFrameBody(std::uint8_t command, const N2kFrameField
     }
     body.push_back(n);
     body.insert(body.end(), fields.data.begin(), fields.data.begin() + n);
-    std::uint8_t sum = 0;
-    for (std::uint8_t b : body) sum = static_cast<std::uint8_t>(sum + b);
-    body.push_back(static_cast<std::uint8_t>(-sum));
+    body.push_back(static_cast<std::uint8_t>(-N2kByteSum(body)));
     return body;
 }
 

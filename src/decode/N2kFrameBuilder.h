@@ -23,6 +23,10 @@ struct N2kFrameFields {
     std::span<const std::uint8_t> data;
 };
 
+// The sum of bytes modulo 256. A frame's checksum makes that of its body, from the command through
+// the checksum, 0.
+std::uint8_t N2kByteSum(std::span<const std::uint8_t> bytes);
+
 // The unstuffed body of a frame, checksum included: the checksum makes the byte sum 0 modulo 256.
 std::vector<std::uint8_t> N2kFrameBody(std::uint8_t command, const N2kFrameFields& fields);
 

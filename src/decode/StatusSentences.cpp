@@ -11,12 +11,23 @@ std::string_view Clamped(std::string_view text, std::size_t from, std::size_t co
     return from >= text.size() ? std::string_view{} : text.substr(from, count);
 }
 
+// Where the first sentence of `letter` ("$PZRQS,<letter>,") starts, or npos.
+std::size_t Find(std::string_view text, char letter) {
+    const std::size_t head = kStatusHead.size();
+    for (std::size_t p = text.find(kStatusHead); p != npos; p = text.find(kStatusHead, p + 1))
+        if (p + head + 1 < text.size() && text[p + head] == letter && text[p + head + 1] == ',') return p;
+    return npos;
+}
+
+// Where a sentence's text starts, after its head, its letter and a comma.
+constexpr std::size_t kTextAt = kStatusHead.size() + 2;
+
 void TakeSwitches(std::string_view text, StatusFinds& finds) {
-    const std::size_t p = text.find("$PZRQS,S,");
-    if (p != npos && p + 48 < text.size()) {
+    const std::size_t p = Find(text, 'S');
+    if (p != npos && p + kStatusLength < text.size()) {
         finds.hasSwitches = true;
         finds.unitS = Clamped(text, p, 32);
-        finds.switches = Clamped(text, p + 9, 16);
+        finds.switches = Clamped(text, p + kTextAt, 16);
     }
 }
 
@@ -31,25 +42,25 @@ std::string_view CutBefore(std::string_view text, std::size_t from, std::size_t 
 StatusFinds FindStatusSentences(std::string_view text) {
     StatusFinds finds;
     const std::size_t n = text.size();
-    std::size_t p = text.find("$PZRQS,V,");
+    std::size_t p = Find(text, 'V');
     if (p == npos) {
         finds.versionAbsent = true;
     } else if (p + 17 < n) {
         finds.hasVersion = true;
-        finds.version = CutBefore(text, p + 9, 10, ',');
+        finds.version = CutBefore(text, p + kTextAt, 10, ',');
     }
-    p = text.find("$PZRQS,D,");
+    p = Find(text, 'D');
     if (p != npos && p + 37 < n) {
         finds.hasUnitD = true;
         finds.unitD = Clamped(text, p, 32);
         finds.appended += " ";
-        finds.appended += CutBefore(text, p + 9, 30, '*');
+        finds.appended += CutBefore(text, p + kTextAt, 30, '*');
         finds.appended += " ";
     }
-    p = text.find("$PZRQS,H,");
-    if (p != npos && p + 48 < n) {
+    p = Find(text, 'H');
+    if (p != npos && p + kStatusLength < n) {
         finds.appended += " ";
-        finds.appended += CutBefore(text, p + 9, 48, '*');
+        finds.appended += CutBefore(text, p + kTextAt, kStatusLength, '*');
         finds.appended += " ";
     }
     TakeSwitches(text, finds);
@@ -59,28 +70,28 @@ StatusFinds FindStatusSentences(std::string_view text) {
 StatusFinds FindStatusSentencesChecked(std::string_view text) {
     StatusFinds finds;
     const std::size_t n = text.size();
-    std::size_t p = text.find("$PZRQS,V,");
+    std::size_t p = Find(text, 'V');
     if (p == npos) {
         finds.versionAbsent = true;
     } else if (p + 34 < n && CheckNmeaChecksum(text.substr(p, 34), 0) != 0) {
         finds.hasVersion = true;
-        finds.version = std::string(text.substr(p + 9, 8)) + " ";
+        finds.version = std::string(text.substr(p + kTextAt, 8)) + " ";
     }
-    p = text.find("$PZRQS,D,");
+    p = Find(text, 'D');
     if (p != npos && p + 37 < n) {
         finds.hasUnitD = true;
         finds.unitD = Clamped(text, p, 32);
         if (const std::size_t k = CheckNmeaChecksum(text.substr(p, 35), 0); k != 0) {
             finds.appended += " ";
-            finds.appended += text.substr(p + 9, k - 9);
+            finds.appended += text.substr(p + kTextAt, k - kTextAt);
             finds.appended += " ";
         }
     }
-    p = text.find("$PZRQS,H,");
-    if (p != npos && p + 48 < n) {
-        if (const std::size_t k = CheckNmeaChecksum(text.substr(p, 48), 0); k != 0) {
+    p = Find(text, 'H');
+    if (p != npos && p + kStatusLength < n) {
+        if (const std::size_t k = CheckNmeaChecksum(text.substr(p, kStatusLength), 0); k != 0) {
             finds.appended += " ";
-            finds.appended += text.substr(p + 9, k - 9);
+            finds.appended += text.substr(p + kTextAt, k - kTextAt);
             finds.appended += " ";
         }
     }

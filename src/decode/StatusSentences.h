@@ -1,10 +1,17 @@
 #pragma once
 // "$PZRQS" unit status sentences: V (version), D and H (texts shown in the title) and S (switch states).
 // Only the first sentence of each letter in the buffer is looked at; the search never removes text.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace decode {
+
+// Every status sentence starts with this head and a letter. A sentence is taken only when the text holds
+// more than kStatusLength characters from its "$": the length of the longest (H and S), so a search
+// runs over at most that many characters after the last "$" a later read may still finish.
+constexpr std::string_view kStatusHead = "$PZRQS,";
+constexpr std::size_t kStatusLength = 48;
 
 struct StatusFinds {
     bool versionAbsent = false;  // no "$PZRQS,V," at all

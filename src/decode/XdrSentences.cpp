@@ -11,7 +11,7 @@ namespace decode {
 unsigned char XorOf(std::string_view text, std::size_t from, std::size_t to) {
     // Eight bytes at a time: XOR is bytewise, so folding the words' XOR down to a byte gives the XOR of
     // the bytes, whatever the byte order. Every sentence read is summed, and every slot update patches
-    // and sums a line (a byte loop was a tenth of the cost of a message feeding many slots).
+    // and sums a line, so a message feeding many slots sums many lines.
     std::uint64_t x = 0;
     std::size_t k = from;
     for (; k + 8 <= to; k += 8) {

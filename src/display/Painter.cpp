@@ -377,8 +377,8 @@ void OutputSize(const Finish& f, int zoom, int& w, int& h) {
 constexpr int kLargestCanvas = 2048;
 
 // One axis of an output copying src canvas pixels onto dst window pixels at the scale per / step
-// (the zoom, or the layout's fixed sizes). Grown in whole steps, the scale stays exact, so every
-// window pixel the layout's own size reached is made as before.
+// (the zoom, or the layout's fixed sizes). Grown in whole steps, the scale stays exact: the window pixels
+// within the layout's own size come out the same however far the output grows.
 struct Axis {
     int src, dst, per, step;
     static Axis Of(const Finish& f, int zoom, int src, int dst) {

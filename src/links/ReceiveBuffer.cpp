@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "decode/StatusSentences.h"
+
 namespace links {
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
-// The status search takes a sentence only with up to 48 characters after its "$".
-constexpr std::size_t kStatusReach = 48;
 
 void ShiftMarks(RxMarks& marks, std::size_t cut) {
     for (std::size_t* mark : {&marks.xdr, &marks.hex, &marks.colour}) *mark = *mark > cut ? *mark - cut : 0;
@@ -34,11 +34,11 @@ void AppendReceived(std::string& rx, RxMarks& marks, std::string_view chunk, std
 }
 
 std::size_t UnfinishedStatusStart(std::string_view text) {
-    constexpr std::string_view kPrefix = "$PZRQS,";
+    using decode::kStatusHead, decode::kStatusLength;
     const std::size_t n = text.size();
-    const std::size_t from = n > kStatusReach ? n - kStatusReach - 1 : 0;
-    const std::size_t at = text.find(kPrefix, from);
-    return at != npos ? at : decode::TrailingPrefixStart(text, from, kPrefix);
+    const std::size_t from = n > kStatusLength ? n - kStatusLength - 1 : 0;
+    const std::size_t at = text.find(kStatusHead, from);
+    return at != npos ? at : decode::TrailingPrefixStart(text, from, kStatusHead);
 }
 
 void SettleReceived(std::string& rx, RxMarks& marks, const RxKeeps& keeps, std::string* finished) {

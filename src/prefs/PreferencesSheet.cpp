@@ -384,10 +384,7 @@ void CData_ViewerDlg::OnBnClickedDisplay() {
             ui::ErrorBox(m_host, "Unable to load calibration " + std::to_string(n) + " tables");
     }
 
-    {
-        std::lock_guard lock(m_mxData);
-        m_strLogFile = files.logFile;
-    }
+    m_strLogFile = files.logFile;
     if ((pages.nmeaTags.m_values.saveLabels || pages.labels.m_values.saveLabels) &&
         ui::StatusBox(m_host, "Save Display Labels?", ui::MB_YESNO) == ui::IDYES)
         SaveLabelTable();

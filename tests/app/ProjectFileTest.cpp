@@ -2,11 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 #include "AppTestSupport.h"
 #include "app/ProjectFile.h"
 #include "platform/io/Paths.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -243,6 +246,32 @@ TEST(ProjectFile, MissingFileOffersAChooserAndTakesItsFolder) {
     EXPECT_EQ(dialogs[0].filter, app::kLogFilter);
     EXPECT_EQ(f.dlg.m_strProjectDir, elsewhere.Path() + "/");
     EXPECT_EQ(f.dlg.m_strLabelsFile, "labels.txt");
+}
+
+TEST(ProjectFile, AChosenProjectsFolderIsStoredUnderTheDataLock) {
+    if (!testsupport::CanSeeThreadWaits()) GTEST_SKIP() << "this system does not show what a thread waits on";
+    // A project chosen on the way out is read while a reader's capture tick may resolve names in the
+    // folder: while that tick holds the data lock, the folder does not change under it.
+    ProjectFixture f;
+    TempDir elsewhere;
+    elsewhere.Write("q.zrp", ProjectLines(23));
+    f.host.ChooseNextFile(elsewhere.File("q.zrp"));
+    const std::string before = f.dlg.m_strProjectDir;
+    std::atomic<pid_t> chooserId{0};
+    std::thread chooser;
+    {
+        std::lock_guard data(f.dlg.m_mxData);
+        chooser = std::thread([&] {
+            chooserId = testsupport::ThisThreadId();
+            EXPECT_EQ(f.dlg.ReadProjectFile(before, "gone.zrp"), "q.zrp");
+        });
+        EXPECT_TRUE(testsupport::Eventually([&] {
+            return chooserId != 0 && testsupport::WaitsForMutex(chooserId, f.dlg.m_mxData);
+        })) << "the folder was stored without waiting for the data lock";
+        EXPECT_EQ(f.dlg.m_strProjectDir, before);
+    }
+    chooser.join();
+    EXPECT_EQ(f.dlg.m_strProjectDir, elsewhere.Path() + "/");
 }
 
 TEST(ProjectFile, SaveRefusesAnEmptyNameAndFallsBackToTheCurrentFolder) {

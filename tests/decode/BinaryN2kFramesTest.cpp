@@ -26,6 +26,27 @@ int Parse(Dashboard& d, const Bytes& block) {
 
 const Bytes kEngine1000 = {0x00, 0xA0, 0x0F, 0x00, 0x00, 0x00, 0x00, 0x00};
 
+// A block read on a new dashboard whose slot 0 shows engine 0's speed: what the parse returns (the
+// frames of listed PGNs, also the packet count), the link time and slot 0's text.
+struct BlockCase {
+    const char* what;
+    Bytes block;
+    int result;
+    std::uint32_t linkTime;
+    std::string slot;
+};
+
+void ExpectBlocks(std::initializer_list<BlockCase> cases) {
+    for (const BlockCase& c : cases) {
+        Dashboard d;
+        d.Source(0, 1, 0, 0);
+        EXPECT_EQ(Parse(d, c.block), c.result) << c.what;
+        EXPECT_EQ(d.dlg.m_nN2kPacketCount, c.result) << c.what;
+        EXPECT_EQ(d.dlg.m_nN2kLinkTime, c.linkTime) << c.what;
+        EXPECT_EQ(d.SlotText(0), c.slot) << c.what;
+    }
+}
+
 TEST(N2kFrameBuilder, GoldenFrames) {
     // PGN 127488 from source 0x10: the source byte is doubled.
     EXPECT_EQ(Frame(127488, 120000, {0x00, 0x32, 0xFF, 0x00, 0x80, 0x00, 0x00, 0x00}, 0x10),
@@ -102,17 +123,11 @@ TEST(BinaryN2kFramesTable, MalformedAndUnusualBlocks) {
     Bytes shorterThanSent =
         decode::N2kFrameBody(decode::kFrameReceived, {2, 127488, 0xFF, 1, 0x6000, kEngine1000});
     shorterThanSent[12] = 1;  // declares 1 data byte: the speed bytes 1..2 are not among them
+    shorterThanSent[14] = static_cast<std::uint8_t>(-decode::N2kByteSum({shorterThanSent.data(), 14}));
     const Bytes dataEnding1002 = Frame(59904, 0x7000, {0x00, 0x10, 0x02});
     const Bytes echo = decode::BuildN2kFrame(
         decode::kFrameToSend, {7, 127502, 0xFF, 0, 0, Bytes{0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}});
-    struct Case {
-        const char* what;
-        Bytes block;
-        int result;
-        std::uint32_t linkTime;
-        std::string slot;
-    };
-    const Case cases[] = {
+    ExpectBlocks({
         {"block starting mid-frame", Join({Bytes(good.begin() + 9, good.end()), good}), 1, 0x3000, "1000"},
         {"unknown command, then a frame", Join({unknownCommand, good}), 1, 0x3000, "1000"},
         {"declared length past the frame", Join({decode::StuffN2kFrame(longerThanSent)}), 0, 0, ""},
@@ -123,14 +138,40 @@ TEST(BinaryN2kFramesTable, MalformedAndUnusualBlocks) {
         {"frame cut by a new DLE STX", Join({Bytes(good.begin(), good.begin() + 12), good}), 1, 0x3000,
          "1000"},
         {"no frame at all", Bytes(40, 0x10), 0, 0, ""},
+    });
+}
+
+// A frame whose bytes from the command through the checksum do not sum to 0 is dropped: no slot, link
+// time or packet count changes, and the frames around it are read.
+TEST(BinaryN2kFramesTable, AFrameFailingItsChecksumIsDropped) {
+    // The unstuffed body with one bit flipped at `at` (from the end when negative), stuffed for the wire.
+    auto flipped = [](std::uint8_t command, std::uint32_t timestamp, const Bytes& data, int at, int bit) {
+        Bytes body = decode::N2kFrameBody(command, {2, 127488, 0xFF, 1, timestamp, data});
+        body[at < 0 ? body.size() - static_cast<std::size_t>(-at) : static_cast<std::size_t>(at)] ^=
+            static_cast<std::uint8_t>(1 << bit);
+        return decode::StuffN2kFrame(body);
     };
-    for (const Case& c : cases) {
-        Dashboard d;
-        d.Source(0, 1, 0, 0);
-        EXPECT_EQ(Parse(d, c.block), c.result) << c.what;
-        EXPECT_EQ(d.dlg.m_nN2kLinkTime, c.linkTime) << c.what;
-        EXPECT_EQ(d.SlotText(0), c.slot) << c.what;
-    }
+    constexpr auto k93 = decode::kFrameReceived;
+    constexpr auto k94 = decode::kFrameToSend;
+    const Bytes withDle = {0x00, 0x10, 0x11, 0x00, 0x00, 0x00, 0x00, 0x00};  // 1028 rpm after the flip
+    const Bytes good = Frame(127488, 0x3000, kEngine1000);
+    const Bytes good2 = Frame(127488, 0x4000, {0x00, 0x40, 0x1F, 0, 0, 0, 0, 0});  // 2000 rpm
+    const Bytes dataBit = flipped(k93, 0x9000, kEngine1000, 14, 0);
+    ExpectBlocks({
+        {"0x93 whole", good, 1, 0x3000, "1000"},
+        {"0x93, a data bit flipped", dataBit, 0, 0, ""},
+        {"0x93, the top data bit flipped", flipped(k93, 0x9000, kEngine1000, 13, 7), 0, 0, ""},
+        {"0x93, a checksum bit flipped", flipped(k93, 0x9000, kEngine1000, -1, 3), 0, 0, ""},
+        {"0x93, a time stamp bit flipped", flipped(k93, 0x9000, kEngine1000, 8, 1), 0, 0, ""},
+        {"0x93, a data byte flipped to a stuffed DLE", flipped(k93, 0x9000, withDle, 15, 0), 0, 0, ""},
+        {"0x93 with a stuffed DLE, a checksum bit flipped", flipped(k93, 0x9000, withDle, -1, 0), 0, 0, ""},
+        {"0x94 whole", decode::BuildN2kFrame(k94, {2, 127488, 0xFF, 0, 0, kEngine1000}), 1, 0, "1000"},
+        {"0x94, a data bit flipped", flipped(k94, 0, kEngine1000, 9, 5), 0, 0, ""},
+        {"0x94, a checksum bit flipped", flipped(k94, 0, kEngine1000, -1, 7), 0, 0, ""},
+        {"a bad frame between two good ones", Join({good, dataBit, good2}), 2, 0x4000, "2000"},
+        {"a bad frame after a good one", Join({good, dataBit}), 1, 0x3000, "1000"},
+        {"a bad frame before a good one", Join({dataBit, good}), 1, 0x3000, "1000"},
+    });
 }
 
 TEST(BinaryN2kFrames, UnusedPayloadBytesAreNotAvailable) {
@@ -177,14 +218,17 @@ TEST(BinaryN2kFrames, ReaderTitleShowsLinkTimeAndPacketCount) {
                       "NMEA 2000: Link Time 01:02:03; N2K Packets 2    System Time 12/09/26  12:34:56");
         EXPECT_TRUE(d.dlg.m_strRxText.empty());
     }
-    // A block without listed frames leaves the title texts.
-    Dashboard d;
-    fixtures::RecordingSink sink;
-    fixtures::ScriptedLink link;
-    const Bytes unlisted = Frame(59904, 9000, {1, 2, 3});
-    link.reads.emplace_back(unlisted.begin(), unlisted.end());
-    links::NetworkCycle(d.dlg, link, sink, 500, true);
-    EXPECT_EQ(sink.titles, std::vector<std::string>{"::disconnected"});
+    // A block without listed frames, or whose listed frame fails its checksum, leaves the title texts.
+    Bytes failing = Frame(127488, 3723000, kEngine1000);
+    failing[failing.size() - 3] ^= 0x01;  // the checksum
+    for (const Bytes& unread : {Frame(59904, 9000, {1, 2, 3}), failing}) {
+        Dashboard d;
+        fixtures::RecordingSink sink;
+        fixtures::ScriptedLink link;
+        link.reads.emplace_back(unread.begin(), unread.end());
+        links::NetworkCycle(d.dlg, link, sink, 500, true);
+        EXPECT_EQ(sink.titles, std::vector<std::string>{"::disconnected"});
+    }
 }
 
 }  // namespace

@@ -241,6 +241,8 @@ TEST(ReaderCycle, StatusTextsAtTheirThresholds) {
           Case{ReaderKind::SerialText, d, "recieving.. ENGINE ROOM 1 "},
           Case{ReaderKind::SerialText, h.substr(0, 48), "recieving.."},
           Case{ReaderKind::SerialText, h, "recieving.. HELM "},
+          // A head and letter without the comma after them is no sentence of that letter.
+          Case{ReaderKind::SerialText, "$PZRQS,HELM " + h, "recieving.. HELM "},
           Case{ReaderKind::Network, netV.substr(0, 34), "::"},
           Case{ReaderKind::Network, netV.substr(0, 35), "1.04.xyz "},
           Case{ReaderKind::Network, netD.substr(0, 37), "::"},

@@ -144,6 +144,10 @@ TEST(CaptureFormat, BinaryBlocksBecomeHexSentences) {
               Frame(127488, 0x10101010, {0x00, 0x10, 0x10, 0x02}, 0x10)});
     EXPECT_EQ(logging::N2kBlockText(block), Sentence("PZRQN,01F200,0001D4C0,01,00A00F0000000000") +
                                                 Sentence("PZRQN,01F200,10101010,10,00101002"));
+    // A frame failing its checksum is not written as a sentence that would pass its own.
+    Bytes failing = Frame(127488, 120000, {0x00, 0xA0, 0x0F, 0, 0, 0, 0, 0}, 0x01);
+    failing[17] ^= 0x04;  // a data byte
+    EXPECT_EQ(logging::N2kBlockText(Join({failing, block})), logging::N2kBlockText(block));
 }
 
 TEST(CaptureFormat, AFrameCutByTheBlockEndIsCarriedOrLeftOut) {

@@ -338,6 +338,19 @@ TEST(Capture, HourlyFilesFollowTheHourAcrossMidnightAndMonthEnd) {
     EXPECT_EQ(r.dlg.m_fpCapture.Path(), r.dir.File("run2024020100.txt"));
 }
 
+TEST(Capture, TheCaptureTickGoesOnWithTheTemplateRecordStartedWith) {
+    // The capture file name is the user-interface thread's alone: one changed while recording (the
+    // preferences, RECORD's double click) is not seen by a reader's capture tick, which rotates and
+    // writes by RECORD's copy.
+    Recorder r;
+    r.Record("run[DATEHOUR].txt");
+    r.dlg.m_strLogFile = r.dir.File("other[DATEHOUR].csv");
+    r.TickAt(Utc(2024, 1, 31, 15, 0, 0));
+    EXPECT_EQ(r.dir.Read("run2024013115.txt"), TextRow("20240131150000", "000000"));
+    EXPECT_FALSE(std::filesystem::exists(r.dir.File("other2024013115.csv")));
+    EXPECT_EQ(r.dlg.m_fpCapture.Path(), r.dir.File("run2024013115.txt"));
+}
+
 TEST(Capture, DailyCsvFilesEachStartWithTheHeader) {
     Recorder r;
     r.Record("day[DATEDAY]_[DATETIME].csv");

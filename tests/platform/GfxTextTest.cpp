@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/MemDC.h"
@@ -93,6 +95,7 @@ TEST(GfxText, WithinPartsIsTheWholeTextCutToThem) {
     const std::vector<Rect> parts = {Rect{30, 10, 90, 200}, Rect{120, 40, 200, 90}, Rect{260, 0, 500, 240}};
     for (int height : {30, 150}) {
         SCOPED_TRACE(height);
+        gfx::DropTextMasks();  // the large text's mask is the one the whole text makes here
         const gfx::Font font = gfx::CreateFont(height, 700, false, "Arial");
         auto draw = [&](Bitmap& canvas, bool within) {
             MemDC dc(&canvas);
@@ -115,6 +118,79 @@ TEST(GfxText, WithinPartsIsTheWholeTextCutToThem) {
             }
         EXPECT_GT(inked, 100);
     }
+}
+
+// Large text drawn in white on black, as transparent text (from its kept mask).
+Bitmap LargeText(const gfx::Font& font, std::string_view text) {
+    Bitmap canvas(700, 360);
+    MemDC dc(&canvas);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    dc.SelectFont(&font);
+    dc.SetTextColor(gfx::Rgb(255, 255, 255));
+    EXPECT_TRUE(dc.TextOut(20, 20, text));
+    return canvas;
+}
+
+// A mask is kept for its font and text: text differing in any one of face, height, weight, italic or
+// its characters gets a mask of its own, drawn as if none were kept.
+TEST(GfxText, EachFontAndTextHasALargeMaskOfItsOwn) {
+    struct Case {
+        const char* what;
+        gfx::Font font;
+        const char* text;
+    };
+    const gfx::Font base = gfx::CreateFont(200, 700, false, "Arial");
+    const Case cases[] = {
+        {"face", gfx::CreateFont(200, 700, false, "Courier New"), "48"},
+        {"height", gfx::CreateFont(240, 700, false, "Arial"), "48"},
+        {"weight", gfx::CreateFont(200, 400, false, "Arial"), "48"},
+        {"italic", gfx::CreateFont(200, 700, true, "Arial"), "48"},
+        {"text", base, "49"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gfx::DropTextMasks();
+        const Bitmap alone = LargeText(c.font, c.text);
+        ASSERT_EQ(gfx::TextMasksKept().masks, 1u) << "not drawn from a mask";
+        gfx::DropTextMasks();
+        const Bitmap first = LargeText(base, "48");
+        ASSERT_NE(first, alone);
+        EXPECT_EQ(LargeText(c.font, c.text), alone);
+        const gfx::TextMasksInUse kept = gfx::TextMasksKept();
+        EXPECT_EQ(kept.masks, 2u);
+        // Drawn again, each comes from its own kept mask: nothing more is kept.
+        EXPECT_EQ(LargeText(base, "48"), first);
+        EXPECT_EQ(LargeText(c.font, c.text), alone);
+        EXPECT_EQ(gfx::TextMasksKept().masks, 2u);
+        EXPECT_EQ(gfx::TextMasksKept().bytes, kept.bytes);
+    }
+    gfx::DropTextMasks();
+}
+
+// The masks kept take at most 8 MB: more text starts the set over, and until then every mask is kept.
+TEST(GfxText, LargeTextMasksTakeAtMostEightMegabytes) {
+    constexpr std::size_t kBound = 8u << 20;
+    const gfx::Font font = gfx::CreateFont(300, 700, false, "Arial");
+    gfx::DropTextMasks();
+    gfx::TextMasksInUse was;
+    int overs = 0;
+    for (int n = 1000; n < 1400 && overs < 2; ++n) {
+        LargeText(font, std::to_string(n));
+        const gfx::TextMasksInUse now = gfx::TextMasksKept();
+        ASSERT_LE(now.bytes, kBound) << n;
+        if (now.masks == was.masks + 1) {
+            EXPECT_GT(now.bytes, was.bytes) << n;
+        } else {
+            // Started over with this text's mask alone, and only because it would not fit with the rest.
+            ++overs;
+            ASSERT_EQ(now.masks, 1u) << n;
+            EXPECT_GT(was.bytes + now.bytes, kBound) << n;
+            EXPECT_GT(was.masks, 10u) << n;
+        }
+        was = now;
+    }
+    EXPECT_EQ(overs, 2);
+    gfx::DropTextMasks();
 }
 
 TEST(GfxLine, WidthFourPenWithinTheClip) {

@@ -237,7 +237,9 @@ TEST(SimUnit, PtyServesAndRecordsWhileTheTerminalIsOpen) {
         Fd port(::open(unit.PtyPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
         ASSERT_GE(port.fd, 0);
         ASSERT_TRUE(unit.WaitForPeer(kWait));
-        const std::string binary("\x10\x02\x93\x13\x02\x01\xF8\x01\xFF\x10\x10\x00\x10\x03\r\n", 16);
+        // A whole frame (its source 0x10 doubled, its checksum right) and the bytes of a line's end.
+        const std::string binary(
+            "\x10\x02\x93\x0C\x02\x00\xF2\x01\xFF\x10\x10\x00\x00\x00\x00\x01\x00\x5C\x10\x03\r\n", 22);
         unit.Serve(sim::CutPlan(kSentences + binary, {7}));
         EXPECT_EQ(ReadUpTo(port.fd, kSentences.size() + binary.size()), kSentences + binary);
         const std::string passThrough = "$PZRQC,Z\r";

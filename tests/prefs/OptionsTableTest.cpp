@@ -126,8 +126,8 @@ TEST(OptionsFile, MatchesTheHandCheckedGoldenFile) {
     EXPECT_EQ(lines[1 + 1023].size(), 53u);
 }
 
-// The in-place rewriters of the pages have always printed their lines with these texts; the shared
-// formatter must give exactly the same lines.
+// The pages' in-place rewriters print their lines with these texts; the shared formatter must give
+// exactly the same lines.
 std::string PageRewriterLine(int index, std::uint8_t value) {
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02X", value);

@@ -368,14 +368,20 @@ std::shared_ptr<const TextMask> DrawMask(const ResolvedFont& resolved, const QSt
     return mask;
 }
 
+struct MaskCache {
+    std::mutex mutex;
+    std::map<std::tuple<std::string, int, int, bool, std::string>, std::shared_ptr<const TextMask>> masks;
+    std::size_t bytes = 0;  // coverage bytes and 64 for each mask's keeping
+};
+
+MaskCache& Masks() {
+    static MaskCache cache;
+    return cache;
+}
+
 std::shared_ptr<const TextMask> MaskOf(const Font& font, const ResolvedFont& resolved,
                                        std::string_view text) {
-    struct Cache {
-        std::mutex mutex;
-        std::map<std::tuple<std::string, int, int, bool, std::string>, std::shared_ptr<const TextMask>> masks;
-        std::size_t bytes = 0;
-    };
-    static Cache cache;
+    MaskCache& cache = Masks();
     // Readings come and go: a bound, not a history.
     constexpr std::size_t kMostBytes = 8u << 20;
     auto key = std::make_tuple(font.face, font.height, font.weight, font.italic, std::string(text));
@@ -407,6 +413,19 @@ void BlendMask(Bitmap& bitmap, const TextMask& mask, int x, int y, const Rect& w
 }
 
 }  // namespace
+
+TextMasksInUse TextMasksKept() {
+    MaskCache& cache = Masks();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    return {cache.masks.size(), cache.bytes};
+}
+
+void DropTextMasks() {
+    MaskCache& cache = Masks();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.masks.clear();
+    cache.bytes = 0;
+}
 
 TextExtent MeasureText(const Font& font, std::string_view text) {
     EnsureGuiApp();

@@ -8,6 +8,7 @@
 //
 // The context does not own its bitmap, font or pen: they must outlive their selection, as with the
 // desktop's own contexts.
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -63,9 +64,7 @@ class MemDC {
     const Pen* SelectPen(const Pen* pen);
     const Pen* SelectedPen() const { return pen_; }
     ColourRef SetTextColor(ColourRef colour);
-    ColourRef TextColour() const { return textColour_; }
     ColourRef SetBkColor(ColourRef colour);
-    ColourRef BkColour() const { return bkColour_; }
     BkMode SetBkMode(BkMode mode);
     BkMode GetBkMode() const { return bkMode_; }
     StretchMode SetStretchBltMode(StretchMode mode);
@@ -128,5 +127,15 @@ struct TextExtent {
 TextExtent MeasureText(const Font& font, std::string_view text);
 // Where TextOut(x, y, text) with the font can put ink (empty for blanks).
 Rect TextInk(const Font& font, int x, int y, std::string_view text);
+
+// Transparent text larger than the glyph images is blended from a coverage mask kept by font (face,
+// height, weight, italic) and text, shared by every drawing context; the masks kept take at most 8 MB,
+// and the next past that starts the set over. What is kept, and dropping it (tests start from none).
+struct TextMasksInUse {
+    std::size_t masks = 0;
+    std::size_t bytes = 0;
+};
+TextMasksInUse TextMasksKept();
+void DropTextMasks();
 
 }  // namespace gfx

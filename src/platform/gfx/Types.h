@@ -38,9 +38,6 @@ constexpr int PixelGreen(Pixel pixel) {
 constexpr int PixelBlue(Pixel pixel) {
     return pixel & 0xFF;
 }
-constexpr Pixel PixelFromColourRef(ColourRef colour) {
-    return MakePixel(RedOf(colour), GreenOf(colour), BlueOf(colour));
-}
 constexpr ColourRef ColourRefFromPixel(Pixel pixel) {
     return Rgb(PixelRed(pixel), PixelGreen(pixel), PixelBlue(pixel));
 }

@@ -328,7 +328,8 @@ int RemoveLeftoverTemporaries(const std::string& dir) {
     ::closedir(d);
     int removed = 0;
     for (const std::string& path : leftovers) {
-        // Only regular files of this user; a link of that name is removed, never followed.
+        // Only regular files of this user are removed: a link of that name is none of ours (ours are never
+        // links) and stays, and is never followed.
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
         if (::unlink(path.c_str()) == 0) ++removed;

@@ -90,7 +90,7 @@ void FitGrid(DialogTemplate& t, const ControlMeasure& need) {
     for (auto& h : heights) h = usual + gapY;
     for (const Need& n : needs)
         Stretch(heights, n.spec->grid.row, n.spec->grid.rowSpan, n.size.height + gapY);
-    // A column whose cells only held spins (now drawn against their edits) takes no room.
+    // A column whose cells only held spins (they are drawn against their edits) takes no room.
     for (std::size_t c = 0; c < widths.size(); ++c)
         if (!usedColumn[c]) widths[c] = spinColumn[c] ? 0 : kSpacer;
     t.columnWidths = std::move(widths);
