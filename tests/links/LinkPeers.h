@@ -237,6 +237,10 @@ class RecordingSink : public links::CycleSink {
         std::lock_guard lock(mx_);
         return valueRepaints_;
     }
+    int FullRepaints() const {
+        std::lock_guard lock(mx_);
+        return fullRepaints_;
+    }
     // Waits until some title satisfies pred; false after limit.
     bool WaitForTitle(const std::function<bool(const std::string&)>& pred,
                       std::chrono::milliseconds limit = 5s) {
