@@ -35,8 +35,7 @@ struct CountingClock : io::ManualClock {
 
 // The unit's version, its switch status (switches 0..2 on) and a reading for channel 5, then the version
 // again: the network reader takes a sentence only once more text follows it.
-const std::string kValues =
-    kUnitVersion + fixtures::Pzrqs('S', "1110000000000000") + kUnitXdr + kUnitVersion;
+const std::string kValues = kUnitVersion + fixtures::Pzrqs('S', "1110000000000000") + kUnitXdr + kUnitVersion;
 
 class LinkLoss : public ::testing::Test {
   protected:
@@ -78,7 +77,8 @@ class LinkLoss : public ::testing::Test {
         const std::size_t beeps = host.Beeps().size();
         send(kValues);
         // The title comes once the cycle has decoded; the value text blinks, so the gauge is looked for.
-        ASSERT_TRUE(sink.WaitForTitle([](const std::string& t) { return t.find("1.04") != std::string::npos; }));
+        ASSERT_TRUE(
+            sink.WaitForTitle([](const std::string& t) { return t.find("1.04") != std::string::npos; }));
         ASSERT_TRUE(Eventually([&] {
             std::lock_guard data(dlg->m_mxData);
             return dlg->m_anDrawKind[5] == 8;
@@ -97,12 +97,13 @@ class LinkLoss : public ::testing::Test {
     void ExpectNoValues(int fullRepaints) {
         {
             std::lock_guard data(dlg->m_mxData);
-            for (const auto* list : {&dlg->m_anDrawKind, &dlg->m_anDrawLevel, &dlg->m_anDrawX, &dlg->m_anDrawY})
+            for (const auto* list :
+                 {&dlg->m_anDrawKind, &dlg->m_anDrawLevel, &dlg->m_anDrawX, &dlg->m_anDrawY})
                 EXPECT_EQ(*list, (std::array<int, 16>{}));
             EXPECT_EQ(dlg->m_abSwitchState, (std::array<std::uint8_t, 16>{}));
             EXPECT_EQ(dlg->m_abBlink, (std::array<std::uint8_t, 16>{}));
         }
-        EXPECT_GT(sink.FullRepaints(), fullRepaints);
+        EXPECT_TRUE(Eventually([&] { return sink.FullRepaints() > fullRepaints; }));
         host.RunPosted();
         for (int k = 0; k < 12; ++k) EXPECT_EQ(SwitchImage(k), "DRELKIN" + std::to_string(k) + "U");
     }
@@ -215,7 +216,8 @@ TEST_F(LinkLoss, AnOpenLinkSilentForTheWatchdogShowsNoDataUntilItsNextValues) {
         }
         clock.AdvanceMs(1);
         ASSERT_TRUE(TitleSays(" no data")) << sink.LastTitle();
-        EXPECT_EQ(sink.LastTitle(), live.substr(0, live.size() - std::string("connected").size()) + "no data");
+        EXPECT_EQ(sink.LastTitle(),
+                  live.substr(0, live.size() - std::string("connected").size()) + "no data");
         ExpectNoValues(fullRepaints);
         EXPECT_EQ(dlg->m_bConnected, 1);  // the link stays open
         EXPECT_TRUE(dlg->m_hTcpThread.Running());
