@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -21,17 +20,6 @@
 using namespace linktest;
 
 namespace {
-
-// A manual clock that counts how often the readers look at it: each cycle looks once before it runs and
-// once after it when it heard nothing, so a count shows that cycles have run.
-struct CountingClock : io::ManualClock {
-    using io::ManualClock::ManualClock;
-    std::atomic<long> msReads{0};
-    std::uint64_t NowMs() override {
-        ++msReads;
-        return io::ManualClock::NowMs();
-    }
-};
 
 // The unit's version, its switch status (switches 0..2 on) and a reading for channel 5, then the version
 // again: the network reader takes a sentence only once more text follows it.
@@ -113,11 +101,7 @@ class LinkLoss : public ::testing::Test {
         ASSERT_TRUE(Eventually([&] { return clock.msReads >= seen + 2; }));
         clock.AdvanceMs(ms);
     }
-    // Waits until the readers have run at least one whole cycle from now.
-    void LetACycleRun() {
-        const long seen = clock.msReads;
-        ASSERT_TRUE(Eventually([&] { return clock.msReads >= seen + 3; }));
-    }
+    void LetACycleRun() { ASSERT_TRUE(LetCyclesRun(clock)); }
     bool TitleSays(const std::string& end) {
         return sink.WaitForTitle([&](const std::string& t) { return t.ends_with(end); });
     }
@@ -232,6 +216,17 @@ TEST_F(LinkLoss, AnOpenLinkSilentForTheWatchdogShowsNoDataUntilItsNextValues) {
         ASSERT_EQ(dlg->m_bConnected, 0);
     }
     EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(LinkLoss, ABinaryLinkSilentFromTheStartNamesItselfInItsNoData) {
+    // The silence counts from CONNECT: a gateway that never sends is found as one that stopped.
+    dlg->m_nConnectionType = 7;
+    dlg->m_nTcpPort = FreeUdpPort();
+    Connect();
+    clock.AdvanceMs(links::kNoDataWatchdogMs);
+    EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t == "NMEA 2000: no data"; }))
+        << sink.LastTitle();
+    EXPECT_EQ(dlg->m_bConnected, 1);
 }
 
 TEST_F(LinkLoss, BytesTooFewForASerialReadStillCountAsHeard) {
