@@ -222,8 +222,12 @@ TEST_F(LinkLoss, ABinaryLinkSilentFromTheStartNamesItselfInItsNoData) {
     // The silence counts from CONNECT: a gateway that never sends is found as one that stopped.
     dlg->m_nConnectionType = 7;
     dlg->m_nTcpPort = FreeUdpPort();
+    clock.AdvanceMs(60000);  // the program ran a minute before
     Connect();
-    clock.AdvanceMs(links::kNoDataWatchdogMs);
+    clock.AdvanceMs(links::kNoDataWatchdogMs - 1);
+    LetACycleRun();
+    EXPECT_EQ(sink.LastTitle(), "connected");
+    clock.AdvanceMs(1);
     EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t == "NMEA 2000: no data"; }))
         << sink.LastTitle();
     EXPECT_EQ(dlg->m_bConnected, 1);
