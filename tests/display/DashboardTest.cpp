@@ -773,6 +773,15 @@ TEST(Dashboard, APictureAskedForWithinTheSecondReachesTheFileWhenTheSecondIsOver
     dir.Write("snap.bmp", marker);
     d.host.RunPosted();
     EXPECT_EQ(dir.Read("snap.bmp"), marker);
+
+    // And the next change within a second is looked at again when that second is over.
+    d.clock.AdvanceMs(300);
+    d.Put(0, GaugeKind::Bargraph, 6, 40, 40);
+    d.ValuesPaint();
+    EXPECT_EQ(dir.Read("snap.bmp"), marker);
+    d.clock.AdvanceMs(700);
+    d.host.RunPosted();
+    EXPECT_EQ(dir.Read("snap.bmp").size(), first.size());
     EXPECT_TRUE(d.host.Boxes().empty());
 }
 
