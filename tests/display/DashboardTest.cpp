@@ -745,13 +745,15 @@ TEST(Dashboard, APictureAskedForWithinTheSecondReachesTheFileWhenTheSecondIsOver
     const std::string first = dir.Read("snap.bmp");
     const std::string marker = "not rewritten";
     dir.Write("snap.bmp", marker);
+    // ms later the gauge shows `level` and is painted.
+    const auto paintAfter = [&d](std::uint64_t ms, int level) {
+        d.clock.AdvanceMs(ms);
+        d.Put(0, GaugeKind::Bargraph, level, 40, 40);
+        d.ValuesPaint();
+    };
 
-    d.clock.AdvanceMs(300);
-    d.Put(0, GaugeKind::Bargraph, 2, 40, 40);
-    d.ValuesPaint();
-    d.clock.AdvanceMs(100);
-    d.Put(0, GaugeKind::Bargraph, 3, 40, 40);
-    d.ValuesPaint();
+    paintAfter(300, 2);
+    paintAfter(100, 3);
     EXPECT_EQ(dir.Read("snap.bmp"), marker);
     EXPECT_EQ(d.host.PendingPosts(), 1u);
     d.clock.AdvanceMs(600);
@@ -762,22 +764,15 @@ TEST(Dashboard, APictureAskedForWithinTheSecondReachesTheFileWhenTheSecondIsOver
 
     // A look of a paint a second later answers an ask made before it: the ask's look writes nothing.
     dir.Write("snap.bmp", marker);
-    d.clock.AdvanceMs(500);
-    d.Put(0, GaugeKind::Bargraph, 4, 40, 40);
-    d.ValuesPaint();
-    d.clock.AdvanceMs(500);
-    d.Put(0, GaugeKind::Bargraph, 5, 40, 40);
-    d.ValuesPaint();
-    const std::string looked = dir.Read("snap.bmp");
-    ASSERT_EQ(looked.size(), first.size());
+    paintAfter(500, 4);
+    paintAfter(500, 5);
+    ASSERT_EQ(dir.Read("snap.bmp").size(), first.size());
     dir.Write("snap.bmp", marker);
     d.host.RunPosted();
     EXPECT_EQ(dir.Read("snap.bmp"), marker);
 
     // And the next change within a second is looked at again when that second is over.
-    d.clock.AdvanceMs(300);
-    d.Put(0, GaugeKind::Bargraph, 6, 40, 40);
-    d.ValuesPaint();
+    paintAfter(300, 6);
     EXPECT_EQ(dir.Read("snap.bmp"), marker);
     d.clock.AdvanceMs(700);
     d.host.RunPosted();
