@@ -87,6 +87,10 @@ class CData_ViewerDlg {
     int m_nN2kPacketCount = 0;               // frames of listed PGNs in the last binary block
     std::string m_strSystemTime;             // "  System Time ..." from the bus's time messages
     std::vector<std::uint8_t> m_abN2kCarry;  // an unfinished binary frame, completed by the next block
+    // A silent link's "no data" as it stands in m_strStatus2, and the text it stands in for, which the
+    // link's next values give back (both empty while the link brings values).
+    std::string m_strNoDataTitle;
+    std::string m_strStatus2BeforeNoData;
     // Draw list of the current page and the slot texts (written by the decoders, read by the painter).
     std::array<int, 16> m_anDrawKind{};
     std::array<int, 16> m_anDrawLevel{};
@@ -218,6 +222,8 @@ class CData_ViewerDlg {
     int m_nReaderJoinBoundMs = 10000;  // how long a stop waits for a reader to end
     int m_nFlashPollLimitMs = 10000;   // an erase-status poll gives up after this
     unsigned m_nFlashReadEnd = 0x10000;  // a read-out reads each bank up to here (tests read less)
+    // When the last reader started, by m_clock: its link's silence counts from then.
+    std::uint64_t m_nReaderStartMs = 0;
 
     // ======== User-interface thread only.
     // Settings.
@@ -285,11 +291,17 @@ class CData_ViewerDlg {
     int m_nClickedCell = 0;
     // Where the snapshot last went and when the picture was last looked at, so the file is written at
     // most once a second and only when it changed (its picture is kept in m_paintCache).
+    // A paint within the second asks for a look when the second is over, so the last change of the
+    // screen reaches the file even when nothing paints after it.
     struct WebSnapshotState {
         std::string path;
         std::optional<std::uint64_t> lookedAtMs;
+        unsigned lookAsked = 0;  // the ask a look is on its way for (0: none); asks counts them
+        unsigned asks = 0;
+        int width = 0, height = 0;  // the canvas of the paint that asked
     };
     WebSnapshotState m_webSnapshot;
+    std::shared_ptr<int> m_snapshotPosts = std::make_shared<int>(0);  // a posted look checks it lives
     // The gauge-kind menus: m_menuGauge holds one popup per slot, titled by the slot's label.
     app::GaugeMenus m_gaugeMenus;
     ui::Menu m_menuGauge;
@@ -542,6 +554,8 @@ class CData_ViewerDlg {
     // m_bCapturing is 1, under m_mxData. ApplySwitchStatus (unit/SwitchControl.cpp, under m_mxData):
     // character k "0"/"1" for switch k, from a "$PZRQS,S," sentence or PGN 127501 of the own bank.
     void ApplySwitchStatus(const std::string& states);
+    // The switch states as before any status came (m_mxData held); the buttons show unknown again.
+    void ForgetSwitchStates();
     // The timed capture record (interval, file rotation, record) after a cycle's decoding.
     // rotate false: the network reader's colour-display record, written without file rotation.
     void CaptureTimedRecord(int readerKind, const std::uint8_t* bytes, int count, bool rotate);
@@ -641,7 +655,8 @@ class CData_ViewerDlg {
     void DrawLayoutGrid(int right, int bottom);
     // The first 4 characters of a slot's value text as the painter shows them.
     std::string RescaleSlotNumber(int slot, int multiplier, int divisor);
-    void WebSnapshotBitmap(int width, int height);
+    // asked: the look a paint within the second asked for, made when the second is over.
+    void WebSnapshotBitmap(int width, int height, bool asked = false);
 
     // ---------------------------------------------------------------- logging/
     // Capture files (logging/Capture.cpp). Errors met on a reader are posted as boxes.

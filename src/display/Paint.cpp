@@ -65,12 +65,25 @@ std::string CData_ViewerDlg::RescaleSlotNumber(int slot, int multiplier, int div
     return display::RescaleValueText(m_aszSlotValueText[slot], multiplier, divisor);
 }
 
-void CData_ViewerDlg::WebSnapshotBitmap(int width, int height) {
+void CData_ViewerDlg::WebSnapshotBitmap(int width, int height, bool asked) {
     // The file sits on the boat computer's flash storage and is served to browsers: it is looked at no
     // more than once a second and rewritten only when its pixels changed, or when the file has gone.
     constexpr std::uint64_t kSnapshotIntervalMs = 1000;
     const std::uint64_t now = m_clock.NowMs();
-    if (m_webSnapshot.lookedAtMs && now - *m_webSnapshot.lookedAtMs < kSnapshotIntervalMs) return;
+    if (!asked && m_webSnapshot.lookedAtMs && now - *m_webSnapshot.lookedAtMs < kSnapshotIntervalMs) {
+        // This paint's picture is looked at when the second is over (the host times that look).
+        m_webSnapshot.width = width;
+        m_webSnapshot.height = height;
+        if (m_webSnapshot.lookAsked != 0) return;
+        const unsigned ask = m_webSnapshot.lookAsked = ++m_webSnapshot.asks;
+        const auto left = static_cast<unsigned>(kSnapshotIntervalMs - (now - *m_webSnapshot.lookedAtMs));
+        m_host.PostAfter(left, [this, ask, alive = std::weak_ptr(m_snapshotPosts)] {
+            if (alive.lock() && m_webSnapshot.lookAsked == ask && m_bWebSnapshot == 1)
+                WebSnapshotBitmap(m_webSnapshot.width, m_webSnapshot.height, true);
+        });
+        return;
+    }
+    m_webSnapshot.lookAsked = 0;
     m_webSnapshot.lookedAtMs = now;
 
     // The canvas at three quarters in the top-left corner of a black picture of the canvas size; only

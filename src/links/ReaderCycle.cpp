@@ -178,24 +178,13 @@ void FinishCycle(CData_ViewerDlg& dlg, CycleSink& sink, const std::string& title
     sink.RequestRepaint(false);
 }
 
-// A failed read means the link is gone (peer closed, device unplugged): the title keeps its status text
-// and says so where the link time or connection state stood ("NMEA 2000: link lost", "N2K: link lost"),
-// so the last values are not taken as live.
-void ShowLinkLost(CData_ViewerDlg& dlg, CycleSink& sink, bool binary) {
-    std::string title;
-    {
-        std::lock_guard lock(dlg.m_mxData);
-        std::string& right = dlg.m_strStatus2;
-        if (const std::size_t time = right.find("Link Time"); time != npos) {
-            right = right.substr(0, time) + "link lost";
-        } else {
-            const std::string& status = dlg.m_strStatus;
-            const bool blank = status.empty() || status.back() == ' ';
-            right = std::string(blank ? "" : " ") + (binary ? "NMEA 2000: " : "") + "link lost";
-        }
-        title = dlg.WindowTitle();
-    }
-    sink.SetTitle(title);
+// A link's first values after "no data" give the title back the text that stood there, unless
+// something else (PAGE, a colour display) has put its own meanwhile. m_mxData held.
+void EndNoData(CData_ViewerDlg& dlg) {
+    if (dlg.m_strNoDataTitle.empty()) return;
+    if (dlg.m_strStatus2 == dlg.m_strNoDataTitle) dlg.m_strStatus2 = dlg.m_strStatus2BeforeNoData;
+    dlg.m_strNoDataTitle.clear();
+    dlg.m_strStatus2BeforeNoData.clear();
 }
 
 CycleOutcome RunCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, ReaderKind kind, int readSize,
@@ -211,9 +200,10 @@ CycleOutcome RunCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, Rea
     if (count < 0) {
         outcome.stopReader = true;
         outcome.linkLost = true;
-        ShowLinkLost(dlg, sink, binary);
+        ShowNoValues(dlg, sink, binary, NoValuesCause::LinkLost);
         return outcome;
     }
+    outcome.heard = count > 0 || link.QueueGrew();
     outcome.bytesRead = std::min(count, size);
     outcome.full = outcome.bytesRead >= size || (count > 0 && link.ReadAgainAtOnce());
     const bool serial = kind == ReaderKind::SerialText || kind == ReaderKind::SerialBinary;
@@ -225,6 +215,7 @@ CycleOutcome RunCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, Rea
     bool echoOn = false;
     {
         std::lock_guard lock(dlg.m_mxData);
+        EndNoData(dlg);
         if (binary) {
             ProcessBinary(dlg, kind, buffer.data(), outcome.bytesRead);
         } else {
@@ -244,6 +235,34 @@ CycleOutcome RunCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, Rea
 }
 
 }  // namespace
+
+void ShowNoValues(CData_ViewerDlg& dlg, CycleSink& sink, bool binary, NoValuesCause cause) {
+    const char* why = cause == NoValuesCause::LinkLost ? "link lost" : "no data";
+    std::string title;
+    {
+        std::lock_guard lock(dlg.m_mxData);
+        std::string& right = dlg.m_strStatus2;
+        const std::string before = right;
+        if (const std::size_t time = right.find("Link Time"); time != npos) {
+            right = right.substr(0, time) + why;
+        } else {
+            const std::string& status = dlg.m_strStatus;
+            const bool blank = status.empty() || status.back() == ' ';
+            right = std::string(blank ? "" : " ") + (binary ? "NMEA 2000: " : "") + why;
+        }
+        if (cause == NoValuesCause::NoData) {
+            // A link heard again without values and silent once more still stands for the first text.
+            if (dlg.m_strNoDataTitle.empty()) dlg.m_strStatus2BeforeNoData = before;
+            dlg.m_strNoDataTitle = right;
+        }
+        ResetPage(dlg);
+        dlg.m_abBlink.fill(0);
+        dlg.ForgetSwitchStates();
+        title = dlg.WindowTitle();
+    }
+    sink.SetTitle(title);
+    sink.RequestRepaint(true);
+}
 
 CycleOutcome SerialTextCycle(CData_ViewerDlg& dlg, LinkPort& link, CycleSink& sink, int readSize) {
     return RunCycle(dlg, link, sink, ReaderKind::SerialText, readSize, false);

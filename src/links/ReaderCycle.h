@@ -28,6 +28,10 @@ constexpr int CycleSleepMs(ReaderKind kind) {
 constexpr int kMaxReadSize = 3999;
 constexpr int kMaxUsbReadSize = 790;
 
+// A link that brings no byte at all for this long, while no playback feeds the gauges, shows no values,
+// as a lost link does, with "no data" in its title: it stays open and its next values bring them back.
+constexpr std::uint64_t kNoDataWatchdogMs = 30000;
+
 // The open link as a cycle sees it. The reader thread adapts the serial port, socket or USB device.
 struct LinkPort {
     virtual ~LinkPort() = default;
@@ -43,6 +47,9 @@ struct LinkPort {
     // once, because more input is already waiting (a datagram link reads one datagram at a time) or
     // because the read itself waits for data (a stream read ends when the line goes quiet).
     virtual bool ReadAgainAtOnce() { return false; }
+    // Serial and USB, after a Read that took nothing: whether more bytes are queued than after the Read
+    // before (the link brought bytes, fewer than a read takes).
+    virtual bool QueueGrew() { return false; }
 };
 
 // What a cycle asks of the window. Calls are posted to the user-interface thread; none waits for it.
@@ -98,7 +105,37 @@ struct CycleOutcome {
     bool processed = false;   // decoding ran; the title was set and a values-only repaint requested
     bool stopReader = false;  // the link failed; the reader ends after this cycle
     bool linkLost = false;    // the peer closed or the device went away; the title says "link lost"
+    bool heard = false;       // the link brought bytes: read, or queued for a later read
 };
+
+// How long a link has brought no byte. It tells once when that reaches kNoDataWatchdogMs, and again
+// only after the link has been heard in between.
+class SilenceWatch {
+  public:
+    explicit SilenceWatch(std::uint64_t sinceMs) : heardMs_(sinceMs) {}
+    void Heard(std::uint64_t nowMs) {
+        heardMs_ = nowMs;
+        told_ = false;
+    }
+    bool SilenceReached(std::uint64_t nowMs) {
+        if (told_ || nowMs < heardMs_ || nowMs - heardMs_ < kNoDataWatchdogMs) return false;
+        told_ = true;
+        return true;
+    }
+
+  private:
+    std::uint64_t heardMs_;
+    bool told_ = false;
+};
+
+// Why the page shows none of the values a link fed; the title says it ("link lost", "no data").
+enum class NoValuesCause { LinkLost, NoData };
+
+// The page goes back to how it looks before the link's first value: the draw list is emptied (a full
+// redraw shows the background), the switches are unknown again and no alarm blinks; nothing is sent.
+// The title keeps its status text and says why where the link time or connection state stood
+// ("NMEA 2000: link lost", "N2K: no data"). Takes m_mxData itself.
+void ShowNoValues(CData_ViewerDlg& dlg, CycleSink& sink, bool binary, NoValuesCause cause);
 
 // The pause before a reader's next cycle. After a read that came back full the next cycle runs at
 // once, so that a busy link does not fall behind; every kMaxBurst such cycles in a row it pauses

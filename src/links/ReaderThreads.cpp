@@ -20,6 +20,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A queue that is read only in whole reads of the asked size: whether bytes came into it since the last
+// look, though too few to be read.
+class QueueGrowth {
+  public:
+    // queued: what the queue held at this look; taken: what the read took of it.
+    void Look(int queued, int taken) {
+        grew_ = queued > left_;
+        left_ = queued - taken;
+    }
+    bool Grew() const { return grew_; }
+
+  private:
+    int left_ = 0;
+    bool grew_ = false;
+};
+
 // The COM port: reads only whole reads of the asked size, as the cycle expects.
 class SerialLinkPort : public links::LinkPort {
   public:
@@ -28,18 +44,24 @@ class SerialLinkPort : public links::LinkPort {
         std::lock_guard link(dlg_.m_mxLink);
         const int queued = dlg_.m_hComm.InQueue();
         if (queued < 0) return -1;
-        if (size < 1 || queued < size) return 0;
+        if (size < 1 || queued < size) {
+            queue_.Look(queued, 0);
+            return 0;
+        }
         std::size_t got = 0;
         if (!dlg_.m_hComm.Read(buf, static_cast<std::size_t>(size), got)) return -1;
+        queue_.Look(queued, static_cast<int>(got));
         return static_cast<int>(got);
     }
     void Purge() override {
         std::lock_guard link(dlg_.m_mxLink);
         dlg_.m_hComm.Purge(true, true);
     }
+    bool QueueGrew() override { return queue_.Grew(); }
 
   private:
     CData_ViewerDlg& dlg_;
+    QueueGrowth queue_;
 };
 
 // The gateway socket: waits without the link lock (a stop request wakes the wait), receives under it,
@@ -86,20 +108,28 @@ class UsbLinkPort : public links::LinkPort {
         ftd2xx::DWORD queued = 0;
         const ftd2xx::FT_STATUS status = ft.GetQueueStatus(dlg_.m_hFtdi, &queued);
         if (!ftd2xx::Succeeded(status) || ft.SkippedAny()) return -1;
-        if (size < 1 || queued < static_cast<ftd2xx::DWORD>(size)) return 0;
+        const int inQueue = static_cast<int>(std::min<ftd2xx::DWORD>(queued, 1 << 30));
+        if (size < 1 || queued < static_cast<ftd2xx::DWORD>(size)) {
+            queue_.Look(inQueue, 0);
+            return 0;
+        }
         ftd2xx::DWORD got = 0;
         const ftd2xx::FT_STATUS read = ft.Read(dlg_.m_hFtdi, buf, static_cast<ftd2xx::DWORD>(size), &got);
         if (!ftd2xx::Succeeded(read) || ft.SkippedAny()) return -1;
-        return static_cast<int>(std::min<ftd2xx::DWORD>(got, static_cast<ftd2xx::DWORD>(size)));
+        const int taken = static_cast<int>(std::min<ftd2xx::DWORD>(got, static_cast<ftd2xx::DWORD>(size)));
+        queue_.Look(inQueue, taken);
+        return taken;
     }
     void Purge() override {
         std::lock_guard link(dlg_.m_mxLink);
         links::FtdiCalls(dlg_.m_pfnFT, nullptr)
             .Purge(dlg_.m_hFtdi, ftd2xx::FT_PURGE_RX | ftd2xx::FT_PURGE_TX);
     }
+    bool QueueGrew() override { return queue_.Grew(); }
 
   private:
     CData_ViewerDlg& dlg_;
+    QueueGrowth queue_;
 };
 
 // Read sizes change when the preferences are copied back, which happens under the data lock.
@@ -131,6 +161,7 @@ std::string CData_ViewerDlg::StartReader(int reader, int (CData_ViewerDlg::*thre
         end.running = true;
         end.closeOnEnd = false;
     }
+    m_nReaderStartMs = m_clock.NowMs();
     auto priority = std::make_shared<std::promise<bool>>();
     std::future<bool> prioritySet = priority->get_future();
     const bool started = worker.Start([this, thread, idle, priority, reader, &end](io::Worker& self) {
@@ -179,14 +210,20 @@ void CData_ViewerDlg::OnLinkLost(int session) {
 namespace {
 
 // The loop every reader runs: pause, one cycle, until the link is closed, the reader is stopped or the
-// link is lost. isOpen is checked before each cycle; cycle runs one.
+// link is lost. isOpen is checked before each cycle; cycle runs one. binary: the link carries binary
+// frames (for the title of a silent link).
 template <typename IsOpen, typename Cycle>
-void RunReader(CData_ViewerDlg& dlg, io::Worker& worker, links::ReaderKind kind, IsOpen isOpen, Cycle cycle) {
+void RunReader(CData_ViewerDlg& dlg, io::Worker& worker, links::ReaderKind kind, bool binary, IsOpen isOpen,
+               Cycle cycle) {
     const int session = dlg.m_nLinkSession.load();
     links::CyclePacer pacer(dlg.m_nReaderSleepMs > 0 ? dlg.m_nReaderSleepMs : links::CycleSleepMs(kind));
+    links::SilenceWatch silence(dlg.m_nReaderStartMs);
     int pauseMs = pacer.FirstPauseMs(kind);
     while (isOpen() && worker.SleepFor(std::chrono::milliseconds(pauseMs))) {
+        // Taken before the cycle: values it shows were heard no earlier than this.
+        const std::uint64_t cycleMs = dlg.m_clock.NowMs();
         if (dlg.m_bFlashing == 1) {  // a flash operation owns the link
+            silence.Heard(cycleMs);
             pauseMs = pacer.SleepMs();
             continue;
         }
@@ -196,6 +233,11 @@ void RunReader(CData_ViewerDlg& dlg, io::Worker& worker, links::ReaderKind kind,
         const links::CycleOutcome outcome = cycle(*sink);
         if (outcome.linkLost && !worker.StopRequested()) dlg.ReportLinkLost(session);
         if (outcome.stopReader) break;
+        // Values a playback feeds are not the link's: the link's silence does not take them away.
+        if (outcome.heard || dlg.m_bPlaying == 1)
+            silence.Heard(cycleMs);
+        else if (silence.SilenceReached(dlg.m_clock.NowMs()))
+            links::ShowNoValues(dlg, *sink, binary, links::NoValuesCause::NoData);
         pauseMs = pacer.PauseMsAfter(outcome);
     }
 }
@@ -206,7 +248,7 @@ int CData_ViewerDlg::SerialReadThread(io::Worker& worker) {
     if (m_bFlashing == 1) return 0;
     SerialLinkPort port(*this);
     RunReader(
-        *this, worker, links::ReaderKind::SerialText, [this] { return m_hComm.IsOpen(); },
+        *this, worker, links::ReaderKind::SerialText, false, [this] { return m_hComm.IsOpen(); },
         [&](links::CycleSink& sink) {
             return links::SerialTextCycle(*this, port, sink, ReadSize(*this, m_nSerialBufferSize));
         });
@@ -217,7 +259,7 @@ int CData_ViewerDlg::SerialBinaryReadThread(io::Worker& worker) {
     if (m_bFlashing == 1) return 0;
     SerialLinkPort port(*this);
     RunReader(
-        *this, worker, links::ReaderKind::SerialBinary, [this] { return m_hComm.IsOpen(); },
+        *this, worker, links::ReaderKind::SerialBinary, true, [this] { return m_hComm.IsOpen(); },
         [&](links::CycleSink& sink) {
             return links::SerialBinaryCycle(*this, port, sink, ReadSize(*this, m_nSerialBufferSize));
         });
@@ -229,7 +271,8 @@ int CData_ViewerDlg::NetworkReadThread(io::Worker& worker) {
     const links::LinkTypeInfo link = links::LinkTypeOf(m_nOpenLinkType);
     NetworkLinkPort port(*this, worker, link.datagram);
     RunReader(
-        *this, worker, links::ReaderKind::Network, [this] { return m_socket != io::kInvalidSocket; },
+        *this, worker, links::ReaderKind::Network, link.binary,
+        [this] { return m_socket != io::kInvalidSocket; },
         [&](links::CycleSink& sink) {
             return links::NetworkCycle(*this, port, sink, ReadSize(*this, m_nTcpBufferSize), link.binary);
         });
@@ -240,7 +283,7 @@ int CData_ViewerDlg::UsbReadThread(io::Worker& worker) {
     const links::LinkTypeInfo link = links::LinkTypeOf(m_nOpenLinkType);
     UsbLinkPort port(*this);
     RunReader(
-        *this, worker, links::ReaderKind::Usb, [this] { return g_bUsbReaderRun != 0; },
+        *this, worker, links::ReaderKind::Usb, link.binary, [this] { return g_bUsbReaderRun != 0; },
         [&](links::CycleSink& sink) {
             const links::CycleOutcome outcome =
                 links::UsbCycle(*this, port, sink, ReadSize(*this, m_nUsbBufferSize), link.binary);

@@ -67,6 +67,16 @@ void CData_ViewerDlg::ApplySwitchStatus(const std::string& states) {
     });
 }
 
+void CData_ViewerDlg::ForgetSwitchStates() {
+    m_abSwitchState.fill(0);
+    // Readers call this; the buttons show their own pictures (unknown) again on the user-interface thread.
+    m_host.Post([this] {
+        if (!m_pMainDialog) return;
+        for (int k = 0; k < unit::kSwitchCount; ++k)
+            m_abtn[static_cast<std::size_t>(kBtnSwitch0 + k)].LoadCaptionBitmaps();
+    });
+}
+
 void CData_ViewerDlg::SetSwitchButtonImages(int k, int normal, int pressed) {
     // Without the main window (before it shows, after it closed) there is no button to change.
     if (!m_pMainDialog || k < 0 || k >= unit::kSwitchCount) return;

@@ -234,6 +234,8 @@ TEST(MainWindow, ReadersRepaintsArePacedAndTheLastOneIsPainted) {
             host.RunPosted();
             d.GetDialog().OnPaint();  // the screen paints what start-up asked for
             ASSERT_FALSE(dlg.m_readerSink.Empty());
+            // The web snapshot times its own looks; the timers counted here are the repaints'.
+            dlg.m_bWebSnapshot = 0;
             // A reading shown by a text gauge, and the reader's repaint request after it.
             int posted = 0;
             auto reading = [&](std::uint64_t atMs, char digit) {

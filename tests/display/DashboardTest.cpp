@@ -12,8 +12,11 @@
 #include "display/DemoPage.h"
 #include "display/GaugeMenu.h"
 #include "display/MainWindowView.h"
+#include "links/PostingCycleSink.h"
+#include "links/ReaderCycle.h"
 #include "platform/gfx/Bmp.h"
 #include "resources/BuiltinArt.h"
+#include "support/LinkFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -772,6 +775,91 @@ TEST(Dashboard, WebSnapshotFollowsTheCanvasAndIsWrittenAgainWhenItsFileHasGone) 
         }
     }
     EXPECT_TRUE(d.host.Boxes().empty());
+}
+
+// A paint within the second after a look is not lost when nothing paints after it: its picture is looked
+// at when the second is over, once however many paints asked, and not when a paint looked meanwhile.
+TEST(Dashboard, APictureAskedForWithinTheSecondReachesTheFileWhenTheSecondIsOver) {
+    Dashboard d;
+    TempDir dir;
+    d.SnapshotsOfLayout2(dir, "snap.bmp");
+    d.dlg.OnPaint();
+    const std::string first = dir.Read("snap.bmp");
+    const std::string marker = "not rewritten";
+    dir.Write("snap.bmp", marker);
+    // ms later the gauge shows `level` and is painted.
+    const auto paintAfter = [&d](std::uint64_t ms, int level) {
+        d.clock.AdvanceMs(ms);
+        d.Put(0, GaugeKind::Bargraph, level, 40, 40);
+        d.ValuesPaint();
+    };
+
+    paintAfter(300, 2);
+    paintAfter(100, 3);
+    EXPECT_EQ(dir.Read("snap.bmp"), marker);
+    EXPECT_EQ(d.host.PendingPosts(), 1u);
+    d.clock.AdvanceMs(600);
+    d.host.RunPosted();
+    const std::string later = dir.Read("snap.bmp");
+    ASSERT_EQ(later.size(), first.size());
+    EXPECT_NE(later, first);
+
+    // A look of a paint a second later answers an ask made before it: the ask's look writes nothing.
+    dir.Write("snap.bmp", marker);
+    paintAfter(500, 4);
+    paintAfter(500, 5);
+    ASSERT_EQ(dir.Read("snap.bmp").size(), first.size());
+    dir.Write("snap.bmp", marker);
+    d.host.RunPosted();
+    EXPECT_EQ(dir.Read("snap.bmp"), marker);
+
+    // And the next change within a second is looked at again when that second is over.
+    paintAfter(300, 6);
+    EXPECT_EQ(dir.Read("snap.bmp"), marker);
+    d.clock.AdvanceMs(700);
+    d.host.RunPosted();
+    EXPECT_EQ(dir.Read("snap.bmp").size(), first.size());
+    EXPECT_TRUE(d.host.Boxes().empty());
+}
+
+// A link that is lost or silent takes its values off the page, and the web snapshot follows: byte for
+// byte the one taken before any value came. The window is played by a sink that paints on this thread.
+TEST(Dashboard, AfterALinksValuesGoTheSnapshotEqualsOneTakenBeforeAnyValue) {
+    for (const links::NoValuesCause cause : {links::NoValuesCause::LinkLost, links::NoValuesCause::NoData}) {
+        SCOPED_TRACE(cause == links::NoValuesCause::LinkLost ? "link lost" : "no data");
+        Dashboard d;
+        TempDir dir;
+        d.SnapshotsOfLayout2(dir, "snap.bmp");
+        d.dlg.m_abPageKind[0][5] = GaugeKind::Dial;
+        d.dlg.m_abPageCell[0][5] = 3;
+        links::WindowActions window;
+        window.repaint = [&d](bool full) {
+            d.dlg.m_bFullRedraw = full ? 1 : 0;
+            d.dlg.OnPaint();
+        };
+        links::PostingCycleSink sink(d.host, window);
+        d.dlg.m_bFullRedraw = 1;
+        d.dlg.OnPaint();  // the window's first paint
+        const std::string before = dir.Read("snap.bmp");
+        ASSERT_EQ(before.size(), 1260054u);
+
+        fixtures::ScriptedLink link;
+        link.reads = {fixtures::Xdr("  45.0C0", "OIL TEMP", 5) + "$PZRQS,V,1.04,X*63\r"};
+        ASSERT_TRUE(links::NetworkCycle(d.dlg, link, sink, 500, false).processed);
+        ASSERT_EQ(d.dlg.m_anDrawKind[5], GaugeKind::Dial);
+        d.host.RunPosted();
+        ASSERT_NE(dir.Read("snap.bmp"), before);
+
+        if (cause == links::NoValuesCause::LinkLost) {
+            link.failures = {-3};  // the peer closes
+            EXPECT_TRUE(links::NetworkCycle(d.dlg, link, sink, 500, false).linkLost);
+        } else {
+            links::ShowNoValues(d.dlg, sink, false, cause);
+        }
+        d.host.RunPosted();
+        EXPECT_EQ(dir.Read("snap.bmp"), before);
+        EXPECT_TRUE(d.host.Boxes().empty());
+    }
 }
 
 TEST(Dashboard, UnwritableSnapshotPathIsReportedOnceThenSnapshotsStayOff) {

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "app/CData_ViewerDlg.h"
 #include "decode/N2kFrameBuilder.h"
 #include "links/ReaderCycle.h"
+#include "platform/io/Clock.h"
 #include "support/Wait.h"
 
 namespace linktest {
@@ -245,6 +247,10 @@ class RecordingSink : public links::CycleSink {
         std::lock_guard lock(mx_);
         return valueRepaints_;
     }
+    int FullRepaints() const {
+        std::lock_guard lock(mx_);
+        return fullRepaints_;
+    }
     // Waits until some title satisfies pred; false after limit.
     bool WaitForTitle(const std::function<bool(const std::string&)>& pred,
                       std::chrono::milliseconds limit = 5s) {
@@ -264,6 +270,23 @@ class RecordingSink : public links::CycleSink {
     int valueRepaints_ = 0;
     int fullRepaints_ = 0;
 };
+
+// A manual clock that counts how often the readers look at it: each cycle looks once before it runs and
+// once after it when it heard nothing, so a count shows that cycles have run.
+struct CountingClock : io::ManualClock {
+    using io::ManualClock::ManualClock;
+    std::atomic<long> msReads{0};
+    std::uint64_t NowMs() override {
+        ++msReads;
+        return io::ManualClock::NowMs();
+    }
+};
+
+// Waits until the reader has run at least one whole cycle from now; false after a bound.
+inline bool LetCyclesRun(CountingClock& clock) {
+    const long seen = clock.msReads;
+    return testsupport::Eventually([&] { return clock.msReads >= seen + 3; });
+}
 
 // What a unit sends: its version, then one transducer reading for channel 5 (52 bytes).
 inline const std::string kUnitVersion = "$PZRQS,V,1.04,X*63\r";

@@ -70,7 +70,10 @@ class LinkUsb : public ::testing::Test {
     void SetUp() override {
         settings = dir.File("tavix.ini");
         UseLibrary(DoublePath("full"));
-        dlg = std::make_unique<CData_ViewerDlg>(host);
+        MakeWindow(io::SystemClock::Instance());
+    }
+    void MakeWindow(io::Clock& clock) {
+        dlg = std::make_unique<CData_ViewerDlg>(host, clock);
         dlg->m_strSettingsPath = settings;
         dlg->m_strOwnFtdiLibrary = dir.File("no-such-library.so");
         dlg->m_readerSink.Set(fixtures::Lent(sink));
@@ -216,6 +219,27 @@ TEST_F(LinkUsb, AnIoErrorStatusCountsAsSuccessAndNoDeviceIsNotFound) {
     EXPECT_EQ(dlg->m_bConnected, 0);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Unable to Open USB Device",
                                                     "Unable to Initialize  USB connection"}));
+}
+
+TEST_F(LinkUsb, BytesTooFewForAReadStillCountAsHeard) {
+    // The device is read only in whole reads of the read size: bytes waiting in its queue show the link
+    // is alive, so its silence counts from them.
+    CountingClock clock;
+    MakeWindow(clock);
+    Double device;
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 1);
+    ASSERT_TRUE(LetCyclesRun(clock));
+    clock.AdvanceMs(20000);
+    device.Feed("$PZRQS");  // fewer than the 26 bytes a read takes
+    ASSERT_TRUE(LetCyclesRun(clock));
+    clock.AdvanceMs(20000);  // 40 s since the link opened, 20 s since those bytes
+    ASSERT_TRUE(LetCyclesRun(clock));
+    for (const std::string& title : sink.Titles()) EXPECT_FALSE(title.ends_with("no data")) << title;
+    clock.AdvanceMs(10000);
+    EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t.ends_with("no data"); }))
+        << sink.LastTitle();
+    dlg->OnBnClickedConnect();
 }
 
 TEST_F(LinkUsb, AReadErrorIsALostLinkThatClosesTheDeviceAndConnectConnectsAgain) {

@@ -163,6 +163,13 @@ TEST(ReaderCycle, AFailedReadIsALostLinkOnEveryReader) {
         link.failures.push_back(-1);
         d.dlg.m_strStatus = c.status;
         d.dlg.m_strStatus2 = c.right;
+        // What the link fed: a gauge, switch 4 on, channel 6 blinking.
+        d.dlg.m_anDrawKind[6] = 8;
+        d.dlg.m_anDrawLevel[6] = 3;
+        d.dlg.m_anDrawX[6] = 140;
+        d.dlg.m_anDrawY[6] = 70;
+        d.dlg.m_abSwitchState[4] = 1;
+        d.dlg.m_abBlink[6] = 1;
         links::CycleOutcome outcome;
         switch (c.kind) {
             case ReaderKind::SerialText:
@@ -182,6 +189,84 @@ TEST(ReaderCycle, AFailedReadIsALostLinkOnEveryReader) {
         EXPECT_TRUE(outcome.linkLost) << c.title;
         EXPECT_FALSE(outcome.processed) << c.title;
         EXPECT_EQ(sink.titles, std::vector<std::string>{c.title});
+        // None of its values stays: the page as before the first value, redrawn whole.
+        for (const auto* list :
+             {&d.dlg.m_anDrawKind, &d.dlg.m_anDrawLevel, &d.dlg.m_anDrawX, &d.dlg.m_anDrawY})
+            EXPECT_EQ(*list, (std::array<int, 16>{})) << c.title;
+        EXPECT_EQ(d.dlg.m_abSwitchState, (std::array<std::uint8_t, 16>{})) << c.title;
+        EXPECT_EQ(d.dlg.m_abBlink, (std::array<std::uint8_t, 16>{})) << c.title;
+        EXPECT_EQ(sink.repaints, std::vector<bool>{true}) << c.title;
+        EXPECT_EQ(d.dlg.m_bFullRedraw, 1) << c.title;
+    }
+}
+
+TEST(ReaderCycle, SilenceIsToldOnceWhenItReachesTheWatchdogAndAgainOnlyAfterTheLinkWasHeard) {
+    constexpr std::uint64_t limit = links::kNoDataWatchdogMs;
+    static_assert(limit == 30000);
+    links::SilenceWatch watch(1000);
+    struct Step {
+        std::uint64_t atMs;
+        bool heard;  // the link brought bytes at this time; otherwise the watch is asked
+        bool told;
+    };
+    const Step steps[] = {
+        {1000 + limit - 1, false, false},
+        {1000 + limit, false, true},
+        {1000 + limit + 5000, false, false},
+        {40000, true, false},
+        {40000 + limit - 1, false, false},
+        {40000 + limit, false, true},
+        {90000, true, false},
+        {80000, false, false},  // a clock that went back is no silence
+    };
+    for (const Step& s : steps) {
+        if (s.heard)
+            watch.Heard(s.atMs);
+        else
+            EXPECT_EQ(watch.SilenceReached(s.atMs), s.told) << s.atMs;
+    }
+}
+
+TEST(ReaderCycle, NoDataStandsWhereTheLinkStateStoodUntilTheNextValuesGiveItBack) {
+    const std::string binaryTime = "NMEA 2000: Link Time 00:00:07; N2K Packets 3  ";
+    const std::string hexTime = "N2K: Link Time 08:15:07  ";
+    struct Case {
+        ReaderKind kind;
+        bool binary;
+        std::string status, right, noData;
+        std::string putMeanwhile;  // a right title something else put before the values came
+        std::string after;         // the title once the next values came (empty: not fed)
+    };
+    const std::string values = fixtures::Xdr("123.4#80", "OIL TEMP", 5) + "$PZRQS,V,1.04,X*63\r";
+    for (const Case& c : {
+             Case{ReaderKind::Network, false, "1.04,X*6 ", "connected", "1.04,X*6 no data", "",
+                  "1.04,X*6 connected"},
+             Case{ReaderKind::Network, false, "connected to Pelvorin.Net ", hexTime,
+                  "connected to Pelvorin.Net N2K: no data", "", "connected to Pelvorin.Net " + hexTime},
+             Case{ReaderKind::SerialText, false, "recieving..", "connected", "recieving.. no data", " Page 2",
+                  "1.04 Page 2"},
+             Case{ReaderKind::Usb, true, "recieving.. ", binaryTime, "recieving.. NMEA 2000: no data", "",
+                  ""},
+             Case{ReaderKind::SerialBinary, true, "", "connected", "NMEA 2000: no data", "", ""},
+         }) {
+        SCOPED_TRACE(c.noData);
+        Dashboard d;
+        RecordingSink sink;
+        d.dlg.m_abPageKind[0][5] = 8;
+        d.dlg.m_strStatus = c.status;
+        d.dlg.m_strStatus2 = c.right;
+        d.dlg.m_anDrawKind[5] = 8;
+        links::ShowNoValues(d.dlg, sink, c.binary, links::NoValuesCause::NoData);
+        EXPECT_EQ(sink.titles, std::vector<std::string>{c.noData});
+        EXPECT_EQ(sink.repaints, std::vector<bool>{true});
+        EXPECT_EQ(d.dlg.m_anDrawKind[5], 0);
+        // Silent again before any value came: the text it stands for is still the first one.
+        links::ShowNoValues(d.dlg, sink, c.binary, links::NoValuesCause::NoData);
+        if (c.after.empty()) continue;
+        if (!c.putMeanwhile.empty()) d.dlg.m_strStatus2 = c.putMeanwhile;
+        Feed(d, c.kind, values, sink);
+        EXPECT_EQ(sink.titles.back(), c.after);
+        EXPECT_EQ(d.dlg.m_anDrawKind[5], 8);
     }
 }
 

@@ -197,13 +197,18 @@ struct Sink : links::CycleSink {
     }
 };
 
-// Counts how often the thread looks at the clock.
+// Counts how often the thread looks at the clock (msReads: at its milliseconds, as a link reader does).
 struct CountingClock : io::ManualClock {
     using io::ManualClock::ManualClock;
     std::atomic<long> reads{0};
+    std::atomic<long> msReads{0};
     std::time_t Now() override {
         ++reads;
         return io::ManualClock::Now();
+    }
+    std::uint64_t NowMs() override {
+        ++msReads;
+        return io::ManualClock::NowMs();
     }
 };
 
@@ -493,6 +498,45 @@ TEST_F(Playback, SentencesAreForwardedToTheConnectedUnit) {
     ASSERT_TRUE(unit.WaitForReceived(sent.size(), 3s));
     EXPECT_EQ(unit.Received(), sent);
 
+    dlg.OnBnClickedConnect();
+}
+
+// Values a playback feeds stay while the connected link brings nothing; once playback has stopped, the
+// link's silence takes the values off the page.
+TEST_F(Playback, ASilentLinkLeavesThePlaybacksValuesUntilPlaybackStops) {
+    sim::SimUnit unit;  // it sends nothing
+    ASSERT_TRUE(unit.StartTcp()) << unit.Error();
+    dlg.m_strIPAddress = "127.0.0.1";
+    dlg.m_nTcpPort = unit.Port();
+    dlg.m_nConnectionType = 1;
+    dlg.m_nReaderSleepMs = 20;
+    dlg.m_nNetworkWaitMs = 20;
+    dlg.OnBnClickedConnect();
+    ASSERT_EQ(dlg.m_bConnected, 1);
+    ASSERT_TRUE(unit.WaitForPeer(3s));
+    const auto drawKind5 = [&] {
+        std::lock_guard data(dlg.m_mxData);
+        return dlg.m_anDrawKind[5];
+    };
+    // The reader looks at the clock before each cycle and after one that heard nothing.
+    const auto cyclesRun = [&] {
+        const long seen = clock.msReads;
+        return Eventually([&] { return clock.msReads >= seen + 3; });
+    };
+
+    StartWithoutThread();
+    ASSERT_TRUE(ui::DialogDriver(Window()).Click(CFilePLayback::kIdStepForward));
+    ASSERT_EQ(dlg.ReadLogFileStep(p), logging::PlaybackPass::Moved);
+    ASSERT_EQ(drawKind5(), 6);
+    clock.AdvanceMs(links::kNoDataWatchdogMs);
+    ASSERT_TRUE(cyclesRun());
+    EXPECT_EQ(drawKind5(), 6);
+    EXPECT_FALSE(sink.LastTitle().ends_with("no data")) << sink.LastTitle();
+
+    dlg.StopPlayback();
+    clock.AdvanceMs(links::kNoDataWatchdogMs);
+    EXPECT_TRUE(Eventually([&] { return sink.LastTitle().ends_with("no data"); })) << sink.LastTitle();
+    EXPECT_EQ(drawKind5(), 0);
     dlg.OnBnClickedConnect();
 }
 

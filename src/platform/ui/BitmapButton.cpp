@@ -66,11 +66,16 @@ bool BitmapButton::SubclassDlgItem(int id, Dialog& parent) {
 }
 
 bool BitmapButton::AutoLoad(int id, Dialog& parent) {
-    if (!SubclassDlgItem(id, parent)) return false;
-    const std::string caption = GetControl()->GetWindowText();
-    if (!LoadBitmaps(caption + "U", caption + "D", caption + "F", caption + "X")) return false;
+    if (!SubclassDlgItem(id, parent) || !LoadCaptionBitmaps()) return false;
     SizeToContent();
     return true;
+}
+
+bool BitmapButton::LoadCaptionBitmaps() {
+    const Control* control = GetControl();
+    if (!control) return false;
+    const std::string caption = control->GetWindowText();
+    return LoadBitmaps(caption + "U", caption + "D", caption + "F", caption + "X");
 }
 
 bool BitmapButton::LoadBitmaps(const std::string& up, const std::string& down, const std::string& focus,

@@ -29,6 +29,8 @@ class BitmapButton {
     // Attaches to control `id` of `parent` and loads caption + U/D/F/X. False when the control is
     // missing or its up image cannot be loaded.
     bool AutoLoad(int id, Dialog& parent);
+    // Loads the caption's images again, as AutoLoad did (the control keeps its size and place).
+    bool LoadCaptionBitmaps();
     // Attaches without loading (then LoadBitmaps).
     bool SubclassDlgItem(int id, Dialog& parent);
     // Loads the images (empty names / 0 are skipped). False when the up image cannot be loaded.
