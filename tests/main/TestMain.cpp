@@ -29,7 +29,10 @@ std::optional<std::string> MakeConfigFolder() {
     if (error) {
         const char* tmpdir = std::getenv("TMPDIR");
         std::fprintf(stderr, "The tests' settings folder cannot be made in %s: %s\n",
-                     !temp.empty() ? temp.c_str() : tmpdir ? tmpdir : "/tmp", error.message().c_str());
+                     !temp.empty() ? temp.c_str()
+                     : tmpdir      ? tmpdir
+                                   : "/tmp",
+                     error.message().c_str());
         return std::nullopt;
     }
     ::setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
