@@ -193,13 +193,13 @@ inline int OpenFdCount() {
     return EntriesIn("/proc/self/fd");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 // Bytes the program has allocated and not freed (the sanitizer's count when it owns the heap).
 inline std::size_t AllocatedBytes() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return __sanitizer_get_current_allocated_bytes();
 #else
     return ::mallinfo2().uordblks;

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <vector>
-#if defined(__SANITIZE_THREAD__)
+#if defined(TAVIX_TSAN)
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -68,12 +68,12 @@ bool ScreenSeen() {
 // the hand-over is told to it, so what the posting thread did before posting counts as done before the
 // task's event is looked at, as it is.
 void HandOver([[maybe_unused]] QEvent* event) {
-#if defined(__SANITIZE_THREAD__)
+#if defined(TAVIX_TSAN)
     __tsan_release(event);
 #endif
 }
 void TakeOver([[maybe_unused]] QEvent* event) {
-#if defined(__SANITIZE_THREAD__)
+#if defined(TAVIX_TSAN)
     __tsan_acquire(event);
 #endif
 }
