@@ -144,6 +144,12 @@ template <bool kNarrow>
 
 // The two loops below are the dear part of a zoomed paint; they are built for the wider vector units
 // too and the processor picks at run time (the arithmetic is the same integer arithmetic either way).
+// The pick is a flag set once at start rather than the loader's resolver, which runs before a sanitizer's
+// run time is ready.
+const bool kWideVectors = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 
 // One line of the horizontal pass where every output blends at most two inputs. The inputs are
 // gathered into small runs first, so the blending itself is a plain loop the vector units can take.
@@ -169,12 +175,23 @@ template <bool kNarrow>
             to[i] = Blend2<kNarrow>(first[i], second[i], wa[i], wb[i], half, mul, shift);
     }
 }
-[[gnu::target_clones("avx2", "default")]] void BlendPairs(const gfx::Pixel* in, gfx::Pixel* out, int x0,
-                                                          int x1, const HalftoneScaler::Axis& axis) {
+[[gnu::always_inline]] inline void BlendPairsEither(const gfx::Pixel* in, gfx::Pixel* out, int x0, int x1,
+                                                    const HalftoneScaler::Axis& axis) {
     if (axis.pairNarrow)
         BlendPairsOf<true>(in, out, x0, x1, axis);
     else
         BlendPairsOf<false>(in, out, x0, x1, axis);
+}
+void BlendPairsPlain(const gfx::Pixel* in, gfx::Pixel* out, int x0, int x1,
+                     const HalftoneScaler::Axis& axis) {
+    BlendPairsEither(in, out, x0, x1, axis);
+}
+[[gnu::target("avx2")]] void BlendPairsWide(const gfx::Pixel* in, gfx::Pixel* out, int x0, int x1,
+                                            const HalftoneScaler::Axis& axis) {
+    BlendPairsEither(in, out, x0, x1, axis);
+}
+void BlendPairs(const gfx::Pixel* in, gfx::Pixel* out, int x0, int x1, const HalftoneScaler::Axis& axis) {
+    (kWideVectors ? BlendPairsWide : BlendPairsPlain)(in, out, x0, x1, axis);
 }
 
 // One output row of the vertical pass from two wide rows.
@@ -184,14 +201,27 @@ template <bool kNarrow>
                                                std::uint32_t mul, int shift) {
     for (int x = 0; x < n; ++x) out[x] = Blend2<kNarrow>(a[x], b[x], wa, wb, half, mul, shift);
 }
-[[gnu::target_clones("avx2", "default")]] void BlendRows(const gfx::Pixel* a, const gfx::Pixel* b,
-                                                         gfx::Pixel* out, int n, std::uint32_t wa,
-                                                         std::uint32_t wb, std::uint32_t half,
-                                                         std::uint32_t mul, int shift, bool narrow) {
+[[gnu::always_inline]] inline void BlendRowsEither(const gfx::Pixel* a, const gfx::Pixel* b, gfx::Pixel* out,
+                                                   int n, std::uint32_t wa, std::uint32_t wb,
+                                                   std::uint32_t half, std::uint32_t mul, int shift,
+                                                   bool narrow) {
     if (narrow)
         BlendRowsOf<true>(a, b, out, n, wa, wb, half, mul, shift);
     else
         BlendRowsOf<false>(a, b, out, n, wa, wb, half, mul, shift);
+}
+void BlendRowsPlain(const gfx::Pixel* a, const gfx::Pixel* b, gfx::Pixel* out, int n, std::uint32_t wa,
+                    std::uint32_t wb, std::uint32_t half, std::uint32_t mul, int shift, bool narrow) {
+    BlendRowsEither(a, b, out, n, wa, wb, half, mul, shift, narrow);
+}
+[[gnu::target("avx2")]] void BlendRowsWide(const gfx::Pixel* a, const gfx::Pixel* b, gfx::Pixel* out, int n,
+                                           std::uint32_t wa, std::uint32_t wb, std::uint32_t half,
+                                           std::uint32_t mul, int shift, bool narrow) {
+    BlendRowsEither(a, b, out, n, wa, wb, half, mul, shift, narrow);
+}
+void BlendRows(const gfx::Pixel* a, const gfx::Pixel* b, gfx::Pixel* out, int n, std::uint32_t wa,
+               std::uint32_t wb, std::uint32_t half, std::uint32_t mul, int shift, bool narrow) {
+    (kWideVectors ? BlendRowsWide : BlendRowsPlain)(a, b, out, n, wa, wb, half, mul, shift, narrow);
 }
 
 // Pixels copied, made opaque as every blended pixel is.

@@ -173,11 +173,14 @@ inline int EntriesIn(const char* folder) {
 
 // Live threads of this process. The first call starts and joins one thread, so that a runtime's own
 // helper thread, which some start with the first thread of a program (ThreadSanitizer does), is
-// already there when a test takes its count before.
+// already there when a test takes its count before; and it waits until that thread's entry has left
+// /proc (a moment after the join returns, longer on a busy machine), which would count it too.
 inline int ThreadCount() {
     static const bool warmedUp = [] {
-        std::thread([] {}).join();
-        return true;
+        pid_t tid = 0;
+        std::thread([&tid] { tid = testsupport::ThisThreadId(); }).join();
+        const std::string entry = "/proc/self/task/" + std::to_string(tid);
+        return Eventually([&] { return ::access(entry.c_str(), F_OK) != 0; });
     }();
     (void)warmedUp;
     return EntriesIn("/proc/self/task");
@@ -200,13 +203,13 @@ inline int OpenFdCount() {
     return EntriesIn("/proc/self/fd");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 // Bytes the program has allocated and not freed (the sanitizer's count when it owns the heap).
 inline std::size_t AllocatedBytes() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return __sanitizer_get_current_allocated_bytes();
 #else
     return ::mallinfo2().uordblks;

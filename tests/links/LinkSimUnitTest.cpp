@@ -299,36 +299,42 @@ TEST_F(LinkSimUnit, AGatewayThatVanishesWithoutClosingIsALostLinkButAShortStallI
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            if (::unshare(CLONE_NEWNET) != 0 || !SetLoopback(true)) _exit(2);
             sim::SimUnit gateway;
-            if (!gateway.StartTcp()) _exit(3);
-            dlg->m_strIPAddress = "127.0.0.1";
-            dlg->m_nTcpPort = gateway.Port();
-            dlg->m_nConnectionType = 4;
-            dlg->OnBnClickedConnect();
-            if (dlg->m_bConnected != 1 || !gateway.WaitForPeer(3s)) _exit(4);
-            const auto shown = [&](const char* part) {
-                return sink.WaitForTitle(
-                    [&](const std::string& t) { return t.find(part) != std::string::npos; });
-            };
-            gateway.Serve({{EngineFrame(7000), 0}});
-            if (!shown("Link Time 00:00:07")) _exit(5);
+            const int code = [&] {
+                if (::unshare(CLONE_NEWNET) != 0 || !SetLoopback(true)) return 2;
+                if (!gateway.StartTcp()) return 3;
+                dlg->m_strIPAddress = "127.0.0.1";
+                dlg->m_nTcpPort = gateway.Port();
+                dlg->m_nConnectionType = 4;
+                dlg->OnBnClickedConnect();
+                if (dlg->m_bConnected != 1 || !gateway.WaitForPeer(3s)) return 4;
+                const auto shown = [&](const char* part) {
+                    return sink.WaitForTitle(
+                        [&](const std::string& t) { return t.find(part) != std::string::npos; });
+                };
+                gateway.Serve({{EngineFrame(7000), 0}});
+                if (!shown("Link Time 00:00:07")) return 5;
 
-            if (!SetLoopback(false)) _exit(6);
-            std::this_thread::sleep_for(6s);
-            if (!SetLoopback(true)) _exit(6);
-            gateway.Serve({{EngineFrame(8000), 0}});
-            if (!shown("Link Time 00:00:08")) _exit(7);
+                if (!SetLoopback(false)) return 6;
+                std::this_thread::sleep_for(6s);
+                if (!SetLoopback(true)) return 6;
+                gateway.Serve({{EngineFrame(8000), 0}});
+                if (!shown("Link Time 00:00:08")) return 7;
 
-            if (!SetLoopback(false)) _exit(6);
-            const auto gone = std::chrono::steady_clock::now();
-            const bool lost = sink.WaitForTitle(
-                [](const std::string& t) { return t == "recieving.. NMEA 2000: link lost"; }, 30s);
-            const auto after = std::chrono::steady_clock::now() - gone;
-            std::fprintf(
-                stderr, "title: %s after %lld ms\n", sink.LastTitle().c_str(),
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(after).count()));
-            _exit(!lost ? 8 : after < 10s ? 9 : 0);
+                if (!SetLoopback(false)) return 6;
+                const auto gone = std::chrono::steady_clock::now();
+                const bool lost = sink.WaitForTitle(
+                    [](const std::string& t) { return t == "recieving.. NMEA 2000: link lost"; }, 30s);
+                const auto after = std::chrono::steady_clock::now() - gone;
+                std::fprintf(stderr, "title: %s after %lld ms\n", sink.LastTitle().c_str(),
+                             static_cast<long long>(
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(after).count()));
+                return !lost ? 8 : after < 10s ? 9 : 0;
+            }();
+            // The child joins its reader and its gateway before it ends: no thread is left running.
+            dlg->StopLinksAndCloseHandles();
+            gateway.Stop();
+            _exit(code);
         },
         ::testing::ExitedWithCode(0), "");
 }

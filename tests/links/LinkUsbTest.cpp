@@ -310,6 +310,8 @@ TEST_F(LinkUsb, AReaderThatDoesNotEndIsReportedAndClosesTheDeviceWhenItEnds) {
 
         device.Hold(0);
         EXPECT_TRUE(Eventually([&] { return device.OpenHandles() == 0; }));
+        // The reader forgets the handle after closing it: read once the reader has ended.
+        EXPECT_TRUE(Eventually([&] { return !dlg->m_hUsbThread.Running(); }));
         EXPECT_EQ(dlg->m_hFtdi, nullptr);
         EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
         if (shutDown) continue;

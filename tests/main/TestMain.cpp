@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -15,10 +19,22 @@ namespace {
 // folder, which the parent removes.
 constexpr const char* kOwnConfig = "TAVIX_TEST_CONFIG";
 
-std::string MakeConfigFolder() {
-    if (const char* inherited = std::getenv(kOwnConfig); inherited && *inherited) return {};
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavix-test-config.XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return {};
+// The fresh settings folder: empty in a death test's child, nullopt (and said why) when none can be made.
+std::optional<std::string> MakeConfigFolder() {
+    if (const char* inherited = std::getenv(kOwnConfig); inherited && *inherited) return std::string();
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    std::string pattern = (temp / "tavix-test-config.XXXXXX").string();
+    if (!error && !::mkdtemp(pattern.data())) error.assign(errno, std::generic_category());
+    if (error) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        std::fprintf(stderr, "The tests' settings folder cannot be made in %s: %s\n",
+                     !temp.empty() ? temp.c_str()
+                     : tmpdir      ? tmpdir
+                                   : "/tmp",
+                     error.message().c_str());
+        return std::nullopt;
+    }
     ::setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
     ::setenv(kOwnConfig, pattern.c_str(), 1);
     return pattern;
@@ -30,12 +46,14 @@ int main(int argc, char** argv) {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::string config = MakeConfigFolder();
+    // No test runs with the settings of whoever started it.
+    const std::optional<std::string> config = MakeConfigFolder();
+    if (!config) return 1;
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    if (!config.empty()) {
+    if (!config->empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(config, ignored);
+        std::filesystem::remove_all(*config, ignored);
     }
     return result;
 }

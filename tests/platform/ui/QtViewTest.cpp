@@ -168,6 +168,28 @@ TEST_F(QtView, PostedWorkEndsAModalDialogFromAnotherThread) {
     EXPECT_FALSE(about.IsWindow());
 }
 
+TEST_F(QtView, TasksPostedFromAnotherThreadRunOnTheWindowsThreadInOrderWithWhatTheyCarry) {
+    ui::qt::QtHost host;
+    CAboutDlg about(host);
+    std::vector<std::string> seen;
+    bool elsewhere = false;
+    const std::thread::id ui = std::this_thread::get_id();
+    std::thread worker([&] {
+        for (int i = 0; i < 40; ++i) {
+            host.Post([&, text = "reading " + std::to_string(i)] {
+                elsewhere = elsewhere || std::this_thread::get_id() != ui;
+                seen.push_back(text);
+            });
+        }
+        host.Post([&] { about.EndDialog(7); });
+    });
+    EXPECT_EQ(about.DoModal(), 7);
+    worker.join();
+    ASSERT_EQ(seen.size(), 40u);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(seen[i], "reading " + std::to_string(i));
+    EXPECT_FALSE(elsewhere);
+}
+
 TEST_F(QtView, EndRequestSignalClosesTheWindowOnTheUserInterfaceThreadOnce) {
     ui::qt::QtHost host;
     CAboutDlg about(host);

@@ -15,6 +15,9 @@
 #include <QWindow>
 #include <cstdio>
 #include <vector>
+#if defined(TAVIX_TSAN)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/Menu.h"
@@ -62,10 +65,46 @@ bool ScreenSeen() {
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// A posted task travels as an event of its own. Qt's queue hands it to the user-interface thread under
+// Qt's own locks, which the thread race detector cannot see (Qt is not built for it); under the detector
+// the hand-over is told to it, so what the posting thread did before posting counts as done before the
+// task's event is looked at, as it is.
+void HandOver([[maybe_unused]] QEvent* event) {
+#if defined(TAVIX_TSAN)
+    __tsan_release(event);
+#endif
+}
+void TakeOver([[maybe_unused]] QEvent* event) {
+#if defined(TAVIX_TSAN)
+    __tsan_acquire(event);
+#endif
+}
+
+class TaskEvent : public QEvent {
+  public:
+    explicit TaskEvent(std::function<void()> task) : QEvent(Kind()), task(std::move(task)) { HandOver(this); }
+    static QEvent::Type Kind() {
+        static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return kind;
+    }
+    const std::function<void()> task;
+};
+
+// Runs the tasks posted to it, on the thread it lives in.
+class TaskReceiver : public QObject {
+  public:
+    bool event(QEvent* event) override {
+        TakeOver(event);
+        if (event->type() != TaskEvent::Kind()) return QObject::event(event);
+        static_cast<TaskEvent*>(event)->task();
+        return true;
+    }
+};
+
 }  // namespace
 
 struct QtHost::Impl {
-    QObject receiver;  // lives on the user-interface thread; posted tasks run in its thread
+    TaskReceiver receiver;  // lives on the user-interface thread; posted tasks run in its thread
     bool ending = false;
     bool noticesShown = ScreenSeen();
     // Long enough to be read by someone at the screen, short next to the time a session or service
@@ -167,8 +206,7 @@ void QtHost::Beep(unsigned) {
 }
 
 void QtHost::Post(std::function<void()> task) {
-    QMetaObject::invokeMethod(
-        &impl_->receiver, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(&impl_->receiver, new TaskEvent(std::move(task)));
 }
 
 void QtHost::PostAfter(unsigned ms, std::function<void()> task) {
