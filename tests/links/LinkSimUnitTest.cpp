@@ -294,7 +294,8 @@ TEST_F(LinkSimUnit, AGatewayThatVanishesWithoutClosingIsALostLinkButAShortStallI
     // A gateway whose power or cable goes sends no close. In a network namespace of its own the test
     // takes the loopback interface down under an open link: nothing more arrives and nothing answers.
     // A stall of a few seconds (a Wi-Fi drop-out, played here as a fixed outage) leaves the link open;
-    // one that lasts is seen as a lost link after about 15 s.
+    // one that lasts is seen as a lost link after about 15 s, the time unanswered probes are allowed
+    // (the probes' default count alone would take 21 s).
     if (!CanMakeNetworkNamespace()) GTEST_SKIP() << "no network namespace can be made here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -329,7 +330,7 @@ TEST_F(LinkSimUnit, AGatewayThatVanishesWithoutClosingIsALostLinkButAShortStallI
                 std::fprintf(stderr, "title: %s after %lld ms\n", sink.LastTitle().c_str(),
                              static_cast<long long>(
                                  std::chrono::duration_cast<std::chrono::milliseconds>(after).count()));
-                return !lost ? 8 : after < 10s ? 9 : 0;
+                return !lost ? 8 : after < 10s ? 9 : after > 19s ? 10 : 0;
             }();
             // The child joins its reader and its gateway before it ends: no thread is left running.
             dlg->StopLinksAndCloseHandles();
