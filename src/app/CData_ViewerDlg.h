@@ -623,8 +623,8 @@ class CData_ViewerDlg {
         std::string note;
     };
     ZoomInForce LayoutZoom(int layout) const;
-    // The screen or the window's frame changed (the frame is known once the window shows): the layout is
-    // put in force again when the zoom that fits is no longer the one in force.
+    // The window's frame became known (once the window shows) or changed: the layout is put in force again
+    // when the zoom that fits is no longer the one in force.
     void OnDisplayChange();
     void RefreshPageDisplay();
     void OnContextMenu(int screenX, int screenY);

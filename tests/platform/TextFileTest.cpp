@@ -185,9 +185,24 @@ TEST(TextFile, StreamedReaderReadsAsLinesAreAsked) {
         ASSERT_TRUE(reader.ReadLine(text, 599));
         ASSERT_EQ(text, line.substr(0, 98));
         ASSERT_LE(given, k * line.size() + 256) << k;
+        ASSERT_LE(reader.Held(), line.size() + 256) << k;  // what was read before is let go
     }
     EXPECT_FALSE(reader.ReadLine(text, 599));
     EXPECT_EQ(reader.ReadError(), 0);
+    // A line far past the limit, cut or skipped, is never held whole.
+    using O = io::TextReader::Overflow;
+    const std::string longLine = std::string(100000, 'w') + "\r\nend\r\n";
+    for (O overflow : {O::Split, O::Discard}) {
+        auto cut = io::TextReader::FromSource(SourceOf(longLine), 256);
+        std::size_t most = 0;
+        std::string last;
+        while (cut.ReadLine(text, 599, overflow)) {
+            most = std::max(most, cut.Held());
+            last = text;
+        }
+        EXPECT_EQ(last, "end");
+        EXPECT_LE(most, 599 + 1 + 256 + 1);
+    }
 }
 
 // A read that fails ends the lines there, a line it cuts included (an interrupted read is only tried

@@ -69,6 +69,8 @@ class TextReader {
     bool AtEnd();
     // errno of the read that failed, 0 while none has. A streamed reader gives no line after it.
     int ReadError() const { return error_; }
+    // How many characters the reader holds: a streamed one, no more than a chunk and the line being read.
+    std::size_t Held() const { return text_.size(); }
     // The whole text after the text-mode translation (of a reader that is not streamed).
     const std::string& Text() const { return text_; }
 

@@ -146,8 +146,8 @@ class Dialog {
     // The window is shown (hosts show a dialog once it is built) or hidden.
     virtual void OnShowWindow(bool /*show*/) {}
     virtual void OnMove(int /*x*/, int /*y*/) {}
-    // The screen the window is on, or the frame the window manager gives it, changed (Host::Screen tells
-    // what they are now).
+    // The frame the window manager gives the window became known or changed (the Qt view tells it once the
+    // event that brought it is done; Host::Screen gives the frame and the screen as they are now).
     virtual void OnDisplayChange() {}
     // Tool tip text of a control; the base gives the template's or SetToolTip's text.
     virtual std::string OnToolTipText(int id);
@@ -242,7 +242,7 @@ class Dialog {
     void InputLButtonDblClk(unsigned flags, Point client);
     void InputRButtonUp(unsigned flags, Point client);  // also raises the context menu
     void InputMoved(Rect windowRect);                   // the user moved or resized the window
-    void InputDisplayChange();                          // the window's screen or frame changed
+    void InputDisplayChange();                          // the window's frame became known or changed
     void InputCommand(int id);                          // a menu command
     void InputNotify(int id, Notify code);              // a notification the view detected itself
 
