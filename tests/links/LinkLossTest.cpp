@@ -255,3 +255,30 @@ TEST_F(LinkLoss, BytesTooFewForASerialReadStillCountAsHeard) {
     clock.AdvanceMs(10000);
     EXPECT_TRUE(TitleSays("no data")) << sink.LastTitle();
 }
+
+TEST_F(LinkLoss, ANewLinksValuesAfterNoDataNeverBringBackATitleOfAnEarlierLink) {
+    // A binary gateway shows its link time, goes silent, and is disconnected. A text gateway connected
+    // next goes silent too: its first values give back its own title, not the earlier link's time.
+    UdpPeer sender;
+    dlg->m_nConnectionType = 7;
+    dlg->m_nTcpPort = FreeUdpPort();
+    Connect();
+    sender.SendTo(static_cast<std::uint16_t>(dlg->m_nTcpPort), EngineFrame(3723000));
+    ASSERT_TRUE(TitleSays("Link Time 01:02:03; N2K Packets 1  ")) << sink.LastTitle();
+    SilenceFor(links::kNoDataWatchdogMs);
+    ASSERT_TRUE(TitleSays("NMEA 2000: no data")) << sink.LastTitle();
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 0);
+
+    dlg->m_nConnectionType = 6;
+    dlg->m_nTcpPort = FreeUdpPort();
+    Connect();
+    SilenceFor(links::kNoDataWatchdogMs);
+    ASSERT_TRUE(TitleSays("no data")) << sink.LastTitle();
+    sink.Clear();
+    SendValuesAndSeeThem(
+        [&](const std::string& bytes) { sender.SendTo(static_cast<std::uint16_t>(dlg->m_nTcpPort), bytes); });
+    EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t.ends_with("connected"); }))
+        << sink.LastTitle();
+    for (const std::string& title : sink.Titles()) EXPECT_EQ(title.find("Link Time"), std::string::npos);
+}
