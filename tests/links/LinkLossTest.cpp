@@ -282,3 +282,29 @@ TEST_F(LinkLoss, ANewLinksValuesAfterNoDataNeverBringBackATitleOfAnEarlierLink) 
         << sink.LastTitle();
     for (const std::string& title : sink.Titles()) EXPECT_EQ(title.find("Link Time"), std::string::npos);
 }
+
+TEST_F(LinkLoss, AFlashOperationKeepsTheLinkHeardAndItsSilenceCountsFromTheFlashsEnd) {
+    // A flash operation owns the link while its reader keeps off it: however long it takes, the link is
+    // in use, and once it ends the silence counts from then.
+    TcpListener gateway;
+    dlg->m_nTcpPort = gateway.port;
+    dlg->m_nConnectionType = 1;
+    Connect();
+    ASSERT_TRUE(gateway.Accept());
+    SendValuesAndSeeThem([&](const std::string& bytes) { WriteFd(gateway.peer, bytes); });
+    dlg->m_bFlashing = 1;
+    LetACycleRun();
+    clock.AdvanceMs(2 * links::kNoDataWatchdogMs);
+    LetACycleRun();
+    dlg->m_bFlashing = 0;
+    LetACycleRun();
+    clock.AdvanceMs(links::kNoDataWatchdogMs - 1);
+    LetACycleRun();
+    for (const std::string& title : sink.Titles()) EXPECT_FALSE(title.ends_with("no data")) << title;
+    {
+        std::lock_guard data(dlg->m_mxData);
+        EXPECT_EQ(dlg->m_anDrawKind[5], 8);
+    }
+    clock.AdvanceMs(1);
+    EXPECT_TRUE(TitleSays(" no data")) << sink.LastTitle();
+}
