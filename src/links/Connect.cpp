@@ -32,9 +32,12 @@ void CData_ViewerDlg::OnBnClickedConnect() {
     if (!ShutDownLinks()) return;
     ++m_nLinkSession;
     {
-        // An unfinished binary frame of an earlier link would join the first bytes of this one.
+        // An unfinished binary frame of an earlier link would join the first bytes of this one, and the
+        // title an earlier link's silence stood for would come back with this link's first values.
         std::lock_guard data(m_mxData);
         m_abN2kCarry.clear();
+        m_strNoDataTitle.clear();
+        m_strStatus2BeforeNoData.clear();
     }
     m_nOpenLinkType = type;
     bool opened = false;

@@ -255,3 +255,56 @@ TEST_F(LinkLoss, BytesTooFewForASerialReadStillCountAsHeard) {
     clock.AdvanceMs(10000);
     EXPECT_TRUE(TitleSays("no data")) << sink.LastTitle();
 }
+
+TEST_F(LinkLoss, ANewLinksValuesAfterNoDataNeverBringBackATitleOfAnEarlierLink) {
+    // A binary gateway shows its link time, goes silent, and is disconnected. A text gateway connected
+    // next goes silent too: its first values give back its own title, not the earlier link's time.
+    UdpPeer sender;
+    dlg->m_nConnectionType = 7;
+    dlg->m_nTcpPort = FreeUdpPort();
+    Connect();
+    sender.SendTo(static_cast<std::uint16_t>(dlg->m_nTcpPort), EngineFrame(3723000));
+    ASSERT_TRUE(TitleSays("Link Time 01:02:03; N2K Packets 1  ")) << sink.LastTitle();
+    SilenceFor(links::kNoDataWatchdogMs);
+    ASSERT_TRUE(TitleSays("NMEA 2000: no data")) << sink.LastTitle();
+    dlg->OnBnClickedConnect();
+    ASSERT_EQ(dlg->m_bConnected, 0);
+
+    dlg->m_nConnectionType = 6;
+    dlg->m_nTcpPort = FreeUdpPort();
+    Connect();
+    SilenceFor(links::kNoDataWatchdogMs);
+    ASSERT_TRUE(TitleSays("no data")) << sink.LastTitle();
+    sink.Clear();
+    SendValuesAndSeeThem(
+        [&](const std::string& bytes) { sender.SendTo(static_cast<std::uint16_t>(dlg->m_nTcpPort), bytes); });
+    EXPECT_TRUE(sink.WaitForTitle([](const std::string& t) { return t.ends_with("connected"); }))
+        << sink.LastTitle();
+    for (const std::string& title : sink.Titles()) EXPECT_EQ(title.find("Link Time"), std::string::npos);
+}
+
+TEST_F(LinkLoss, AFlashOperationKeepsTheLinkHeardAndItsSilenceCountsFromTheFlashsEnd) {
+    // A flash operation owns the link while its reader keeps off it: however long it takes, the link is
+    // in use, and once it ends the silence counts from then.
+    TcpListener gateway;
+    dlg->m_nTcpPort = gateway.port;
+    dlg->m_nConnectionType = 1;
+    Connect();
+    ASSERT_TRUE(gateway.Accept());
+    SendValuesAndSeeThem([&](const std::string& bytes) { WriteFd(gateway.peer, bytes); });
+    dlg->m_bFlashing = 1;
+    LetACycleRun();
+    clock.AdvanceMs(2 * links::kNoDataWatchdogMs);
+    LetACycleRun();
+    dlg->m_bFlashing = 0;
+    LetACycleRun();
+    clock.AdvanceMs(links::kNoDataWatchdogMs - 1);
+    LetACycleRun();
+    for (const std::string& title : sink.Titles()) EXPECT_FALSE(title.ends_with("no data")) << title;
+    {
+        std::lock_guard data(dlg->m_mxData);
+        EXPECT_EQ(dlg->m_anDrawKind[5], 8);
+    }
+    clock.AdvanceMs(1);
+    EXPECT_TRUE(TitleSays(" no data")) << sink.LastTitle();
+}

@@ -609,6 +609,12 @@ TEST(LinkNetworkReceive, DatagramsACommandTookOutComeOneAtATimeAndTheirSenderIsT
     EXPECT_EQ(std::string(buf, 3), "one");
     EXPECT_EQ(links::ReceiveWithTimeout(receiver.fd, buf, 4, nullptr, options), 4);  // cut to the size
     EXPECT_EQ(std::string(buf, 4), "thre");
+    // The rest of the cut datagram went with it: nothing is counted as kept, so a full limit's worth
+    // kept next is kept whole.
+    EXPECT_EQ(ahead.Bytes(), 0u);
+    ahead.Keep("x" + std::string(links::AheadOfReply::kLimit - 1, 'n'));
+    EXPECT_EQ(ahead.Take(buf, 1, true), 1);
+    EXPECT_EQ(buf[0], 'x');
     EXPECT_EQ(links::ReceiveWithTimeout(receiver.fd, buf, 4, nullptr, options), 0);
 }
 
