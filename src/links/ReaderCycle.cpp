@@ -178,8 +178,9 @@ void FinishCycle(CData_ViewerDlg& dlg, CycleSink& sink, const std::string& title
     sink.RequestRepaint(false);
 }
 
-// A link's first values after "no data" give the title back the text that stood there, unless
-// something else (PAGE, a colour display) has put its own meanwhile. m_mxData held.
+// A link's first bytes after "no data" give the title back the text that stood there, unless
+// something else (PAGE, a colour display) has put its own meanwhile; the gauges come back with the
+// values those bytes carry. m_mxData held.
 void EndNoData(CData_ViewerDlg& dlg) {
     if (dlg.m_strNoDataTitle.empty()) return;
     if (dlg.m_strStatus2 == dlg.m_strNoDataTitle) dlg.m_strStatus2 = dlg.m_strStatus2BeforeNoData;
