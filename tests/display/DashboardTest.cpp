@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 
 #include "app/CData_ViewerDlg.h"
@@ -820,6 +821,33 @@ TEST(Dashboard, APictureAskedForWithinTheSecondReachesTheFileWhenTheSecondIsOver
     d.host.RunPosted();
     EXPECT_EQ(dir.Read("snap.bmp").size(), first.size());
     EXPECT_TRUE(d.host.Boxes().empty());
+}
+
+// A look asked for by a paint of a window that has gone since (the program ending, a test's window)
+// does nothing when its time comes: no file, no touch of the window that was.
+TEST(Dashboard, ALookAskedForByAWindowThatHasGoneDoesNothing) {
+    TestHost host;
+    io::ManualClock clock;
+    TempDir dir;
+    auto dlg = std::make_unique<CData_ViewerDlg>(host, clock);
+    dlg->CreateGaugeGraphics();
+    dlg->m_strProjectDir = dir.Path() + "/";
+    dlg->m_strWebBitmapPath = dir.File("snap.bmp");
+    dlg->m_bWebSnapshot = 1;
+    dlg->m_nDisplayType = 2;
+    dlg->m_nDisplayScale = 100;
+    dlg->ApplyDisplayType(2);
+    dlg->OnPaint();
+    ASSERT_TRUE(std::filesystem::exists(dir.File("snap.bmp")));
+    clock.AdvanceMs(300);
+    dlg->m_bFullRedraw = 0;
+    dlg->OnPaint();
+    ASSERT_EQ(host.PendingPosts(), 1u);
+    std::filesystem::remove(dir.File("snap.bmp"));
+    dlg.reset();
+    clock.AdvanceMs(700);
+    host.RunPosted();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("snap.bmp")));
 }
 
 // A link that is lost or silent takes its values off the page, and the web snapshot follows: byte for
