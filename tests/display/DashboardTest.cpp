@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 
 #include "app/CData_ViewerDlg.h"
@@ -820,6 +821,68 @@ TEST(Dashboard, APictureAskedForWithinTheSecondReachesTheFileWhenTheSecondIsOver
     d.host.RunPosted();
     EXPECT_EQ(dir.Read("snap.bmp").size(), first.size());
     EXPECT_TRUE(d.host.Boxes().empty());
+}
+
+namespace {
+
+// A window of its own on the host, with web snapshots of layout 2 in `folder`, painted once (its first look).
+std::unique_ptr<CData_ViewerDlg> SnapshotWindow(ui::Host& host, io::Clock& clock, const TempDir& folder) {
+    auto dlg = std::make_unique<CData_ViewerDlg>(host, clock);
+    dlg->CreateGaugeGraphics();
+    dlg->m_strProjectDir = folder.Path() + "/";
+    dlg->m_strWebBitmapPath = folder.File("snap.bmp");
+    dlg->m_bWebSnapshot = 1;
+    dlg->m_nDisplayType = 2;
+    dlg->m_nDisplayScale = 100;
+    dlg->ApplyDisplayType(2);
+    dlg->OnPaint();
+    dlg->m_bFullRedraw = 0;
+    return dlg;
+}
+
+}  // namespace
+
+// A look asked for by a paint of a window that has gone since (the program ending, a test's window)
+// does nothing when its time comes: no file, no touch of the window that was.
+TEST(Dashboard, ALookAskedForByAWindowThatHasGoneDoesNothing) {
+    TestHost host;
+    io::ManualClock clock;
+    TempDir dir;
+    auto dlg = SnapshotWindow(host, clock, dir);
+    ASSERT_TRUE(std::filesystem::exists(dir.File("snap.bmp")));
+    clock.AdvanceMs(300);
+    dlg->OnPaint();
+    ASSERT_EQ(host.PendingPosts(), 1u);
+    std::filesystem::remove(dir.File("snap.bmp"));
+    dlg.reset();
+    clock.AdvanceMs(700);
+    host.RunPosted();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("snap.bmp")));
+}
+
+// The look a paint within the second asks for is timed for the end of that second, so the file is still
+// written at most once a second.
+TEST(Dashboard, ALookAskedForWithinTheSecondIsTimedForTheSecondsEnd) {
+    struct TimingHost : TestHost {
+        std::vector<unsigned> after;  // the delay of each look asked for
+        void PostAfter(unsigned ms, std::function<void()> task) override {
+            after.push_back(ms);
+            Post(std::move(task));
+        }
+    } host;
+    io::ManualClock clock;
+    TempDir dir;
+    auto dlg = SnapshotWindow(host, clock, dir);
+    clock.AdvanceMs(300);
+    dlg->OnPaint();
+    clock.AdvanceMs(100);
+    dlg->OnPaint();  // the same second: no second ask
+    EXPECT_EQ(host.after, std::vector<unsigned>{700});
+    clock.AdvanceMs(600);
+    host.RunPosted();  // the look at 1,000 ms
+    clock.AdvanceMs(999);
+    dlg->OnPaint();
+    EXPECT_EQ(host.after, (std::vector<unsigned>{700, 1}));
 }
 
 // A link that is lost or silent takes its values off the page, and the web snapshot follows: byte for

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "app/GaugeStyle.h"
 #include "platform/gfx/ImageSource.h"
@@ -111,6 +113,25 @@ TEST(GfxBuiltinArt, SmallDialNeedleAndHubStayOffTheReading) {
 TEST(GfxBuiltinArt, HalfDialNeedleStaysOffTheReadingAndTheLabel) {
     ExpectPlainFaceInEveryFrame(8, ValuePlace(8));
     ExpectPlainFaceInEveryFrame(8, LabelPlace(8));
+}
+
+// And the needle shows: in each frame, where its level's angle crosses the scale, in the needle's colour.
+TEST(GfxBuiltinArt, HalfDialNeedlePointsAtItsLevelOnTheScale) {
+    const auto strip = resources::BuiltinSpriteStrip(8);
+    ASSERT_TRUE(strip);
+    const GaugeStyle style = DefaultGaugeStyles()[8];
+    // The pivot at the bottom centre, 4 pixels up; the scale runs from 0.87 of the radius to the rim.
+    const double cx = style.m_nWidth / 2.0, cy = strip->Height() - 4.0, radius = std::min(cx, cy) - 4;
+    for (int frame = 0; frame < style.m_nFrames; ++frame) {
+        SCOPED_TRACE(frame);
+        const double angle = std::numbers::pi * (1.0 - frame / (style.m_nFrames - 1.0));
+        for (double along : {0.92, 0.97}) {
+            const int x =
+                frame * style.m_nWidth + static_cast<int>(std::lround(cx + along * radius * std::cos(angle)));
+            const int y = static_cast<int>(std::lround(cy - along * radius * std::sin(angle)));
+            EXPECT_EQ(strip->At(x, y), gfx::MakePixel(255, 140, 30)) << along;
+        }
+    }
 }
 
 TEST(GfxBuiltinArt, HistogramIsAClosedPlateWithItsBarsClearOfTheValue) {
