@@ -98,7 +98,8 @@ std::string ThemeText() {
         const std::string kind = kKindsInFileOrder[static_cast<std::size_t>(n)];
         Entry(out, kind + " bitmap", Bracketed(StripBitmapName(record)));
         Entry(out, kind + " graphic name", Bracketed(kKindNames[static_cast<std::size_t>(n)]));
-        // The indicator lights: tools/theme-art gives its strip an off and an on frame.
+        // Two frames (tools/theme-art draws an off and an on one): the indicator's level follows its
+        // reading, so it lights.
         const int frames = record == LookOfKind(GaugeKind::Indicator).record
                                ? resources::art::kIndicatorStripFrames
                                : s.m_nFrames;

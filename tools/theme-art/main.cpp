@@ -1,8 +1,9 @@
 // theme-art: writes the bitmaps a theme definition file names, made from the program's built-in art,
 // into the theme's folder. A name ending in "bgNN.bmp" is the built-in background of theme entry NN;
 // one ending in "gaugeNN.bmp" is the built-in sprite strip of gauge style record NN, except that the
-// indicator's gets an off and an on frame, so that it lights with its value (the built-in
-// plate has only the one). With --tint the
+// indicator's gets an off and an on frame (the built-in plate has only the one): with two frames its
+// level follows its reading, so its name takes the value style when on, and layout 11 shows the lit
+// frame. With --tint the
 // pictures are recoloured towards the demo theme's blues, so the theme is seen to be in force.
 //
 //   theme-art [--tint] [--png] THEMEFILE
