@@ -379,8 +379,10 @@ TEST(TextFile, LeftoverTemporariesAreRemoved) {
     if (ended == 0) ::_exit(0);
     ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
     const std::string gone = std::to_string(ended), alive = std::to_string(::getpid());
-    const std::vector<std::string> leftovers = {"." + std::string(200, 'p') + ".tavix-" + gone + "-0.tmp",
-                                                ".pages.txt.tavix-" + gone + "-17.tmp"};
+    // Built with append: GCC 12 takes the literal-plus-string form for an overlapping copy in Release.
+    const std::string longName =
+        std::string(".").append(200, 'p').append(".tavix-").append(gone).append("-0.tmp");
+    const std::vector<std::string> leftovers = {longName, ".pages.txt.tavix-" + gone + "-17.tmp"};
     const std::vector<std::string> kept = {
         "pages.txt",
         ".pages.txt.tavix-" + alive + "-3.tmp",  // a running program's
