@@ -94,6 +94,7 @@ class TaskEvent : public QEvent {
 class TaskReceiver : public QObject {
   public:
     bool event(QEvent* event) override {
+        // Before the event's type is read: the type is part of what the posting thread handed over.
         TakeOver(event);
         if (event->type() != TaskEvent::Kind()) return QObject::event(event);
         static_cast<TaskEvent*>(event)->task();
