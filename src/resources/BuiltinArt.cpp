@@ -21,7 +21,6 @@ const gfx::Pixel kWhite = gfx::MakePixel(235, 235, 235);
 const gfx::Pixel kGreen = gfx::MakePixel(60, 210, 110);
 const gfx::Pixel kRed = gfx::MakePixel(230, 50, 40);
 const gfx::Pixel kAmber = gfx::MakePixel(245, 170, 30);
-const gfx::Pixel kDark = gfx::MakePixel(70, 74, 80);
 const gfx::Pixel kYellow = gfx::MakePixel(250, 220, 50);
 const gfx::Pixel kBlue = gfx::MakePixel(110, 180, 240);
 
@@ -84,10 +83,10 @@ const std::vector<NumberedPicture>& NumberedPictures() {
             {171, Symbol::Connect, kGreen, true},   // CONNECT, connected
             {346, Symbol::Lamp, kGreen, false},     // switch on
             {347, Symbol::Lamp, kGreen, true},
-            {348, Symbol::Lamp, kDark, false},  // switch off
-            {349, Symbol::Lamp, kDark, true},
-            {487, Symbol::Lamp, kAmber, false},  // switch sent, status not back yet
-            {488, Symbol::Lamp, kAmber, true},
+            {348, Symbol::Lamp, kRed, false},  // switch off
+            {349, Symbol::Lamp, kRed, true},
+            {487, Symbol::Lamp, kBlue, false},  // switch sent, status not back yet
+            {488, Symbol::Lamp, kBlue, true},
             {471, Symbol::Lamp, kGreen, false},  // switch panel: on
             {472, Symbol::Lamp, kGreen, true},
             {473, Symbol::Lamp, kRed, false},  // switch panel: off
@@ -124,7 +123,9 @@ const std::map<std::string, ButtonLook>& ButtonLooks() {
         small("PAGE", Symbol::Next, kWhite);
         small("DISPLAY", Symbol::Preferences, kBlue);
         small("OK", Symbol::Check, kGreen);
-        for (int k = 0; k < 12; ++k) small("DRELKIN" + std::to_string(k), Symbol::Lamp, kDark);
+        // A switch button's own picture stands for a state not known (none reported yet, or the link
+        // that reported it lost): yellow, as its tooltip says beside red for off and green for on.
+        for (int k = 0; k < 12; ++k) small("DRELKIN" + std::to_string(k), Symbol::Lamp, kYellow);
         // Dialogs and pages.
         small("PREFSAVE", Symbol::Save, kBlue);
         small("PREFOK", Symbol::Check, kGreen);

@@ -114,9 +114,11 @@ TEST_F(LinkNetwork, TwentyConnectCyclesLeaveNoReaderBehind) {
             dlg->OnBnClickedConnect();
             ASSERT_EQ(dlg->m_bConnected, 0) << i;
         };
+        const int threadsAtStart = ThreadCount();
         cycle(-1);  // the first connect may set up what the later ones reuse
         sink.Clear();
-        const int threadsBefore = ThreadCount();
+        // Its reader, just joined, may still be leaving /proc.
+        const int threadsBefore = ThreadCountSettledAt(threadsAtStart);
         const int fdsBefore = OpenFdCount();
         const std::size_t bytesBefore = AllocatedBytes();
         for (int i = 0; i < 20; ++i) cycle(i);

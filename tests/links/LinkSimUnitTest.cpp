@@ -147,10 +147,12 @@ TEST_F(LinkSimUnit, AUnitThatGoesAwayIsALostLinkThatEndsTheReaderAndConnectConne
     dlg->m_strSettingsPath = settings;
     dlg->m_nComPort = 4;  // COM5
     dlg->m_strIPAddress = "127.0.0.1";
+    const int threadsAtStart = ThreadCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool serial = c.connectionType == 0;
-        const int threadsBefore = ThreadCount();
+        // The case before's threads, just joined, may still be leaving /proc.
+        const int threadsBefore = ThreadCountSettledAt(threadsAtStart);
         const int fdsBefore = OpenFdCount();
         std::uint16_t port = 0;
         for (int round = 0; round < 2; ++round) {

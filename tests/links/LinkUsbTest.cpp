@@ -181,6 +181,8 @@ TEST_F(LinkUsb, EachFailedStepHasItsMessageAndLeavesNothingOpen) {
         unsigned long status;
         const char* message;
     };
+    // One count for every case: a thread joined in the case before may still be leaving /proc.
+    const int threadsBefore = ThreadCount();
     for (const Case& c : std::initializer_list<Case>{
              {"FT_Open", 2, "Unable to Open USB Device"},
              {"FT_SetDataCharacteristics", 3, "Unable to set USB Data Characteristics"},
@@ -191,7 +193,6 @@ TEST_F(LinkUsb, EachFailedStepHasItsMessageAndLeavesNothingOpen) {
         Double device;
         device.SetStatus(c.entry, c.status);
         host.ClearRecord();
-        const int threadsBefore = ThreadCount();
         dlg->OnBnClickedConnect();
         EXPECT_EQ(dlg->m_bConnected, 0) << c.entry;
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{c.message, "Unable to Initialize  USB connection"}))
@@ -282,11 +283,13 @@ TEST_F(LinkUsb, AReaderThatDoesNotEndIsReportedAndClosesTheDeviceWhenItEnds) {
     // lock meanwhile. Disconnect and shut-down wait their bound, say so, and do not freeze on the lock;
     // the device is closed once the reader has ended.
     dlg->m_nReaderJoinBoundMs = 1000;
+    // Counted once: the first round's reader, joined at its end, may still be leaving /proc when the
+    // second round starts.
+    const int threadsBefore = ThreadCount();
     for (const bool shutDown : {false, true}) {
         SCOPED_TRACE(shutDown ? "shut-down" : "disconnect");
         Double device;
         host.ClearRecord();
-        const int threadsBefore = ThreadCount();
         dlg->OnBnClickedConnect();
         ASSERT_EQ(dlg->m_bConnected, 1);
         device.Hold(1);

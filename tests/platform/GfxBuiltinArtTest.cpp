@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
 
 #include "app/GaugeStyle.h"
 #include "platform/gfx/ImageSource.h"
@@ -178,6 +180,31 @@ TEST(GfxBuiltinArt, SlotsAndThemeEntriesNameTheirResources) {
         EXPECT_EQ(resources::BuiltinResourceForSlot(unused), -1);
     EXPECT_EQ(resources::BuiltinResourceForThemeEntry(4), 276);
     EXPECT_EQ(resources::BuiltinResourceForThemeEntry(12), -1);
+}
+
+TEST(GfxBuiltinArt, SwitchLampsAreTheColoursTheirTooltipNames) {
+    // "Red=OFF, Green=ON, Yellow=UNKNOWN": a button's own picture is the unknown state (before any
+    // status, and after the link that reported it is lost); a command sent shows a lamp of none of them.
+    const auto lamp = [](const std::optional<Bitmap>& button) {
+        if (!button) return std::string("none");
+        const gfx::Pixel p = button->At(button->Width() * 6 / 10, button->Height() * 6 / 10);
+        const int r = gfx::PixelRed(p), g = gfx::PixelGreen(p), b = gfx::PixelBlue(p);
+        if (r > 180 && g > 160 && b < 120) return std::string("yellow");  // pressed lamps are darker
+        if (r > 160 && g < 100 && b < 100) return std::string("red");
+        if (g > 150 && r < 120 && b < 160) return std::string("green");
+        return std::string("other");
+    };
+    for (const std::string caption : {"DRELKIN0", "DRELKIN11"}) {
+        EXPECT_EQ(lamp(resources::LoadBuiltinBitmap(caption + "U")), "yellow") << caption;
+        EXPECT_EQ(lamp(resources::LoadBuiltinBitmap(caption + "D")), "yellow") << caption;
+    }
+    const struct {
+        int number;
+        const char* colour;
+    } numbered[] = {{346, "green"}, {347, "green"}, {348, "red"},   {349, "red"}, {487, "other"},
+                    {488, "other"}, {471, "green"}, {472, "green"}, {473, "red"}, {474, "red"}};
+    for (const auto& n : numbered)
+        EXPECT_EQ(lamp(resources::LoadBuiltinBitmap(n.number)), n.colour) << n.number;
 }
 
 TEST(GfxBuiltinArt, ButtonImagesByCaption) {
