@@ -143,6 +143,12 @@ TEST_F(QtDialogLayout, ASheetTallerThanTheScreenScrollsItsPages) {
                 EXPECT_LE(window.width() + 2, 1024);
                 EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
                 EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+                // A sheet can be resized, so its own frame may have a handle at the bottom that the
+                // main window's has not: once given, the sheet fits with it.
+                window.TakeFrame(QMargins(1, 30, 1, 6));
+                QApplication::processEvents();
+                EXPECT_LE(window.height() + 36, 768);
+                EXPECT_GT(window.height() + 41, 768);  // no smaller than it must be
             }
             window.hide();
         });

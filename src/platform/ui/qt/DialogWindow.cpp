@@ -910,6 +910,8 @@ void DialogWindow::Build() {
         scroll->setWidgetResizable(true);
         scroll->setWidget(stack_);
         stack_->setMinimumSize(pageSize);
+        pagesScroll_ = scroll;
+        pagesSize_ = pageSize;
         scroll->setMinimumSize(PagesRoom(pageSize));
         layout->addWidget(scroll, 1);
         connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
@@ -937,9 +939,9 @@ QSize DialogWindow::PagesRoom(QSize pages) const {
     const std::optional<ScreenArea> screen = dialog_->GetHost().Screen(Point{x(), y()});
     if (!screen) return pages;
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QSize room(
-        screen->available.Width() - screen->frame.left - screen->frame.right,
-        screen->available.Height() - screen->frame.top - screen->frame.bottom - tabs_->sizeHint().height());
+    const QMargins frame = FrameOnScreen(*screen);
+    const QSize room(screen->available.Width() - frame.left() - frame.right(),
+                     screen->available.Height() - frame.top() - frame.bottom() - tabs_->sizeHint().height());
     QSize shown = pages.boundedTo(room);
     // A scroll bar for one direction takes room from the other.
     if (shown.height() < pages.height()) shown.setWidth(std::min(pages.width() + bar, room.width()));
@@ -1020,13 +1022,42 @@ void DialogWindow::ReportGeometry() {
 
 void DialogWindow::NoteFrame() {
     if (!dialog_ || !isVisible() || !windowHandle()) return;
-    const QMargins frame = windowHandle()->frameMargins();
+    TakeFrame(windowHandle()->frameMargins());
+}
+
+void DialogWindow::TakeFrame(QMargins frame) {
     if (frame == frame_) return;
     frame_ = frame;
+    widestFrame_ = QMargins(
+        std::max(frame.left(), widestFrame_.left()), std::max(frame.top(), widestFrame_.top()),
+        std::max(frame.right(), widestFrame_.right()), std::max(frame.bottom(), widestFrame_.bottom()));
     // Told once the event that brought it is done: the dialog may resize the window in answer.
     QTimer::singleShot(0, this, [this] {
-        if (dialog_ && !dialog_->IsEnded()) dialog_->InputDisplayChange();
+        if (!dialog_ || dialog_->IsEnded()) return;
+        FitSheetToItsFrame();
+        dialog_->InputDisplayChange();
     });
+}
+
+QMargins DialogWindow::FrameOnScreen(const ScreenArea& screen) const {
+    return QMargins(std::max(screen.frame.left, widestFrame_.left()),
+                    std::max(screen.frame.top, widestFrame_.top()),
+                    std::max(screen.frame.right, widestFrame_.right()),
+                    std::max(screen.frame.bottom, widestFrame_.bottom()));
+}
+
+void DialogWindow::FitSheetToItsFrame() {
+    if (!pagesScroll_ || isMaximized() || isFullScreen()) return;
+    const std::optional<ScreenArea> screen = dialog_->GetHost().Screen(Point{x(), y()});
+    if (!screen) return;
+    pagesScroll_->setMinimumSize(PagesRoom(pagesSize_));
+    layout()->activate();  // the window's own least size follows now, not at the next event
+    // Only a window that with its frame is larger than the screen is made smaller.
+    const QMargins frame = FrameOnScreen(*screen);
+    const QSize fits(screen->available.Width() - frame.left() - frame.right(),
+                     screen->available.Height() - frame.top() - frame.bottom());
+    if (width() > fits.width() || height() > fits.height())
+        resize(size().boundedTo(fits).expandedTo(minimumSizeHint()));
 }
 
 void DialogWindow::moveEvent(QMoveEvent* event) {

@@ -19,6 +19,7 @@ class QEventLoop;
 class QFontMetrics;
 class QTabBar;
 class QStackedWidget;
+class QScrollArea;
 
 namespace gfx {
 class Bitmap;
@@ -113,6 +114,9 @@ class DialogWindow : public QDialog {
     DialogPanel* Panel() const { return panel_; }
     bool HasDialog() const { return dialog_ != nullptr; }
     std::vector<DialogPanel*> PagePanels() const;
+    // The frame the window manager gave the window (read when the window moves or is resized; a test
+    // gives one, as there is none offscreen): the window fits the screen with it.
+    void TakeFrame(QMargins frame);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -128,6 +132,12 @@ class DialogWindow : public QDialog {
     void ShowActivePage();
     // The room the pages of a sheet get: all they need, or the screen's less the frame and the tabs.
     QSize PagesRoom(QSize pages) const;
+    // The frame to fit: on each side the widest of the windows shown and of the frames the window has
+    // had (a sheet can be resized, so its frame may have a handle at the bottom). Fitting to the widest
+    // keeps a frame told after the resize it caused from making the window grow again.
+    QMargins FrameOnScreen(const ScreenArea& screen) const;
+    // Once its own frame is known, a sheet too tall or wide for the screen with that frame is made to fit.
+    void FitSheetToItsFrame();
     void ReportGeometry();
     // A frame the window manager gave the window, or changed, is told to the dialog.
     void NoteFrame();
@@ -137,11 +147,14 @@ class DialogWindow : public QDialog {
     bool built_ = false;
     bool applying_ = false;
     int shownCommand_ = SW_SHOW;
-    QMargins frame_;  // the frame last told
+    QMargins frame_;        // the frame last told
+    QMargins widestFrame_;  // on each side, the widest frame told
     QEventLoop* loop_ = nullptr;
     DialogPanel* panel_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QStackedWidget* stack_ = nullptr;
+    QScrollArea* pagesScroll_ = nullptr;
+    QSize pagesSize_;  // what the largest page needs
     std::map<int, DialogPanel*> pages_;
 };
 
