@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "sim/SimUnit.h"
+#include "sim/SwitchModule.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -132,6 +133,92 @@ TEST(SimPlan, DefaultAnswers) {
     EXPECT_EQ(reply.substr(8, 4), "7800");
     for (const char* quiet : {":00000001FF", "$PZRQC,I,0,1", "$PZRQC,N", "$PZRQC,Z", "$PZRQC,K,0,0,01F200*"})
         EXPECT_EQ(answer(quiet), "") << quiet;
+}
+
+// A frame as a binary link carries it: DLE STX, the body with its checksum and every DLE doubled, DLE ETX.
+std::string Framed(std::vector<std::uint8_t> body) {
+    unsigned sum = 0;
+    for (std::uint8_t b : body) sum += b;
+    body.push_back(static_cast<std::uint8_t>(-sum));
+    std::string frame = "\x10\x02";
+    for (std::uint8_t b : body) {
+        if (b == 0x10) frame += '\x10';
+        frame += static_cast<char>(b);
+    }
+    return frame + "\x10\x03";
+}
+
+TEST(SimPlan, RecordScanFindsWhereRecordsEnd) {
+    const std::string frame = Framed({0x93, 0x13, 0x02, 0x10, 0xF2, 0x01, 0, 0, 0, 0, 0, 0, 0x01, 0x10});
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::vector<bool> ends;  // after each piece
+    } cases[] = {
+        {"lines", {"$A,1*00\r", "\n", "$B", ",2\r\n"}, {false, true, false, true}},
+        {"a line without CR", {"x\n", "y"}, {true, false}},
+        {"NULs and CRs alone", {std::string("\0\r\r", 3), "\n"}, {true, true}},
+        {"a frame cut after its DLEs",
+         {frame.substr(0, 1), frame.substr(1, 6), frame.substr(7, frame.size() - 8),
+          frame.substr(frame.size() - 1)},
+         {false, false, false, true}},
+        {"a doubled DLE is data, not the end",
+         {"\x10\x02\x93\x10", "\x10\x03", "\x10\x03"},
+         {false, false, true}},
+        {"a line after a frame", {frame + "$C", "\r\n"}, {false, true}},
+    };
+    for (const auto& c : cases) {
+        sim::RecordScan scan;
+        std::vector<bool> ends;
+        for (const std::string& piece : c.pieces) {
+            scan.Feed(piece);
+            ends.push_back(scan.AtRecordEnd());
+        }
+        EXPECT_EQ(ends, c.ends) << c.name;
+    }
+}
+
+// Statuses repeat every few milliseconds while a stream goes out in pieces of a few bytes: each status
+// goes between two records, so every line and every frame the program reads is whole.
+TEST(SimUnit, ASwitchStatusNeverLandsInsideARecordOfARawBytePlan) {
+    std::string frames;
+    for (std::uint8_t n = 0; n < 3; ++n)
+        frames += Framed({0x93, 0x13, 0x02, 0x10, 0xF2, 0x01, n, 0, 0, 0, 0, 0, 2, 0x10, n});
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "frames" : "lines");
+        sim::SimUnit unit;
+        ASSERT_TRUE(unit.StartTcp()) << unit.Error();
+        Fd client(ConnectTcp(unit.Port()));
+        ASSERT_TRUE(unit.WaitForPeer(kWait));
+        unit.SetSwitchStatusPeriod(3ms);
+        unit.Serve(sim::CutPlan(binary ? frames : kSentences, {7}, 1), true);
+        const std::string command = "$IIXDR,S, ON ,R,NAV LTS 0\r\n";
+        ASSERT_EQ(::send(client.fd, command.data(), command.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(command.size()));
+        std::string got = ReadUpTo(client.fd, 4096);
+        got.resize(got.rfind(binary ? "\x10\x03" : "\n") + (binary ? 2 : 1));  // whole records only
+        const std::string status = sim::SwitchModule::UnitStatus({true});
+        std::size_t statuses = 0, records = 0;
+        for (std::size_t at = 0; at < got.size();) {
+            if (got.compare(at, status.size(), status) == 0) {
+                ++statuses;
+                at += status.size();
+                continue;
+            }
+            // A record of the stream, whole and where the stream has one.
+            const std::string& stream = binary ? frames : kSentences;
+            const std::size_t end = binary ? got.find("\x10\x03", at) + 2 : got.find('\n', at) + 1;
+            const std::string record = got.substr(at, end - at);
+            if (stream.find(record) == std::string::npos) {
+                ADD_FAILURE() << "cut or mixed: " << record;
+                break;
+            }
+            ++records;
+            at = end;
+        }
+        EXPECT_GT(statuses, 10u);
+        EXPECT_GT(records, 10u);
+    }
 }
 
 TEST(SimUnit, TcpServesThePlanInOrderAndKeepsItsPace) {

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace sim {
 
@@ -31,6 +33,8 @@ constexpr int kChunksPerTurn = 64;
 constexpr std::size_t kMaxWaitingPieces = 64;
 constexpr int kPtyProbeMs = 10;  // how often a closed terminal side is looked at again
 constexpr int kIdleWaitMs = 1000;
+// Switch statuses held while a paused stream stops inside a record; past this the newest are kept.
+constexpr std::size_t kMostHeldStatusBytes = 64 * 1024;
 
 bool IsLoopback(const sockaddr_in& addr) {
     return (ntohl(addr.sin_addr.s_addr) >> 24) == 127;
@@ -44,7 +48,30 @@ sockaddr_in Loopback(std::uint16_t port) {
     return addr;
 }
 
+constexpr char kDle = 0x10, kStx = 0x02, kEtx = 0x03;
+
 }  // namespace
+
+void RecordScan::Feed(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (dle_) {
+            dle_ = false;
+            if (inFrame_ && c == kEtx) inFrame_ = false;
+            if (!inFrame_ && c == kStx) {
+                inFrame_ = true;
+                inLine_ = false;
+            }
+            continue;  // in a frame, DLE DLE is one data byte
+        }
+        if (c == kDle) {
+            dle_ = true;
+        } else if (!inFrame_ && c == '\n') {
+            inLine_ = false;
+        } else if (!inFrame_ && c != '\r' && c != '\0') {
+            inLine_ = true;
+        }
+    }
+}
 
 ChunkPlan CutPlan(const std::string& bytes, const std::vector<std::size_t>& sizes, int delayMs) {
     ChunkPlan plan;
@@ -203,6 +230,10 @@ void SimUnit::Serve(const ChunkPlan& plan, bool loop) {
     {
         std::lock_guard lock(mx_);
         plan_.insert(plan_.end(), plan.begin(), plan.end());
+        for (const Chunk& piece : plan) {
+            planScan_.Feed(piece.bytes);
+            recordEnds_.push_back(planScan_.AtRecordEnd());
+        }
         loop_ = loop;
     }
     Kick();
@@ -365,7 +396,7 @@ void SimUnit::TakeBytes(const char* data, std::size_t size) {
         // Binary switch frames carry no line end; the module looks for them in the bytes themselves.
         const auto answer = [&](std::string status) {
             if (status.empty()) return;
-            out_.push_back(std::move(status));
+            QueueSwitchStatus(std::move(status));
             nextSwitchStatus_ = Clock::now() + switchPeriod_;
         };
         answer(switches_.TakeBytes(std::string_view(data, size)));
@@ -446,6 +477,8 @@ void SimUnit::QueueDueChunks(Clock::time_point now) {
             if (next_ >= plan_.size()) {
                 if (!loop_) {
                     due_.reset();
+                    midRecord_ = false;  // the stream is over: a record cut short stays so
+                    if (!heldStatuses_.empty()) out_.push_back(std::exchange(heldStatuses_, {}));
                     break;
                 }
                 next_ = 0;
@@ -453,6 +486,8 @@ void SimUnit::QueueDueChunks(Clock::time_point now) {
             if (!due_) due_ = now + milliseconds(std::max(0, plan_[next_].delayMs));
             if (*due_ > now) break;
             out_.push_back(plan_[next_].bytes);
+            midRecord_ = !recordEnds_[next_];
+            if (!midRecord_ && !heldStatuses_.empty()) out_.push_back(std::exchange(heldStatuses_, {}));
             ++chunksSent_;
             ++next_;
             due_.reset();
@@ -474,10 +509,19 @@ void SimUnit::QueueSwitchStatuses(Clock::time_point now) {
         if (paused_ || switches_.Empty()) return;
         if (!nextSwitchStatus_) nextSwitchStatus_ = now + switchPeriod_;
         if (*nextSwitchStatus_ > now) return;
-        out_.push_back(switches_.Statuses());
+        QueueSwitchStatus(switches_.Statuses());
         nextSwitchStatus_ = now + switchPeriod_;
     }
     changed_.notify_all();
+}
+
+void SimUnit::QueueSwitchStatus(std::string status) {
+    if (!midRecord_) {
+        out_.push_back(std::move(status));
+    } else {
+        if (heldStatuses_.size() + status.size() > kMostHeldStatusBytes) heldStatuses_.clear();
+        heldStatuses_ += status;
+    }
 }
 
 void SimUnit::Flush() {

@@ -14,12 +14,27 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/io/Worker.h"
 #include "sim/SwitchModule.h"
 
 namespace sim {
+
+// Follows a stream of text lines and DLE STX .. DLE ETX frames, so that what goes between its records
+// (a switch status) never lands inside one.
+class RecordScan {
+  public:
+    void Feed(std::string_view bytes);
+    // The bytes fed so far end where a record ends (or before any).
+    bool AtRecordEnd() const { return !inFrame_ && !inLine_ && !dle_; }
+
+  private:
+    bool inFrame_ = false;
+    bool inLine_ = false;
+    bool dle_ = false;  // the last byte was a DLE that the next byte gives its meaning
+};
 
 // One piece of the stream: its bytes go out delayMs after the piece before them (the first piece
 // delayMs after the peer is there). On UDP every piece is one datagram.
@@ -120,6 +135,9 @@ class SimUnit {
     void TakeBytes(const char* data, std::size_t size);
     void QueueDueChunks(std::chrono::steady_clock::time_point now);
     void QueueSwitchStatuses(std::chrono::steady_clock::time_point now);
+    // A switch status goes out at once when the stream sent so far ends at a record's end, else after
+    // the piece that ends the record (pieces of a raw-byte plan may end anywhere). mx_ held.
+    void QueueSwitchStatus(std::string status);
     void Flush();
     void DropClient();
     bool ProbePtyPeer() const;
@@ -139,6 +157,10 @@ class SimUnit {
     mutable std::mutex mx_;
     mutable std::condition_variable changed_;
     ChunkPlan plan_;
+    std::vector<bool> recordEnds_;  // per piece of the plan: the stream ends at a record's end after it
+    RecordScan planScan_;           // over the pieces served so far, for the next ones' recordEnds_
+    bool midRecord_ = false;        // the stream sent so far stops inside a record
+    std::string heldStatuses_;      // switch statuses waiting for that record's end
     std::size_t next_ = 0;
     bool loop_ = false;
     bool paused_ = false;
