@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "decode/N2kFrameBuilder.h"
 #include "sim/SimUnit.h"
 #include "sim/SwitchModule.h"
 #include "support/TempDir.h"
@@ -135,21 +136,18 @@ TEST(SimPlan, DefaultAnswers) {
         EXPECT_EQ(answer(quiet), "") << quiet;
 }
 
-// A frame as a binary link carries it: DLE STX, the body with its checksum and every DLE doubled, DLE ETX.
-std::string Framed(std::vector<std::uint8_t> body) {
-    unsigned sum = 0;
-    for (std::uint8_t b : body) sum += b;
-    body.push_back(static_cast<std::uint8_t>(-sum));
-    std::string frame = "\x10\x02";
-    for (std::uint8_t b : body) {
-        if (b == 0x10) frame += '\x10';
-        frame += static_cast<char>(b);
-    }
-    return frame + "\x10\x03";
+// A frame of engine data as a binary link carries it, with doubled DLEs in its data.
+std::string EngineFrame(std::uint8_t n) {
+    const std::uint8_t data[] = {0x10, n, 0x10, 2, 0, 0, 0, 0};
+    decode::N2kFrameFields fields;
+    fields.pgn = 127488;
+    fields.data = data;
+    const std::vector<std::uint8_t> frame = decode::BuildN2kFrame(decode::kFrameReceived, fields);
+    return std::string(frame.begin(), frame.end());
 }
 
 TEST(SimPlan, RecordScanFindsWhereRecordsEnd) {
-    const std::string frame = Framed({0x93, 0x13, 0x02, 0x10, 0xF2, 0x01, 0, 0, 0, 0, 0, 0, 0x01, 0x10});
+    const std::string frame = EngineFrame(1);
     const struct {
         const char* name;
         std::vector<std::string> pieces;
@@ -182,8 +180,7 @@ TEST(SimPlan, RecordScanFindsWhereRecordsEnd) {
 // goes between two records, so every line and every frame the program reads is whole.
 TEST(SimUnit, ASwitchStatusNeverLandsInsideARecordOfARawBytePlan) {
     std::string frames;
-    for (std::uint8_t n = 0; n < 3; ++n)
-        frames += Framed({0x93, 0x13, 0x02, 0x10, 0xF2, 0x01, n, 0, 0, 0, 0, 0, 2, 0x10, n});
+    for (std::uint8_t n = 0; n < 3; ++n) frames += EngineFrame(n);
     for (const bool binary : {false, true}) {
         SCOPED_TRACE(binary ? "frames" : "lines");
         sim::SimUnit unit;
@@ -219,6 +216,23 @@ TEST(SimUnit, ASwitchStatusNeverLandsInsideARecordOfARawBytePlan) {
         EXPECT_GT(statuses, 10u);
         EXPECT_GT(records, 10u);
     }
+}
+
+// A stream played once that ends inside a record leaves it so: switch statuses go out after it.
+TEST(SimUnit, AStreamThatEndsInsideARecordStillAnswersSwitchCommands) {
+    sim::SimUnit unit;
+    ASSERT_TRUE(unit.StartTcp()) << unit.Error();
+    Fd client(ConnectTcp(unit.Port()));
+    ASSERT_TRUE(unit.WaitForPeer(kWait));
+    unit.SetSwitchStatusPeriod(std::chrono::hours(1));  // no repeat brings the status later
+    // The command comes while the stream stands inside its record: its answer waits for the stream.
+    unit.Serve({{"$PZRQN,", 0}, {"1F2", 300}});
+    EXPECT_EQ(ReadUpTo(client.fd, 7), "$PZRQN,");
+    const std::string command = "$IIXDR,S, ON ,R,NAV LTS 0\r\n";
+    ASSERT_EQ(::send(client.fd, command.data(), command.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(command.size()));
+    const std::string status = sim::SwitchModule::UnitStatus({true});
+    EXPECT_EQ(ReadUpTo(client.fd, 3 + status.size()), "1F2" + status);
 }
 
 TEST(SimUnit, TcpServesThePlanInOrderAndKeepsItsPace) {

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <utility>
 
+#include "decode/N2kFrameBuilder.h"
+
 namespace sim {
 
 namespace {
@@ -33,8 +35,6 @@ constexpr int kChunksPerTurn = 64;
 constexpr std::size_t kMaxWaitingPieces = 64;
 constexpr int kPtyProbeMs = 10;  // how often a closed terminal side is looked at again
 constexpr int kIdleWaitMs = 1000;
-// Switch statuses held while a paused stream stops inside a record; past this the newest are kept.
-constexpr std::size_t kMostHeldStatusBytes = 64 * 1024;
 
 bool IsLoopback(const sockaddr_in& addr) {
     return (ntohl(addr.sin_addr.s_addr) >> 24) == 127;
@@ -48,12 +48,12 @@ sockaddr_in Loopback(std::uint16_t port) {
     return addr;
 }
 
-constexpr char kDle = 0x10, kStx = 0x02, kEtx = 0x03;
-
 }  // namespace
 
 void RecordScan::Feed(std::string_view bytes) {
-    for (const char c : bytes) {
+    using decode::kDle, decode::kStx, decode::kEtx;
+    for (const char byte : bytes) {
+        const auto c = static_cast<std::uint8_t>(byte);
         if (dle_) {
             dle_ = false;
             if (inFrame_ && c == kEtx) inFrame_ = false;
@@ -478,7 +478,7 @@ void SimUnit::QueueDueChunks(Clock::time_point now) {
                 if (!loop_) {
                     due_.reset();
                     midRecord_ = false;  // the stream is over: a record cut short stays so
-                    if (!heldStatuses_.empty()) out_.push_back(std::exchange(heldStatuses_, {}));
+                    QueueDueStatus();
                     break;
                 }
                 next_ = 0;
@@ -487,7 +487,7 @@ void SimUnit::QueueDueChunks(Clock::time_point now) {
             if (*due_ > now) break;
             out_.push_back(plan_[next_].bytes);
             midRecord_ = !recordEnds_[next_];
-            if (!midRecord_ && !heldStatuses_.empty()) out_.push_back(std::exchange(heldStatuses_, {}));
+            if (!midRecord_) QueueDueStatus();
             ++chunksSent_;
             ++next_;
             due_.reset();
@@ -516,12 +516,16 @@ void SimUnit::QueueSwitchStatuses(Clock::time_point now) {
 }
 
 void SimUnit::QueueSwitchStatus(std::string status) {
-    if (!midRecord_) {
+    if (midRecord_)
+        statusDue_ = true;
+    else
         out_.push_back(std::move(status));
-    } else {
-        if (heldStatuses_.size() + status.size() > kMostHeldStatusBytes) heldStatuses_.clear();
-        heldStatuses_ += status;
-    }
+}
+
+void SimUnit::QueueDueStatus() {
+    if (!statusDue_) return;
+    statusDue_ = false;
+    out_.push_back(switches_.Statuses());
 }
 
 void SimUnit::Flush() {

@@ -135,9 +135,11 @@ class SimUnit {
     void TakeBytes(const char* data, std::size_t size);
     void QueueDueChunks(std::chrono::steady_clock::time_point now);
     void QueueSwitchStatuses(std::chrono::steady_clock::time_point now);
-    // A switch status goes out at once when the stream sent so far ends at a record's end, else after
-    // the piece that ends the record (pieces of a raw-byte plan may end anywhere). mx_ held.
+    // A switch status goes out at once when the stream sent so far ends at a record's end (pieces of a
+    // raw-byte plan may end anywhere); else the status of every bank, as it is then, follows the piece
+    // that ends the record (QueueDueStatus). mx_ held.
     void QueueSwitchStatus(std::string status);
+    void QueueDueStatus();
     void Flush();
     void DropClient();
     bool ProbePtyPeer() const;
@@ -160,7 +162,7 @@ class SimUnit {
     std::vector<bool> recordEnds_;  // per piece of the plan: the stream ends at a record's end after it
     RecordScan planScan_;           // over the pieces served so far, for the next ones' recordEnds_
     bool midRecord_ = false;        // the stream sent so far stops inside a record
-    std::string heldStatuses_;      // switch statuses waiting for that record's end
+    bool statusDue_ = false;        // a switch status waits for that record's end
     std::size_t next_ = 0;
     bool loop_ = false;
     bool paused_ = false;
