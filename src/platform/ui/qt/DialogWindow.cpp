@@ -912,7 +912,7 @@ void DialogWindow::Build() {
         stack_->setMinimumSize(pageSize);
         pagesScroll_ = scroll;
         pagesSize_ = pageSize;
-        scroll->setMinimumSize(PagesRoom(pageSize));
+        scroll->setMinimumSize(PagesRoom(pageSize, dialog_->GetHost().Screen(Point{x(), y()})));
         layout->addWidget(scroll, 1);
         connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
             if (!dialog_) return;
@@ -935,13 +935,10 @@ void DialogWindow::Build() {
     ApplyWindowState();
 }
 
-QSize DialogWindow::PagesRoom(QSize pages) const {
-    const std::optional<ScreenArea> screen = dialog_->GetHost().Screen(Point{x(), y()});
+QSize DialogWindow::PagesRoom(QSize pages, const std::optional<ScreenArea>& screen) const {
     if (!screen) return pages;
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QMargins frame = FrameOnScreen(*screen);
-    const QSize room(screen->available.Width() - frame.left() - frame.right(),
-                     screen->available.Height() - frame.top() - frame.bottom() - tabs_->sizeHint().height());
+    const QSize room = ClientRoom(*screen) - QSize(0, tabs_->sizeHint().height());
     QSize shown = pages.boundedTo(room);
     // A scroll bar for one direction takes room from the other.
     if (shown.height() < pages.height()) shown.setWidth(std::min(pages.width() + bar, room.width()));
@@ -1039,23 +1036,22 @@ void DialogWindow::TakeFrame(QMargins frame) {
     });
 }
 
-QMargins DialogWindow::FrameOnScreen(const ScreenArea& screen) const {
-    return QMargins(std::max(screen.frame.left, widestFrame_.left()),
-                    std::max(screen.frame.top, widestFrame_.top()),
-                    std::max(screen.frame.right, widestFrame_.right()),
-                    std::max(screen.frame.bottom, widestFrame_.bottom()));
+QSize DialogWindow::ClientRoom(const ScreenArea& screen) const {
+    const int left = std::max(screen.frame.left, widestFrame_.left());
+    const int top = std::max(screen.frame.top, widestFrame_.top());
+    const int right = std::max(screen.frame.right, widestFrame_.right());
+    const int bottom = std::max(screen.frame.bottom, widestFrame_.bottom());
+    return QSize(screen.available.Width() - left - right, screen.available.Height() - top - bottom);
 }
 
 void DialogWindow::FitSheetToItsFrame() {
     if (!pagesScroll_ || isMaximized() || isFullScreen()) return;
     const std::optional<ScreenArea> screen = dialog_->GetHost().Screen(Point{x(), y()});
     if (!screen) return;
-    pagesScroll_->setMinimumSize(PagesRoom(pagesSize_));
+    pagesScroll_->setMinimumSize(PagesRoom(pagesSize_, screen));
     layout()->activate();  // the window's own least size follows now, not at the next event
     // Only a window that with its frame is larger than the screen is made smaller.
-    const QMargins frame = FrameOnScreen(*screen);
-    const QSize fits(screen->available.Width() - frame.left() - frame.right(),
-                     screen->available.Height() - frame.top() - frame.bottom());
+    const QSize fits = ClientRoom(*screen);
     if (width() > fits.width() || height() > fits.height())
         resize(size().boundedTo(fits).expandedTo(minimumSizeHint()));
 }

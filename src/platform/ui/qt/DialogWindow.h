@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,12 +131,14 @@ class DialogWindow : public QDialog {
   private:
     void ApplyWindowState();
     void ShowActivePage();
-    // The room the pages of a sheet get: all they need, or the screen's less the frame and the tabs.
-    QSize PagesRoom(QSize pages) const;
-    // The frame to fit: on each side the widest of the windows shown and of the frames the window has
-    // had (a sheet can be resized, so its frame may have a handle at the bottom). Fitting to the widest
-    // keeps a frame told after the resize it caused from making the window grow again.
-    QMargins FrameOnScreen(const ScreenArea& screen) const;
+    // The room the pages of a sheet get: all they need, or the client room less the tabs (no screen:
+    // all they need).
+    QSize PagesRoom(QSize pages, const std::optional<ScreenArea>& screen) const;
+    // The largest client area the window can have on the screen, with on each side of its frame the
+    // widest of the windows shown and of the frames the window has had (a sheet can be resized, so its
+    // frame may have a handle at the bottom). Fitting to the widest keeps a frame told after the resize
+    // it caused from making the window grow again.
+    QSize ClientRoom(const ScreenArea& screen) const;
     // Once its own frame is known, a sheet too tall or wide for the screen with that frame is made to fit.
     void FitSheetToItsFrame();
     void ReportGeometry();
