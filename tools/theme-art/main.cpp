@@ -3,8 +3,8 @@
 // one ending in "gaugeNN.bmp" is the built-in sprite strip of gauge style record NN, except that the
 // indicator's gets an off and an on frame (the built-in plate has only the one): with two frames its
 // level follows its reading, so its name takes the value style when on, and layout 11 shows the lit
-// frame. With --tint the
-// pictures are recoloured towards the demo theme's blues, so the theme is seen to be in force.
+// frame. With --tint the pictures are recoloured towards the demo theme's blues, so the theme is seen
+// to be in force.
 //
 //   theme-art [--tint] [--png] THEMEFILE
 #include <algorithm>
